@@ -1,0 +1,154 @@
+// Entry point: decides the mode from the command line (information, split or
+// merging), scans the merging options, reads the instance and hands it to the
+// merging operator.  Every mode ends the process itself with an explicit
+// status: 0 success or usage, 1 unreadable input, 2 interrupted or solver
+// failure, 3 malformed input or no optimum.
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/Dimacs.h"
+#include "utils/ClauseSet.h"
+
+using namespace Minisat;
+
+static double userTime() {
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return (double)ru.ru_utime.tv_sec + (double)ru.ru_utime.tv_usec / 1000000;
+}
+
+[[noreturn]] void help() {
+    printf("{a, b} means you have to choice between a and b. [c] means that c is optional.\n");
+    printf("USAGE: vantrel input-file out-file -d {hamming, drastic} -a {sum, leximin, leximax} -path PATH\n");
+    printf("  - where input may be either in plain or gzipped extended format DIMACS\n");
+    printf("  - where out-file will be used to save the resulting CNF encoding (out-file.cnf)\n");
+    printf("  - where d is the distance used (weighted drastic or weighted Hamming)\n");
+    printf("  - where a is the aggregator used (sum, leximin or leximax)\n");
+    printf("  - where path gives the path of the solver used to solve the weighted partial maxsat "
+           "optimization problem(s)\n");
+    fflush(stdout);
+    exit(0);
+}
+
+// A usage error that deserves a word of explanation before the usage text.
+[[noreturn]] static void usageError(const char* fmt, const char* what) {
+    printf(fmt, what);
+    help();
+}
+
+void SIGINT_interrupt(int) { _exit(2); }
+
+// optActive[0], [1], [2]: position in argv of the value of -d, -a, -path
+// (0 when absent).  `argv` starts at position `shift` of the full vector.
+void collectOptions(char** argv, int nb, int* optActive, int shift) {
+    printf("c Options activated\n");
+    for (int i = 0; i < nb; i += 2) {
+        int slot;
+        if (strcmp(argv[i], "-d") == 0)
+            slot = 0;
+        else if (strcmp(argv[i], "-a") == 0)
+            slot = 1;
+        else if (strcmp(argv[i], "-path") == 0)
+            slot = 2;
+        else
+            help();
+        if (i + 1 >= nb) usageError("c The option %s needs a value\n", argv[i]);
+        optActive[slot] = i + shift + 1;
+    }
+    if (optActive[0] == 0 || optActive[1] == 0) help();
+    char** full = argv - shift;
+    printf("c\t\tdistance : %s\n", full[optActive[0]]);
+    printf("c\t\taggregator: %s\n", full[optActive[1]]);
+    if (optActive[2]) printf("c\t\tpath    : %s\n", full[optActive[2]]);
+    printf("c\n");
+}
+
+static gzFile openInput(const char* name) {
+    gzFile in = gzopen(name, "rb");
+    if (in == nullptr) fatal(stdout, 1, "ERROR! Could not open file: %s\n", name);
+    return in;
+}
+
+static void printDB(const ClauseSet& db) {
+    for (ClauseSet::Clause cl : db) {
+        for (int l : cl) printf("%d ", l);
+        printf("\n");
+    }
+}
+
+[[noreturn]] void printInfo(const char* cnfName) {
+    gzFile in = openInput(cnfName);
+    std::vector<ClauseSet> sources;
+    std::vector<int> weightSource, weightVariable;
+    parse_SOURCES(in, sources, weightSource, weightVariable);
+    gzclose(in);
+
+    int n = (int)sources.size() - 1;
+    long sum = 0;
+    for (int i = 1; i <= n; ++i) sum += (long)sources[i].size();
+    printf("c Number of variables: %d\n", (int)weightVariable.size() - 1);
+    printf("c Size of the input formula (disjunction): %ld\n", sum + (long)sources[0].size());
+    if (n >= 1) printf("c Average size of the databases: %.2lf\n", (double)sum / n);
+    printf("c Number of sources: %d\n", n);
+    printf("c Size of the integrity constraint: %d\n", (int)sources[0].size());
+    printf("c \n");
+    for (int i = 0; i <= n; ++i) {
+        if (i > 0) printf("s %d\n", weightSource[i]);
+        printDB(sources[i]);
+    }
+    printf("\nWeight: %d\n", (int)weightVariable.size());
+    for (size_t i = 0; i < weightVariable.size(); ++i) printf("%d %d\n", (int)i, weightVariable[i]);
+    fflush(stdout);
+    exit(0);
+}
+
+[[noreturn]] static void mergingMode(int argc, char** argv, double startTime) {
+    int optActive[3] = {0, 0, 0};
+    collectOptions(argv + 3, argc > 3 ? argc - 3 : 0, optActive, 3);
+    const char* distanceWord = argv[optActive[0]];
+    const char* aggregatorWord = argv[optActive[1]];
+    if (strcmp(distanceWord, "hamming") != 0 && strcmp(distanceWord, "drastic") != 0)
+        usageError("c Unknown distance: %s\n", distanceWord);
+    if (strcmp(aggregatorWord, "sum") != 0 && strcmp(aggregatorWord, "leximin") != 0 &&
+        strcmp(aggregatorWord, "leximax") != 0)
+        usageError("c Unknown aggregator: %s\n", aggregatorWord);
+
+    gzFile in = openInput(argv[1]);
+    std::vector<ClauseSet> sources;
+    std::vector<int> weightSource, weightVariable;
+    parse_SOURCES(in, sources, weightSource, weightVariable);
+    gzclose(in);
+
+    signal(SIGINT, SIGINT_interrupt);
+    signal(SIGXCPU, SIGINT_interrupt);
+
+    size_t nbClauses = 0;
+    for (const ClauseSet& db : sources) nbClauses += db.size();
+    printf("c                          [ Problem Statistics ]\n");
+    printf("c Number of variables:  %12d\n", (int)weightVariable.size() - 1);
+    printf("c Number of clauses: %12d\n", (int)nbClauses);
+    printf("c Number of bases: %d\n", (int)sources.size() - 1);
+
+    printf("c Compilation time: %12.2f\n", userTime() - startTime);
+    fflush(stdout);
+    exit(0);
+}
+
+int main(int argc, char** argv) {
+    double startTime = userTime();
+    if (argc < 3) help();
+    if (strcmp(argv[2], "-info") == 0) printInfo(argv[1]);
+    if (argc > 3 && strcmp(argv[3], "-split") == 0) {
+        if (argc < 8) help();
+        // Split mode: wired by the split-mode implementation.
+        help();
+    }
+    mergingMode(argc, argv, startTime);
+}

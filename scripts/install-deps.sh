@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs, only when missing, the Debian packages the project needs.
+# Quick when everything is present; run as root on a fresh machine.
+set -euo pipefail
+
+packages=(cmake make g++ zlib1g-dev minisat clasp sat4j libgtest-dev libbenchmark-dev
+          clang libclang-rt-14-dev default-jre-headless)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,138 @@
+// The program as a user runs it: a table of command lines with the expected
+// status and what must appear on standard output and standard error.
+#include <gtest/gtest.h>
+
+#include "tests/Support.h"
+
+namespace {
+
+const char* const usageFirst = "{a, b} means you have to choice between a and b. [c] means that c is optional.\n";
+
+struct CliCase {
+    const char* name;
+    std::vector<std::string> args;  // "@X" stands for the fixture file X
+    int status;
+    std::string outHas;             // substring of standard output
+    std::string errHas;             // substring of standard error
+};
+
+const char* const good = "p cnf 3 2\n-1 -2 0\n1 0\n2 3 0\ns 1\n1 0\ns 2\n-3 0\n";
+
+std::string fixture(const test::TempDir& dir, const std::string& name) {
+    if (name == "good") test::writeFile(dir.file(name), good);
+    if (name == "dnf") test::writeFile(dir.file(name), "p dnf 1 0\n1 0\n");
+    if (name == "pct") test::writeFile(dir.file(name), "p cnf 1 0\n%\n");
+    return dir.file(name);
+}
+
+const std::vector<CliCase> cliCases = {
+    {"no argument", {}, 0, usageFirst, ""},
+    {"only input", {"@good"}, 0, usageFirst, ""},
+    {"no option", {"@good", "out"}, 0, "c Options activated\n{a, b}", ""},
+    {"unknown option word", {"@good", "out", "-x", "1"}, 0, "c Options activated\n{a, b}", ""},
+    {"missing -a", {"@good", "out", "-d", "hamming"}, 0, "c Options activated\n{a, b}", ""},
+    {"option without value", {"@good", "out", "-d", "hamming", "-a"}, 0,
+     "c The option -a needs a value\n{a, b}", ""},
+    {"unknown distance", {"@good", "out", "-d", "manhattan", "-a", "sum"}, 0,
+     "c Unknown distance: manhattan\n{a, b}", ""},
+    {"unknown aggregator", {"@good", "out", "-d", "hamming", "-a", "max"}, 0,
+     "c Unknown aggregator: max\n{a, b}", ""},
+    {"unreadable input, merging", {"/nonexistent/x", "out", "-d", "hamming", "-a", "sum"}, 1,
+     "c\t\tdistance : hamming\nc\t\taggregator: sum\nc\nERROR! Could not open file: /nonexistent/x\n", ""},
+    {"unreadable input, info", {"/nonexistent/x", "-info"}, 1, "ERROR! Could not open file: /nonexistent/x\n", ""},
+    {"malformed header, merging", {"@dnf", "out", "-d", "hamming", "-a", "sum"}, 3,
+     "PARSE ERROR! Unexpected char: d\n", ""},
+    {"malformed header, info", {"@dnf", "-info"}, 3, "PARSE ERROR! Unexpected char: d\n", ""},
+    {"malformed integer, info", {"@pct", "-info"}, 3, "", "PARSEINT ERROR! Unexpected char: %\n"},
+    {"split with too few arguments", {"@good", "out", "-split", "1", "2"}, 0, usageFirst, ""},
+};
+
+class CommandLine : public ::testing::TestWithParam<CliCase> {};
+
+TEST_P(CommandLine, StatusAndMessages) {
+    const CliCase& c = GetParam();
+    test::TempDir dir;
+    std::vector<std::string> args;
+    for (const std::string& a : c.args) args.push_back(a[0] == '@' ? fixture(dir, a.substr(1)) : a);
+    test::RunResult r = test::runVantrel(args, dir.path());
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.outHas), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(cliCases), [](const auto& info) {
+    std::string n;
+    for (const char* s = info.param.name; *s; ++s) n += isalnum((unsigned char)*s) ? *s : '_';
+    return n;
+});
+
+TEST(CommandLineUsage, FullUsageText) {
+    test::RunResult r = test::runVantrel({});
+    EXPECT_EQ(r.out,
+              "{a, b} means you have to choice between a and b. [c] means that c is optional.\n"
+              "USAGE: vantrel input-file out-file -d {hamming, drastic} -a {sum, leximin, leximax} -path PATH\n"
+              "  - where input may be either in plain or gzipped extended format DIMACS\n"
+              "  - where out-file will be used to save the resulting CNF encoding (out-file.cnf)\n"
+              "  - where d is the distance used (weighted drastic or weighted Hamming)\n"
+              "  - where a is the aggregator used (sum, leximin or leximax)\n"
+              "  - where path gives the path of the solver used to solve the weighted partial maxsat "
+              "optimization problem(s)\n");
+}
+
+TEST(CommandLineOptions, AnyOrderAndLastRepeatWins) {
+    test::TempDir dir;
+    std::string in = fixture(dir, "good");
+    test::RunResult r = test::runVantrel({in, dir.file("o"), "-a", "leximin", "-d", "drastic", "-a", "sum"});
+    EXPECT_EQ(r.out.substr(0, r.out.find("c                          [")),
+              "c Options activated\nc\t\tdistance : drastic\nc\t\taggregator: sum\nc\n");
+}
+
+TEST(InfoMode, ReportOfAnInstance) {
+    test::TempDir dir;
+    test::writeFile(dir.file("i.txt"),
+                    "p cnf 3 3\n-1 -2 0\ns 2\n1 0\n2 3 0\ns 1\n-3 0\n3 0\n-1 0\ns 5\n0\n1 2 0\n2 0\n3 0\nw 2 4\n");
+    test::RunResult r = test::runVantrel({dir.file("i.txt"), "-info", "ignored"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "c Number of variables: 3\n"
+              "c Size of the input formula (disjunction): 10\n"
+              "c Average size of the databases: 3.00\n"
+              "c Number of sources: 3\n"
+              "c Size of the integrity constraint: 1\n"
+              "c \n"
+              "-1 -2 \n"
+              "s 2\n1 \n2 3 \n"
+              "s 1\n-3 \n3 \n-1 \n"
+              "s 5\n\n1 2 \n2 \n3 \n"
+              "\nWeight: 4\n0 1\n1 1\n2 4\n3 1\n");
+}
+
+TEST(InfoMode, NoSourceAndHeaderMismatch) {
+    test::TempDir dir;
+    test::writeFile(dir.file("i.txt"), "1 -2 0\n");
+    test::RunResult r = test::runVantrel({dir.file("i.txt"), "-info"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "c WARNING! DIMACS header mismatch: wrong number of variables.\n");
+    EXPECT_EQ(r.out,
+              "c Number of variables: 2\n"
+              "c Size of the input formula (disjunction): 1\n"
+              "c Number of sources: 0\n"
+              "c Size of the integrity constraint: 1\n"
+              "c \n1 -2 \n\nWeight: 3\n0 1\n1 1\n2 1\n");
+}
+
+TEST(MergingMode, StatisticsBlock) {
+    test::TempDir dir;
+    std::string in = fixture(dir, "good");
+    test::RunResult r = test::runVantrel({in, dir.file("o"), "-d", "hamming", "-a", "sum"});
+    EXPECT_NE(r.out.find("c                          [ Problem Statistics ]\n"
+                         "c Number of variables:             3\n"
+                         "c Number of clauses:            5\n"
+                         "c Number of bases: 2\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("c Compilation time: "), std::string::npos);
+}
+
+}  // namespace

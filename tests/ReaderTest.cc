@@ -1,0 +1,140 @@
+// The instance reader on in-memory inputs: one row per rule of the format.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include "core/Dimacs.h"
+#include "tests/Support.h"
+
+using namespace Minisat;
+
+namespace {
+
+struct Parsed {
+    std::vector<std::vector<std::vector<int>>> src;
+    std::vector<int> wSrc, wVar;
+};
+
+Parsed parse(const std::string& text) {
+    std::vector<ClauseSet> src;
+    Parsed p;
+    StringInput in(text);
+    parse_SOURCES(in, src, p.wSrc, p.wVar);
+    for (const ClauseSet& db : src) {
+        p.src.emplace_back();
+        for (ClauseSet::Clause c : db) p.src.back().emplace_back(c.begin(), c.end());
+    }
+    return p;
+}
+
+using Db = std::vector<std::vector<int>>;
+
+struct Case {
+    const char* name;
+    const char* text;
+    std::vector<Db> src;
+    std::vector<int> wSrc, wVar;
+};
+
+const Case cases[] = {
+    {"plain", "p cnf 2 1\n1 -2 0\ns 3\n2 0\n", {{{1, -2}}, {{2}}}, {0, 3}, {1, 1, 1}},
+    {"source first: empty integrity constraint", "p cnf 1 1\ns 1\n1 0\n", {{}, {{1}}}, {0, 1}, {1, 1}},
+    {"no source line", "p cnf 2 0\n1 0\n-2 0\n", {{{1}, {-2}}}, {0}, {1, 1, 1}},
+    {"weight range", "p cnf 4 0\nw [2 3] 7\n1 4 0\n", {{{1, 4}}}, {0}, {1, 1, 7, 7, 1}},
+    {"weight range reversed extends only to hi", "p cnf 4 0\nw [5 4] 7\n1 0\n", {{{1}}}, {0}, {1, 1, 1, 1, 1}},
+    {"weight of placeholder 0", "p cnf 1 0\nw 0 9\n1 0\n", {{{1}}}, {0}, {9, 1}},
+    {"last weight line wins", "p cnf 1 0\nw 1 4\nw 1 6\n1 0\n", {{{1}}}, {0}, {1, 6}},
+    {"weight line only variable counts", "p cnf 3 0\nw 3 2\n1 0\n", {{{1}}}, {0}, {1, 1, 1, 2}},
+    {"weight spread over lines", "p cnf 2 0\nw\n[\n1\n2 ] \n5 rest ignored\n1 0\n", {{{1}}}, {0}, {1, 5, 5}},
+    {"source line then line break takes next number",
+     "p cnf 3 1\ns\n4 1 2 0\n3 0\n", {{}, {{3}}}, {0, 4}, {1, 1, 1, 1}},
+    {"header with a third number starts a clause", "p cnf 2 0 1\n2 0\n", {{{1, 2}}}, {0}, {1, 1, 1}},
+    {"lone 0 is an empty clause", "p cnf 0 1\ns 1\n0\n", {{}, {{}}}, {0, 1}, {}},
+    {"comment after a clause", "p cnf 1 0\n1 0 c note\n", {{{1}}}, {0}, {1, 1}},
+    {"clause spans lines, two on one line", "p cnf 3 0\n1\n2 0 3 0\n", {{{1, 2}, {3}}}, {0}, {1, 1, 1, 1}},
+    {"no sign separator needed", "p cnf 2 0\n1-2 0\n", {{{1, -2}}}, {0}, {1, 1, 1}},
+    {"plus sign accepted", "p cnf 1 0\n+1 0\n", {{{1}}}, {0}, {1, 1}},
+    {"no variable at all", "p cnf 0 0\n", {{}}, {0}, {}},
+};
+
+class ReaderCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReaderCase, ReadsAsSpecified) {
+    const Case& c = GetParam();
+    Parsed p = parse(c.text);
+    EXPECT_EQ(p.src, c.src);
+    EXPECT_EQ(p.wSrc, c.wSrc);
+    EXPECT_EQ(p.wVar, c.wVar);
+}
+
+INSTANTIATE_TEST_SUITE_P(Format, ReaderCase, ::testing::ValuesIn(cases), [](const auto& info) {
+    std::string n;
+    for (const char* s = info.param.name; *s; ++s) n += isalnum((unsigned char)*s) ? *s : '_';
+    return n;
+});
+
+TEST(Reader, HeaderMismatchWarnsOnStandardError) {
+    testing::internal::CaptureStderr();
+    parse("1 2 0\ns 1\n3 0\n");
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err,
+              "c WARNING! DIMACS header mismatch: wrong number of variables.\n"
+              "c WARNING! DIMACS header mismatch: wrong number of sources.\n");
+    testing::internal::CaptureStderr();
+    parse("p cnf 3 1\n1 2 0\ns 1\n3 0\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
+
+TEST(ReaderDeath, MalformedInputEndsWithStatus3) {
+    struct Bad {
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {"p cnf 1 0\n1 c 0\n", "PARSEINT ERROR! Unexpected char: c"},
+        {"p cnf 1 0\n%\n", "PARSEINT ERROR! Unexpected char: %"},
+        {"p cnf 1 0\n1 2", "PARSEINT ERROR! Unexpected char: \xff"},
+        {"p cnf 1 0\n- 1 0\n", "PARSEINT ERROR! Unexpected char:  "},
+        {"p cnf 1 0\n4294967297 0\n", "PARSEINT ERROR! Integer out of the 32-bit range: 4294967297"},
+        {"p cnf 1 0\n-2147483649 0\n", "PARSEINT ERROR! Integer out of the 32-bit range: -2147483649"},
+        {"p cnf 1 0\nw -1 3\n", "Negative variable index in a weight line: -1"},
+        {"p cnf 1 0\nw [-2 3] 3\n", "Negative variable index in a weight line: -2"},
+    };
+    for (const Bad& b : bad)
+        EXPECT_EXIT(parse(b.text), ::testing::ExitedWithCode(3), ::testing::HasSubstr(b.message)) << b.text;
+}
+
+TEST(Reader, ExtremeIntegersAreAccepted) {
+    Parsed p = parse("p cnf 1 1\ns -2147483648\n1 0\nw 1 2147483647\n");
+    EXPECT_EQ(p.wSrc[1], INT32_MIN);
+    EXPECT_EQ(p.wVar[1], INT32_MAX);
+}
+
+TEST(Reader, GzipAndPlainGiveTheSameInstance) {
+    test::TempDir dir;
+    std::string text = "c x\np cnf 3 2\n1 -2 0\ns 2\n3 0\nw [1 2] 4\ns 1\n-1 -3 0\n";
+    test::writeFile(dir.file("plain.txt"), text);
+    gzFile gz = gzopen(dir.file("packed.gz").c_str(), "wb");
+    gzwrite(gz, text.data(), (unsigned)text.size());
+    gzclose(gz);
+    auto load = [](const std::string& path) {
+        gzFile in = gzopen(path.c_str(), "rb");
+        std::vector<ClauseSet> src;
+        std::vector<int> ws, wv;
+        parse_SOURCES(in, src, ws, wv);
+        gzclose(in);
+        std::vector<std::vector<int>> flat;
+        for (const ClauseSet& db : src) {
+            flat.emplace_back();
+            for (ClauseSet::Clause c : db) {
+                flat.back().insert(flat.back().end(), c.begin(), c.end());
+                flat.back().push_back(0);
+            }
+        }
+        return std::make_tuple(flat, ws, wv);
+    };
+    EXPECT_EQ(load(dir.file("plain.txt")), load(dir.file("packed.gz")));
+    EXPECT_EQ(std::get<2>(load(dir.file("plain.txt"))), (std::vector<int>{1, 4, 4, 1}));
+}
+
+}  // namespace

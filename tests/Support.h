@@ -1,0 +1,47 @@
+// Shared test helpers: temporary folders, files, and running the built
+// program (or any other) with its standard output and error captured.
+#ifndef vantrel_tests_Support_h
+#define vantrel_tests_Support_h
+
+#include <string>
+#include <vector>
+
+namespace test {
+
+struct RunResult {
+    int status = -1;  // exit status, or 128 + signal number
+    std::string out;
+    std::string err;
+};
+
+// A fresh folder under /tmp, removed with its contents on destruction.
+class TempDir {
+   public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return dir; }
+    std::string file(const std::string& name) const { return dir + "/" + name; }
+
+   private:
+    std::string dir;
+};
+
+// Runs `argv` (argv[0] is the program path) in folder `cwd`, standard input
+// from /dev/null.
+RunResult run(const std::vector<std::string>& argv, const std::string& cwd = ".");
+
+// Runs the built vantrel binary with `args`.
+RunResult runVantrel(const std::vector<std::string>& args, const std::string& cwd = ".");
+
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, const std::string& text);
+bool fileExists(const std::string& path);
+
+// Path of a file of the source tree, e.g. sourcePath("examples/agents.txt").
+std::string sourcePath(const std::string& rel);
+
+}  // namespace test
+
+#endif

@@ -1,0 +1,18 @@
+#include "utils/Fatal.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+namespace Minisat {
+
+void fatal(FILE* stream, int status, const char* fmt, ...) {
+    fflush(stdout);
+    va_list args;
+    va_start(args, fmt);
+    vfprintf(stream, fmt, args);
+    va_end(args);
+    fflush(stream);
+    exit(status);
+}
+
+}  // namespace Minisat

@@ -1,0 +1,15 @@
+// One way out for fatal conditions: flush what standard output holds, print
+// one message on the given stream and end the process with the given status.
+#ifndef vantrel_utils_Fatal_h
+#define vantrel_utils_Fatal_h
+
+#include <cstdio>
+
+namespace Minisat {
+
+[[noreturn]] void fatal(FILE* stream, int status, const char* fmt, ...)
+    __attribute__((format(printf, 3, 4)));
+
+}  // namespace Minisat
+
+#endif
