@@ -1,0 +1,83 @@
+#include "utils/Writer.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "utils/Fatal.h"
+
+namespace Minisat {
+
+Writer::Writer(const std::string& path) : name(path), buf(bufferSize) {
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) fatal(stdout, 1, "ERROR! Could not open file: %s\n", path.c_str());
+}
+
+Writer::Writer(int outFd, const std::string& n) : fd(outFd), ownsFd(false), name(n), buf(bufferSize) {}
+
+Writer::~Writer() {
+    if (fd >= 0 && ownsFd) ::close(fd);
+}
+
+size_t Writer::formatInt(char* out, int64_t v) {
+    char tmp[24];
+    size_t n = 0;
+    uint64_t u = v < 0 ? 0 - (uint64_t)v : (uint64_t)v;
+    do {
+        tmp[n++] = (char)('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    size_t len = 0;
+    if (v < 0) out[len++] = '-';
+    while (n > 0) out[len++] = tmp[--n];
+    return len;
+}
+
+void Writer::putStr(const char* s) { putBytes(s, strlen(s)); }
+
+void Writer::putBytes(const char* s, size_t n) {
+    if (fill + n > bufferSize) flush();
+    if (n > bufferSize) {
+        while (n > 0) {
+            ssize_t w = ::write(fd, s, n);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) failed("write");
+            s += w;
+            n -= (size_t)w;
+        }
+        return;
+    }
+    memcpy(buf.data() + fill, s, n);
+    fill += n;
+}
+
+void Writer::flush() {
+    const char* p = buf.data();
+    size_t n = fill;
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) failed("write");
+        p += w;
+        n -= (size_t)w;
+    }
+    fill = 0;
+}
+
+void Writer::close() {
+    flush();
+    if (ownsFd) {
+        int rc = ::close(fd);
+        fd = -1;
+        if (rc != 0) failed("close");
+    }
+}
+
+void Writer::failed(const char* what) {
+    int err = errno;
+    fatal(stderr, 1, "ERROR! Could not write file: %s (%s failed: %s)\n", name.c_str(), what, strerror(err));
+}
+
+}  // namespace Minisat
