@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "utils/IntArena.h"
+
 namespace Minisat {
 
 class ClauseSet {
@@ -53,9 +55,10 @@ class ClauseSet {
     // Appends one clause: `selector` first unless it is 0, then `lits`.
     void add(int selector, const int* lits, size_t n) {
         size_t len = n + (selector != 0);
+        data.reserve(data.size() + len + 1);
         data.push_back((int)len);
         if (selector != 0) data.push_back(selector);
-        data.insert(data.end(), lits, lits + n);
+        data.append(lits, n);
         ++nbClauses;
     }
     void add(int selector, std::initializer_list<int> lits) { add(selector, lits.begin(), lits.size()); }
@@ -82,7 +85,7 @@ class ClauseSet {
     const_iterator end() const { return const_iterator(data.data() + data.size()); }
 
    private:
-    std::vector<int> data;
+    IntArena data;
     size_t nbClauses = 0;
     size_t openAt = 0;
 };
