@@ -5,6 +5,10 @@
 
 namespace Minisat {
 
+static bool throwing = false;
+
+void throwOnFatal(bool enable) { throwing = enable; }
+
 void fatal(FILE* stream, int status, const char* fmt, ...) {
     fflush(stdout);
     va_list args;
@@ -12,6 +16,7 @@ void fatal(FILE* stream, int status, const char* fmt, ...) {
     vfprintf(stream, fmt, args);
     va_end(args);
     fflush(stream);
+    if (throwing) throw FatalExit{status};
     exit(status);
 }
 

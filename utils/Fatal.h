@@ -10,6 +10,13 @@ namespace Minisat {
 [[noreturn]] void fatal(FILE* stream, int status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
+// Fuzz harnesses run many inputs in one process: there, a fatal condition
+// throws FatalExit (after printing) instead of ending the process.
+struct FatalExit {
+    int status;
+};
+void throwOnFatal(bool enable);
+
 }  // namespace Minisat
 
 #endif
