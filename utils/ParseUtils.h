@@ -80,30 +80,27 @@ void skipRestOfLine(B& in) {
 template <class B>
 int parseInteger(B& in) {
     skipSpaces(in);
-    bool neg = false;
-    if (*in == '-') {
-        neg = true;
+    int c = *in;
+    bool neg = c == '-';
+    if (c == '-' || c == '+') {
         ++in;
-    } else if (*in == '+') {
-        ++in;
+        c = *in;
     }
-    if (*in < '0' || *in > '9') fatal(stderr, 3, "PARSEINT ERROR! Unexpected char: %c\n", *in);
-    int64_t val = 0;
-    bool tooLarge = false;
-    std::string digits;
-    while (*in >= '0' && *in <= '9') {
-        if (digits.size() < 40) digits.push_back((char)*in);
-        val = val * 10 + (*in - '0');
-        if (val > (int64_t)INT32_MAX + 1) {
-            tooLarge = true;
-            val = (int64_t)INT32_MAX + 1;
-        }
+    if (c < '0' || c > '9') fatal(stderr, 3, "PARSEINT ERROR! Unexpected char: %c\n", c);
+    uint64_t val = 0;
+    char digits[24];  // kept for the message only
+    int nbDigits = 0;
+    do {
+        if (val <= (uint64_t)1 << 40) val = val * 10 + (uint64_t)(c - '0');
+        if (nbDigits < 23) digits[nbDigits++] = (char)c;
         ++in;
+        c = *in;
+    } while (c >= '0' && c <= '9');
+    if (val > (uint64_t)INT32_MAX + neg) {
+        digits[nbDigits] = 0;
+        fatal(stderr, 3, "PARSEINT ERROR! Integer out of the 32-bit range: %s%s\n", neg ? "-" : "", digits);
     }
-    if (tooLarge || (!neg && val > INT32_MAX))
-        fatal(stderr, 3, "PARSEINT ERROR! Integer out of the 32-bit range: %s%s\n", neg ? "-" : "",
-              digits.c_str());
-    return (int)(neg ? -val : val);
+    return neg ? (int)(0 - val) : (int)val;
 }
 
 }  // namespace Minisat
