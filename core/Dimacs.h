@@ -3,6 +3,7 @@
 // set is the integrity constraint (every clause before the first source
 // line); entry k the k-th source.  The weight vector grows to one more than
 // the largest variable mentioned anywhere, new entries weighing 1.
+// Below it, the plain DIMACS CNF reader of the split mode (`parse_DIMACS`).
 #ifndef vantrel_core_Dimacs_h
 #define vantrel_core_Dimacs_h
 
@@ -10,10 +11,15 @@
 #include <cstdlib>
 #include <vector>
 
+#include "minisat/core/SolverTypes.h"
+#include "minisat/mtl/Vec.h"
 #include "utils/ClauseSet.h"
 #include "utils/ParseUtils.h"
 
 namespace Minisat {
+
+// Largest DIMACS variable the CNF reader takes.
+constexpr int maxDimacsVar = (1 << 30) - 1;
 
 inline void growWeights(std::vector<int>& wVar, int v) {
     if (v >= (int)wVar.size()) wVar.resize((size_t)v + 1, 1);
@@ -93,6 +99,47 @@ inline void parse_SOURCES(gzFile in_str, std::vector<ClauseSet>& src, std::vecto
                           std::vector<int>& wVar) {
     GzInput in(in_str);
     parse_SOURCES(in, src, wSrc, wVar);
+}
+
+// Plain DIMACS CNF for the split mode.  The clauses go to `cnf` (file order,
+// literals as written, empty clauses dropped); the solver only receives the
+// variables, created on demand up to the largest variable used.  The caller
+// adds the clauses itself, each with its own selector.
+template <class B, class Solver>
+void parse_DIMACS(B& in, Solver& S, vec<vec<Lit>>& cnf) {
+    int vars = 0, nbCl = 0;
+    for (;;) {
+        skipSpaces(in);
+        int c = *in;
+        if (c == EOF) break;
+        if (c == 'p') {
+            matchWord(in, "p cnf");
+            vars = parseInteger(in);
+            nbCl = parseInteger(in);
+        } else if (c == 'c') {
+            skipRestOfLine(in);
+        } else {
+            cnf.push();
+            vec<Lit>& cl = cnf.last();
+            for (int parsed_lit; (parsed_lit = parseInteger(in)) != 0;) {
+                // A literal's code is 2 * variable + sign: it must fit an int.
+                if (parsed_lit < -maxDimacsVar || parsed_lit > maxDimacsVar)
+                    fatal(stderr, 3, "PARSE ERROR! Variable out of range: %d\n", parsed_lit);
+                int v = (parsed_lit < 0 ? -parsed_lit : parsed_lit) - 1;
+                while (v >= S.nVars()) S.newVar();
+                cl.push(parsed_lit > 0 ? mkLit(v) : ~mkLit(v));
+            }
+            if (cl.size() == 0) cnf.pop();
+        }
+    }
+    if (vars != S.nVars()) fprintf(stderr, "WARNING! DIMACS header mismatch: wrong number of variables.\n");
+    if (nbCl != cnf.size()) fprintf(stderr, "WARNING! DIMACS header mismatch: wrong number of clauses.\n");
+}
+
+template <class Solver>
+void parse_DIMACS(gzFile input_stream, Solver& S, vec<vec<Lit>>& cnf) {
+    GzInput in(input_stream);
+    parse_DIMACS(in, S, cnf);
 }
 
 }  // namespace Minisat

@@ -8,12 +8,15 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/Dimacs.h"
+#include "core/Split.h"
 #include "utils/ClauseSet.h"
 
 using namespace Minisat;
@@ -141,14 +144,47 @@ static void printDB(const ClauseSet& db) {
     exit(0);
 }
 
+// A split parameter: an optional sign, then decimal digits only, within int.
+static int splitParameter(const char* name, const char* text) {
+    const char* digits = text + (*text == '-' || *text == '+');
+    bool number = *digits != '\0';
+    for (const char* p = digits; *p; ++p) number = number && *p >= '0' && *p <= '9';
+    long long v = number ? strtoll(text, nullptr, 10) : 0;
+    if (!number || v < INT_MIN || v > INT_MAX) {
+        printf("c The split parameter %s is not an integer: %s\n", name, text);
+        help();
+    }
+    return (int)v;
+}
+
+// Split mode: input CNF, output name, "-split", pMu, pDb, k, r.
+[[noreturn]] static void splitMode(char** argv) {
+    int pMu = splitParameter("pMu", argv[4]), pDb = splitParameter("pDb", argv[5]);
+    int k = splitParameter("k", argv[6]), r = splitParameter("r", argv[7]);
+    if (pMu < 0 || pDb < 0) {
+        printf("c The split parameter %s must not be negative: %d\n", pMu < 0 ? "pMu" : "pDb", pMu < 0 ? pMu : pDb);
+        help();
+    }
+    if (k < 1) {
+        printf("c The split parameter k must be at least 1: %d\n", k);
+        help();
+    }
+    if (r < 0 || r > 100) {
+        printf("c The split parameter r must lie between 0 and 100: %d\n", r);
+        help();
+    }
+    std::string outputFile = argv[2];
+    if (outputFile != "/dev/stdout") outputFile += ".cnfs";
+    splitFormula(argv[1], outputFile.c_str(), pMu, pDb, k, r);
+}
+
 int main(int argc, char** argv) {
     double startTime = userTime();
     if (argc < 3) help();
     if (strcmp(argv[2], "-info") == 0) printInfo(argv[1]);
     if (argc > 3 && strcmp(argv[3], "-split") == 0) {
         if (argc < 8) help();
-        // Split mode: wired by the split-mode implementation.
-        help();
+        splitMode(argv);
     }
     mergingMode(argc, argv, startTime);
 }
