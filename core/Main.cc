@@ -17,6 +17,7 @@
 
 #include "core/Dimacs.h"
 #include "core/Split.h"
+#include "core/SolverRun.h"
 #include "utils/ClauseSet.h"
 
 using namespace Minisat;
@@ -46,7 +47,13 @@ static double userTime() {
     help();
 }
 
-void SIGINT_interrupt(int) { _exit(2); }
+// Ends a running solver's process group with the program.  Async-signal-safe:
+// only kill and _exit.
+void SIGINT_interrupt(int) {
+    pid_t solver = runningSolver;
+    if (solver > 0) kill(-solver, SIGTERM);
+    _exit(2);
+}
 
 // optActive[0], [1], [2]: position in argv of the value of -d, -a, -path
 // (0 when absent).  `argv` starts at position `shift` of the full vector.

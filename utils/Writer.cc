@@ -21,18 +21,33 @@ Writer::~Writer() {
     if (fd >= 0 && ownsFd) ::close(fd);
 }
 
+// "00", "01", ..., "99": two digits per division halves the divisions.
+static const char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 size_t Writer::formatInt(char* out, int64_t v) {
-    char tmp[24];
-    size_t n = 0;
+    char tmp[20];
+    char* end = tmp + sizeof tmp;
+    char* p = end;
     uint64_t u = v < 0 ? 0 - (uint64_t)v : (uint64_t)v;
-    do {
-        tmp[n++] = (char)('0' + u % 10);
-        u /= 10;
-    } while (u != 0);
+    while (u >= 100) {
+        unsigned r = (unsigned)(u % 100);
+        u /= 100;
+        p -= 2;
+        memcpy(p, digitPairs + 2 * r, 2);
+    }
+    if (u >= 10) {
+        p -= 2;
+        memcpy(p, digitPairs + 2 * u, 2);
+    } else {
+        *--p = (char)('0' + u);
+    }
     size_t len = 0;
     if (v < 0) out[len++] = '-';
-    while (n > 0) out[len++] = tmp[--n];
-    return len;
+    memcpy(out + len, p, (size_t)(end - p));
+    return len + (size_t)(end - p);
 }
 
 void Writer::putStr(const char* s) { putBytes(s, strlen(s)); }

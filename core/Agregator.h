@@ -1,0 +1,49 @@
+// The aggregator interface, and the exchange with the external MaxSAT solver
+// that every aggregator uses: write the optimisation problem as WCNF, run the
+// solver on it and read the optimal cost back, write the final encoding as
+// CNF.  Files are named after the output base name: "%s.wcnf", "%s.opt" (the
+// cost values the solver printed, one per line) and "%s.cnf"; each is created
+// or truncated and left on disk.
+#ifndef vantrel_core_Agregator_h
+#define vantrel_core_Agregator_h
+
+#include <string>
+#include <vector>
+
+#include "utils/Cardinality.h"
+#include "utils/ClauseSet.h"
+
+namespace Minisat {
+
+class Agregator {
+   public:
+    virtual ~Agregator() = default;
+
+    // Combines the distance bit vectors `setBitVec` (one per source, weights
+    // in `weights`) into the final encoding: appends to `clauses`, takes
+    // fresh variables from `limitVar`, writes the files of base name
+    // `nameFile`.  `solver` is the solver path, or null when none was given.
+    virtual void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
+                          const char* solver, const char* nameFile, int& limitVar, bool compile) = 0;
+
+   protected:
+    // Writes the weighted partial MaxSAT problem: header "p wcnf nbVar
+    // #clauses top", the hard clauses weighted by top = (sum of the soft
+    // weights) + 1, then one unit soft clause "w lit 0" per entry of
+    // `softClauses`.  A weight sum beyond 64 bits is refused (status 3).
+    void printWcnfFormula(const std::string& nameFile, int nbVar, const std::vector<int>& softClauses,
+                          const std::vector<Weight>& weightSoftClauses, const ClauseSet& setOfHardClauses);
+    // Writes the clauses as DIMACS CNF, header "p cnf nbVar #clauses".
+    void printCnfFormula(const std::string& nameFile, int nbVar, const ClauseSet& setOfHardClauses);
+    // Runs `solver` on "<nameFile>.wcnf", writes the cost values it prints
+    // into "<nameFile>.opt" and returns the optimum: the last cost printed.
+    // `hasSoft` says whether the problem has soft clauses; without them a
+    // solver that finds a model and prints no cost has found cost 0.  Ends
+    // the process when no optimum comes back (status 3) or the run cannot be
+    // carried out (status 2).
+    Weight computeOptim(const char* solver, const std::string& nameFile, bool hasSoft = true);
+};
+
+}  // namespace Minisat
+
+#endif

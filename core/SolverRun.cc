@@ -1,0 +1,282 @@
+// The solver run: start the program without a shell, stream its standard
+// output through the filter into the result file, wait for it, and judge
+// what it reported.  The filter is a byte-level state machine over lines; it
+// keeps no line, only a bounded copy of the current status line and the
+// running value of the current cost field.
+#include "core/SolverRun.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace Minisat {
+
+static_assert(sizeof(pid_t) <= sizeof(sig_atomic_t), "a pid must fit in a sig_atomic_t");
+
+volatile sig_atomic_t runningSolver = 0;
+
+// ---------------------------------------------------------------------------
+// Output filter
+
+void SolverOutputFilter::feed(const char* data, size_t n, std::string& opt) {
+    const char* p = data;
+    const char* end = data + n;
+    while (p < end) {
+        char c = *p;
+        switch (line) {
+            case Line::Start:
+                line = c == 'o' ? Line::SawO : c == 's' ? Line::SawS : Line::Other;
+                if (c == '\n') endLine(opt);
+                break;
+            case Line::SawO:
+            case Line::SawS:
+                if (c == ' ' && line == Line::SawO) {
+                    line = Line::Cost;
+                    ++nbCostLines;
+                    numBad = numSign = numNeg = false;
+                    numDigits = 0;
+                    numMag = 0;
+                } else if (c == ' ') {
+                    line = Line::Status;
+                    statusText = "s ";
+                    statusCut = false;
+                } else if (c == '\n') {
+                    endLine(opt);
+                } else {
+                    line = Line::Other;
+                }
+                break;
+            case Line::Cost:
+                if (c == '\n') {
+                    endLine(opt);
+                } else if (c == ' ') {
+                    line = Line::CostRest;
+                } else {
+                    opt.push_back(c);
+                    numberByte(c);
+                }
+                break;
+            case Line::Status:
+                if (c == '\n')
+                    endLine(opt);
+                else if (statusText.size() < maxStatus)
+                    statusText.push_back(c);
+                else
+                    statusCut = true;
+                break;
+            case Line::CostRest:
+            case Line::Other: {
+                // Nothing of the line matters any more: skip to its end.
+                const char* nl = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)));
+                if (nl == nullptr) return;
+                p = nl;
+                endLine(opt);
+                break;
+            }
+        }
+        ++p;
+    }
+}
+
+void SolverOutputFilter::finish(std::string& opt) {
+    if (line != Line::Start) endLine(opt);
+}
+
+void SolverOutputFilter::endLine(std::string& opt) {
+    if (line == Line::Cost || line == Line::CostRest) {
+        opt.push_back('\n');
+        if (!numBad && numDigits > 0) {
+            costSeen = true;
+            lastCost = numNeg ? (int64_t)(0 - numMag) : (int64_t)numMag;
+        }
+    } else if (line == Line::Status) {
+        size_t len = statusText.size();
+        while (len > 0 && (statusText[len - 1] == ' ' || statusText[len - 1] == '\t' || statusText[len - 1] == '\r'))
+            --len;
+        lastStatus.assign(statusText, 0, len);
+        if (statusCut) lastStatus += "...";
+    }
+    line = Line::Start;
+}
+
+void SolverOutputFilter::numberByte(char c) {
+    if (numBad) return;
+    if ((c == '-' || c == '+') && numDigits == 0 && !numSign) {
+        numSign = true;
+        numNeg = c == '-';
+        return;
+    }
+    if (c < '0' || c > '9') {
+        numBad = true;
+        return;
+    }
+    const uint64_t limit = numNeg ? (uint64_t)1 << 63 : ((uint64_t)1 << 63) - 1;
+    unsigned d = (unsigned)(c - '0');
+    if (numMag > (limit - d) / 10) {
+        numBad = true;  // beyond 64 bits: not a number
+        return;
+    }
+    numMag = numMag * 10 + d;
+    ++numDigits;
+}
+
+// ---------------------------------------------------------------------------
+// Verdict
+
+static const char* const optimumFound = "s OPTIMUM FOUND";
+
+OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool hasSoft) {
+    OptimVerdict v;
+    const std::string& status = out.status();
+    if (killedBy != 0) {
+        v.reason = "The solver was killed by signal " + std::to_string(killedBy) + " (" + strsignal(killedBy) + ")";
+        return v;
+    }
+    bool modelOnly = !hasSoft && status == "s SATISFIABLE";
+    if (!status.empty() && status != optimumFound && !modelOnly) {
+        v.reason = "The solver reported \"" + status + "\"";
+        if (status == "s UNSATISFIABLE")
+            v.reason += ": the hard clauses have no model, so the integrity constraint or a source is inconsistent";
+        else
+            v.reason += " instead of \"s OPTIMUM FOUND\"";
+        return v;
+    }
+    if (out.hasCost()) {
+        v.found = true;
+        v.optimum = out.cost();
+        return v;
+    }
+    if (!hasSoft && !status.empty()) {
+        // Without soft clauses every model costs 0; some solvers then print
+        // no cost line at all.
+        v.found = true;
+        v.optimum = 0;
+        return v;
+    }
+    v.reason = out.costLines() == 0 ? "The solver printed no line \"o COST\""
+                                    : "No line \"o COST\" of the solver holds a 64-bit integer";
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Process
+
+static bool writeAll(int fd, const std::string& s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= (size_t)w;
+    }
+    return true;
+}
+
+static int waitFor(pid_t pid) {
+    int st = 0;
+    while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    runningSolver = 0;
+    return WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+}
+
+// Starts the solver in a process group of its own, its standard output on
+// `outFd`.  The interrupt signals stay blocked from the start until its pid is
+// recorded, so that an interrupt never leaves an unrecorded solver behind.
+static int spawnSolver(const std::string& solver, const std::string& arg, int outFd, pid_t& pid) {
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, outFd, 1);
+
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    for (int s : {SIGINT, SIGXCPU, SIGPIPE, SIGTERM}) sigaddset(&defaults, s);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    sigset_t interrupts, old;
+    sigemptyset(&interrupts);
+    sigaddset(&interrupts, SIGINT);
+    sigaddset(&interrupts, SIGXCPU);
+    sigprocmask(SIG_BLOCK, &interrupts, &old);
+    char* argv[] = {const_cast<char*>(solver.c_str()), const_cast<char*>(arg.c_str()), nullptr};
+    int rc = posix_spawnp(&pid, solver.c_str(), &fa, &attr, argv, environ);
+    if (rc == 0) runningSolver = pid;
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+
+    posix_spawnattr_destroy(&attr);
+    posix_spawn_file_actions_destroy(&fa);
+    return rc;
+}
+
+SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, int optFd) {
+    SolverExit r;
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) {
+        r.kind = SolverExit::Kind::Failed;
+        r.error = errno;
+        r.what = "pipe";
+        return r;
+    }
+    pid_t pid = 0;
+    int rc = spawnSolver(solver, arg, fds[1], pid);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        r.kind = rc == EAGAIN || rc == ENOMEM ? SolverExit::Kind::Failed : SolverExit::Kind::NotStarted;
+        r.error = rc;
+        r.what = "spawn";
+        return r;
+    }
+
+    std::vector<char> buf(1 << 16);
+    std::string opt;
+    for (;;) {
+        ssize_t n = ::read(fds[0], buf.data(), buf.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0) break;
+        if (n > 0) {
+            out.feed(buf.data(), (size_t)n, opt);
+            if (writeAll(optFd, opt)) {
+                opt.clear();
+                continue;
+            }
+        }
+        // Reading the pipe or writing the result file failed: stop the solver.
+        r.kind = SolverExit::Kind::Failed;
+        r.error = errno;
+        r.what = n < 0 ? "read" : "write";
+        kill(-pid, SIGTERM);
+        ::close(fds[0]);
+        waitFor(pid);
+        return r;
+    }
+    ::close(fds[0]);
+    out.finish(opt);
+    bool written = writeAll(optFd, opt);
+    int err = errno;
+    r.killedBy = waitFor(pid);
+    if (!written) {
+        r.kind = SolverExit::Kind::Failed;
+        r.error = err;
+        r.what = "write";
+    }
+    return r;
+}
+
+}  // namespace Minisat

@@ -1,0 +1,111 @@
+// Running the external MaxSAT solver and reading its answer.
+//
+// The solver is started directly (no shell): the program named by the user
+// with one argument, the WCNF file name.  Its standard output comes back
+// through a pipe and goes, chunk by chunk, through SolverOutputFilter, which
+// keeps what the result file needs (the second space-separated field of every
+// line that begins with "o ") and what the verdict needs (the last cost that
+// is a number, the last status line "s ...").  Nothing grows with the size of
+// the output: "v" lines of millions of literals and binary garbage stream
+// through in constant memory.
+//
+// The child runs in a process group of its own, recorded in `runningSolver`
+// while it runs, so that the interrupt handler of the entry point can end the
+// solver with the program instead of leaving it orphaned.
+#ifndef vantrel_core_SolverRun_h
+#define vantrel_core_SolverRun_h
+
+#include <signal.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace Minisat {
+
+// Pid (and process group) of the solver while it runs, 0 otherwise.  Read by
+// signal handlers: kill(-runningSolver, SIGTERM) ends the solver's group.
+extern volatile sig_atomic_t runningSolver;
+
+// Incremental filter over the solver's standard output.  Feeding the output
+// in any split into chunks gives the same result as feeding it at once.
+class SolverOutputFilter {
+   public:
+    // Longest status line kept, longer ones are cut (and then never match).
+    static constexpr size_t maxStatus = 64;
+
+    // Consumes `n` bytes and appends to `opt` the bytes of the result file
+    // they complete: for each line starting with "o ", its second field
+    // (delimiter: one space) followed by '\n'.
+    void feed(const char* data, size_t n, std::string& opt);
+    // End of output: a last line without '\n' counts as a full line.
+    void finish(std::string& opt);
+
+    // Whether some "o " line had a second field that is a decimal number
+    // ([+-]?[0-9]+) within the signed 64-bit range, and the last such value.
+    bool hasCost() const { return costSeen; }
+    int64_t cost() const { return lastCost; }
+    // Number of lines that began with "o ".
+    size_t costLines() const { return nbCostLines; }
+    // The last line that began with "s ", trailing white space removed (at
+    // most maxStatus bytes), or "" when there was none.
+    const std::string& status() const { return lastStatus; }
+
+   private:
+    enum class Line { Start, SawO, SawS, Cost, CostRest, Status, Other };
+    void endLine(std::string& opt);
+    void numberByte(char c);
+
+    Line line = Line::Start;
+    // Parse of the current cost field: [+-]?[0-9]+ within range, or bad.
+    bool numBad = false;
+    bool numSign = false;
+    bool numNeg = false;
+    size_t numDigits = 0;
+    uint64_t numMag = 0;
+    std::string statusText;  // current "s " line, at most maxStatus bytes
+    bool statusCut = false;
+    bool costSeen = false;
+    int64_t lastCost = 0;
+    size_t nbCostLines = 0;
+    std::string lastStatus;
+};
+
+// What one solver run amounts to, from the filtered output and the way the
+// process ended (0, or the number of the signal that killed it).
+struct OptimVerdict {
+    bool found = false;
+    int64_t optimum = 0;
+    std::string reason;  // when !found: one line saying why (no "c ", no '\n')
+};
+
+// The rules: a status line other than "s OPTIMUM FOUND" (or, for a problem
+// without soft clauses, "s SATISFIABLE") or a death by signal means no
+// optimum; otherwise the last "o" cost is the optimum; a problem without soft
+// clauses whose solver says it found a model but prints no cost has cost 0.
+OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool hasSoft);
+
+// Outcome of runSolver.
+struct SolverExit {
+    enum class Kind {
+        Ran,         // the solver ran; killedBy says how it ended
+        NotStarted,  // the program could not be executed (errno in `error`)
+        Failed       // the run could not be carried out: pipe, spawn, read or
+                     // result-file write failed (errno in `error`, `what`)
+    };
+    Kind kind = Kind::Ran;
+    int killedBy = 0;
+    int error = 0;
+    const char* what = "";
+};
+
+// Runs `solver` with the single argument `arg` (standard input /dev/null,
+// standard error inherited), filters its standard output through `out` and
+// writes the result-file bytes to `optFd`.  Waits for the solver to end.  The
+// solver's exit status is not examined.
+SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, int optFd);
+
+}  // namespace Minisat
+
+#endif

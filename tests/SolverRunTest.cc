@@ -1,0 +1,228 @@
+// The solver-output filter and the verdict on a solver run, without running
+// any solver: the filter against a line-by-line reference on random outputs
+// cut into random chunks, and the verdict rules as a table.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+#include <regex>
+#include <string>
+
+#include "core/SolverRun.h"
+
+using Minisat::judgeSolverRun;
+using Minisat::OptimVerdict;
+using Minisat::SolverOutputFilter;
+
+namespace {
+
+// What `grep '^o ' | cut -d' ' -f2` prints, and the last status and number,
+// computed from whole lines.
+struct Reference {
+    std::string opt;
+    bool hasCost = false;
+    int64_t cost = 0;
+    size_t costLines = 0;
+    std::string status;
+};
+
+bool isInt64(const std::string& s, int64_t& v) {
+    static const std::regex number("[+-]?[0-9]+");
+    if (!std::regex_match(s, number)) return false;
+    errno = 0;
+    long long x = strtoll(s.c_str(), nullptr, 10);
+    if (errno == ERANGE) return false;
+    v = x;
+    return true;
+}
+
+std::string rtrim(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+Reference reference(const std::string& text) {
+    Reference r;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t nl = text.find('\n', at);
+        std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
+        at = nl == std::string::npos ? text.size() : nl + 1;
+        if (line.compare(0, 2, "o ") == 0) {
+            size_t sp = line.find(' ', 2);
+            std::string field = line.substr(2, sp == std::string::npos ? std::string::npos : sp - 2);
+            r.opt += field + "\n";
+            ++r.costLines;
+            int64_t v;
+            if (isInt64(field, v)) r.hasCost = true, r.cost = v;
+        } else if (line.compare(0, 2, "s ") == 0) {
+            if (line.size() > SolverOutputFilter::maxStatus)
+                r.status = rtrim(line.substr(0, SolverOutputFilter::maxStatus)) + "...";
+            else
+                r.status = rtrim(line);
+        }
+    }
+    return r;
+}
+
+void filterInChunks(const std::string& text, std::mt19937& rng, SolverOutputFilter& f, std::string& opt) {
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t n = std::min(text.size() - at, (size_t)(rng() % 9));
+        f.feed(text.data() + at, n, opt);
+        at += n;
+    }
+    f.finish(opt);
+}
+
+std::string randomOutput(std::mt19937& rng) {
+    static const std::vector<std::string> pieces = {
+        "o ", "o ", "o", "s ", "s", " ", " ", "\n", "\n", "\n", "0", "7", "42", "-", "+", "\r", std::string(1, '\0'),
+        "x", "c comment", "v 1 -2 0", "OPTIMUM FOUND", "UNSATISFIABLE", "9223372036854775807",
+        "9223372036854775808", "-9223372036854775808", "00000000000000000000000000001", std::string(70, 'A'),
+        "\xff\xfe", "\no 5", "\no -31\n", "\no 123 4\n", "\ns OPTIMUM FOUND\n", "\ns UNKNOWN "};
+    std::string s;
+    int n = (int)(rng() % 40);
+    for (int i = 0; i < n; ++i) s += pieces[rng() % pieces.size()];
+    return s;
+}
+
+TEST(SolverOutputFilter, MatchesLineByLineReferenceInAnyChunking) {
+    std::mt19937 rng(12345);
+    int withCost = 0, withStatus = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text = randomOutput(rng);
+        Reference want = reference(text);
+        withCost += want.hasCost;
+        withStatus += !want.status.empty();
+        SolverOutputFilter f;
+        std::string opt;
+        filterInChunks(text, rng, f, opt);
+        ASSERT_EQ(opt, want.opt) << "output: " << text;
+        ASSERT_EQ(f.hasCost(), want.hasCost) << "output: " << text;
+        if (want.hasCost) {
+            ASSERT_EQ(f.cost(), want.cost) << "output: " << text;
+        }
+        ASSERT_EQ(f.costLines(), want.costLines) << "output: " << text;
+        ASSERT_EQ(f.status(), want.status) << "output: " << text;
+    }
+    EXPECT_GT(withCost, 2000);  // the generator reaches the interesting cases
+    EXPECT_GT(withStatus, 2000);
+}
+
+TEST(SolverOutputFilter, FieldsAndNumbers) {
+    struct Case {
+        std::string output, opt;
+        bool hasCost;
+        int64_t cost;
+    } cases[] = {
+        {"o 7\no 5\n", "7\n5\n", true, 5},
+        {"o  7\n", "\n", false, 0},               // two spaces: empty second field
+        {"o 8 extra fields\n", "8\n", true, 8},   // only the second field
+        {"o 12", "12\n", true, 12},               // no final newline
+        {"o 6\no 5x\n", "6\n5x\n", true, 6},      // last *numeric* value
+        {"o 9223372036854775807\no 9223372036854775808\n", "9223372036854775807\n9223372036854775808\n", true,
+         INT64_MAX},
+        {"o -9223372036854775808\n", "-9223372036854775808\n", true, INT64_MIN},
+        {"o -9223372036854775809\n", "-9223372036854775809\n", false, 0},
+        {"o 0000000000000000000000042\n", "0000000000000000000000042\n", true, 42},
+        {"o 3\r\n", "3\r\n", false, 0},           // the carriage return belongs to the field
+        {"oo 3\n o 3\nO 3\no\n3\n", "", false, 0},
+        {"o \n", "\n", false, 0},
+        {"o -\no +\n", "-\n+\n", false, 0},
+        {"c o 1\nv o 2\no 4\n", "4\n", true, 4},
+    };
+    for (const Case& c : cases) {
+        SolverOutputFilter f;
+        std::string opt;
+        f.feed(c.output.data(), c.output.size(), opt);
+        f.finish(opt);
+        EXPECT_EQ(opt, c.opt) << c.output;
+        EXPECT_EQ(f.hasCost(), c.hasCost) << c.output;
+        if (c.hasCost) {
+            EXPECT_EQ(f.cost(), c.cost) << c.output;
+        }
+    }
+}
+
+TEST(SolverOutputFilter, HugeLinesStreamInBoundedMemory) {
+    // A "v" line of 50 MB and a cost field of 5 MB pass through chunk by
+    // chunk; the filter hands the field on as it comes instead of keeping it.
+    SolverOutputFilter f;
+    std::string opt, chunk(1 << 16, '1');
+    std::string head = "v ";
+    f.feed(head.data(), head.size(), opt);
+    for (int i = 0; i < 800; ++i) f.feed(chunk.data(), chunk.size(), opt);
+    std::string next = "\no ";
+    f.feed(next.data(), next.size(), opt);
+    EXPECT_EQ(opt, "");
+    size_t longest = 0;
+    for (int i = 0; i < 80; ++i) {
+        f.feed(chunk.data(), chunk.size(), opt);
+        longest = std::max(longest, opt.size());
+        opt.clear();
+    }
+    EXPECT_EQ(longest, chunk.size());
+    std::string tail = "\ns OPTIMUM FOUND" + std::string(1 << 20, ' ') + "\n";
+    f.feed(tail.data(), tail.size(), opt);
+    f.finish(opt);
+    EXPECT_EQ(opt, "\n");
+    EXPECT_FALSE(f.hasCost());
+    EXPECT_EQ(f.costLines(), 1u);
+    EXPECT_EQ(f.status(), "s OPTIMUM FOUND...");  // cut: a long line is not the status
+}
+
+struct VerdictCase {
+    const char* name;
+    std::string output;
+    int killedBy;
+    bool hasSoft;
+    bool found;
+    int64_t optimum;
+    std::string reasonHas;
+};
+
+const VerdictCase verdictCases[] = {
+    {"last cost wins", "o 7\no 5\ns OPTIMUM FOUND\n", 0, true, true, 5, ""},
+    {"costs without status line", "o 9\no 3\n", 0, true, true, 3, ""},
+    {"optimum found, no cost, soft clauses", "s OPTIMUM FOUND\n", 0, true, false, 0, "printed no line \"o COST\""},
+    {"optimum found, no cost, no soft clause", "s OPTIMUM FOUND\n", 0, false, true, 0, ""},
+    {"satisfiable, no cost, no soft clause", "v 1 0\ns SATISFIABLE\n", 0, false, true, 0, ""},
+    {"satisfiable, soft clauses", "o 4\ns SATISFIABLE\n", 0, true, false, 0, "\"s SATISFIABLE\" instead of"},
+    {"nothing printed, no soft clause", "c hello\n", 0, false, false, 0, "printed no line"},
+    {"unsatisfiable", "s UNSATISFIABLE\n", 0, true, false, 0, "hard clauses have no model"},
+    {"unsatisfiable, no soft clause", "s UNSATISFIABLE\n", 0, false, false, 0, "integrity constraint or a source"},
+    {"unknown despite costs", "o 3\ns UNKNOWN\n", 0, true, false, 0, "\"s UNKNOWN\" instead of"},
+    {"status trailing blanks", "o 2\ns OPTIMUM FOUND \r\n", 0, true, true, 2, ""},
+    {"killed after printing a cost", "o 3\ns OPTIMUM FOUND\n", 9, true, false, 0, "killed by signal 9"},
+    {"only non-numeric cost", "o  7\n", 0, true, false, 0, "holds a 64-bit integer"},
+    {"the last status line counts", "s UNKNOWN\no 1\ns OPTIMUM FOUND\n", 0, true, true, 1, ""},
+};
+
+class Verdict : public ::testing::TestWithParam<VerdictCase> {};
+
+TEST_P(Verdict, Rules) {
+    const VerdictCase& c = GetParam();
+    SolverOutputFilter f;
+    std::string opt;
+    f.feed(c.output.data(), c.output.size(), opt);
+    f.finish(opt);
+    OptimVerdict v = judgeSolverRun(f, c.killedBy, c.hasSoft);
+    EXPECT_EQ(v.found, c.found) << v.reason;
+    if (c.found) {
+        EXPECT_EQ(v.optimum, c.optimum);
+    } else {
+        EXPECT_NE(v.reason.find(c.reasonHas), std::string::npos) << v.reason;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Verdict, ::testing::ValuesIn(verdictCases),
+                         [](const ::testing::TestParamInfo<VerdictCase>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum((unsigned char)ch)) ch = '_';
+                             return n;
+                         });
+
+}  // namespace
