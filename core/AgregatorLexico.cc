@@ -1,0 +1,181 @@
+// Sorting stage of the lexicographic aggregators.
+//
+// A permutation matrix places the n sources on n positions; row p of
+// `matchingAgent` is tied to the distance of the source at position p; a chain
+// of comparators keeps the rows sorted.  Then every pair of neighbouring rows
+// gets a difference literal E(p), and a group counter T numbers the maximal
+// runs of equal rows: position r+1 is in group c when c differences occur
+// among positions 0..r+1.  The encoding does not break ties: permutations
+// that differ only among sources of equal distance are all models.
+//
+// Fresh variables are taken in this order: selectAgent (row-major),
+// matchingAgent, the comparators pair by pair, per pair the bit differences
+// then E, the group counter rows.
+#include "core/AgregatorLexico.h"
+
+#include <algorithm>
+
+#include "utils/Fatal.h"
+
+namespace Minisat {
+
+void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights,
+                               ClauseSet& clauses, const char* solver, const char* nameFile, int& limitVar,
+                               bool /*compile*/) {
+    if (weights.size() != setBitVec.size())
+        fatal(stderr, 3, "c INTERNAL ERROR! %zu distances but %zu source weights\n", setBitVec.size(),
+              weights.size());
+    LexicoEncoding enc;
+    encodeSorting(setBitVec, clauses, limitVar, enc);
+    encodeGroups(weights, clauses, limitVar, enc);
+    int nbVar = limitVar;
+    if (solver != nullptr)
+        solveIntern(nameFile, enc.finalScore, enc.finalWeight, clauses, nbVar, enc.sumWeightAgent, solver);
+    else
+        solveExtern(nameFile, enc.finalScore, enc.finalWeight, clauses, nbVar);
+}
+
+void AgregatorLexico::builtMatrixFreshVar(Matrix& m, int nbL, int nbC, int& lVar) {
+    for (int l = 0; l < nbL; ++l) {
+        m.emplace_back();
+        for (int c = 0; c < nbC; ++c) m.back().push_back(lVar++);
+    }
+}
+
+void AgregatorLexico::exactlyOne(const std::vector<int>& lits, ClauseSet& hardClauses) {
+    addClause(hardClauses, 0, lits);
+    for (size_t i = 0; i < lits.size(); ++i)
+        for (size_t j = i + 1; j < lits.size(); ++j) addClause(hardClauses, 0, {-lits[i], -lits[j]});
+}
+
+void AgregatorLexico::notHitTower(const Matrix& matrix, ClauseSet& hardClauses) {
+    for (const std::vector<int>& row : matrix) exactlyOne(row, hardClauses);
+    size_t nbCols = matrix.empty() ? 0 : matrix[0].size();
+    std::vector<int> column;
+    for (size_t c = 0; c < nbCols; ++c) {
+        column.clear();
+        for (const std::vector<int>& row : matrix) column.push_back(row[c]);
+        exactlyOne(column, hardClauses);
+    }
+}
+
+// For each position p and source a: s(p,a) -> (M(p,k) <-> b(a,k)) on the
+// bits of the source's distance, and s(p,a) -> -M(p,k) above them.
+void AgregatorLexico::matchingWithAgent(const std::vector<std::vector<int>>& sumSource,
+                                        const Matrix& matchingAgent, const Matrix& selectAgent, ClauseSet& hCls,
+                                        int maxBit) {
+    for (size_t p = 0; p < selectAgent.size(); ++p)
+        for (size_t a = 0; a < sumSource.size(); ++a) {
+            int s = selectAgent[p][a];
+            const std::vector<int>& dist = sumSource[a];
+            int len = (int)dist.size();
+            for (int k = 0; k < len; ++k) {
+                addClause(hCls, 0, {-s, -matchingAgent[p][k], dist[k]});
+                addClause(hCls, 0, {-s, matchingAgent[p][k], -dist[k]});
+            }
+            for (int k = len; k < maxBit; ++k) addClause(hCls, 0, {-s, -matchingAgent[p][k]});
+        }
+}
+
+// Reads the vectors from the top bit t down.  G_t <-> a_t & -b_t, and a_t <
+// b_t is forbidden.  Below, G_i <-> G_{i+1} | (a_i & -b_i), and a_i < b_i is
+// forbidden unless G_{i+1}.  Bit 0 needs no G of its own: a_0 < b_0 is
+// forbidden unless G_1.  G_{i+1} is found as the variable taken just before
+// G_i, so nothing else may take a variable while this runs.
+void AgregatorLexico::bitVectorGreaterEqual(const std::vector<int>& bv1, const std::vector<int>& bv2, int maxBit,
+                                            int& limitVar, ClauseSet& setOfHardClauses) {
+    if (maxBit < 1 || (int)bv1.size() < maxBit || (int)bv2.size() < maxBit)
+        fatal(stderr, 3, "c INTERNAL ERROR! comparator of width %d on vectors of %zu and %zu bits\n", maxBit,
+              bv1.size(), bv2.size());
+    ClauseSet& cls = setOfHardClauses;
+    int t = maxBit - 1;
+    int top = limitVar;
+    addClause(cls, 0, {-top, bv1[t]});
+    addClause(cls, 0, {-top, -bv2[t]});
+    addClause(cls, 0, {top, -bv1[t], bv2[t]});
+    addClause(cls, 0, {bv1[t], -bv2[t]});
+    ++limitVar;
+    if (maxBit < 2) return;
+
+    for (int i = maxBit - 2; i >= 1; --i) {
+        int g = limitVar, above = g - 1;
+        addClause(cls, 0, {-above, g});
+        addClause(cls, 0, {g, -bv1[i], bv2[i]});
+        addClause(cls, 0, {-g, above, bv1[i]});
+        addClause(cls, 0, {-g, above, -bv2[i]});
+        addClause(cls, 0, {above, bv1[i], -bv2[i]});
+        ++limitVar;
+    }
+    addClause(cls, 0, {limitVar - 1, bv1[0], -bv2[0]});
+}
+
+// Per neighbour pair p: D_k <-> (M(p,k) xor M(p+1,k)) for every bit, then
+// E(p) <-> (D_0 | ... | D_{maxBit-1}).  With width 0 every E(p) is false.
+void AgregatorLexico::encodeDifferences(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc) {
+    const Matrix& M = enc.matchingAgent;
+    std::vector<int> diff;
+    for (size_t p = 0; p + 1 < M.size(); ++p) {
+        diff.clear();
+        for (int k = 0; k < enc.maxBit; ++k) {
+            int d = limitVar++;
+            int x = M[p][k], y = M[p + 1][k];
+            addClause(clauses, 0, {-x, -y, -d});
+            addClause(clauses, 0, {x, y, -d});
+            addClause(clauses, 0, {-x, y, d});
+            addClause(clauses, 0, {x, -y, d});
+            diff.push_back(d);
+        }
+        int e = limitVar++;
+        for (int d : diff) addClause(clauses, 0, {-d, e});
+        diff.push_back(-e);
+        addClause(clauses, 0, diff);
+        enc.isDifferent.push_back(e);
+    }
+}
+
+// Row r of T describes position r+1: at most one of its r+2 variables holds;
+// position 1 is in group 1 after a difference and in group 0 otherwise; each
+// later position moves one group up after a difference and stays otherwise.
+void AgregatorLexico::encodeGroupCounter(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc) {
+    const std::vector<int>& E = enc.isDifferent;
+    Matrix& T = enc.timerSum;
+    int nbRows = (int)E.size();
+    for (int r = 0; r < nbRows; ++r) {
+        builtMatrixFreshVar(T, 1, r + 2, limitVar);
+        for (int c = 0; c < r + 2; ++c)
+            for (int c2 = c + 1; c2 < r + 2; ++c2) addClause(clauses, 0, {-T[r][c], -T[r][c2]});
+    }
+    if (nbRows == 0) return;
+    addClause(clauses, 0, {-E[0], T[0][1]});
+    addClause(clauses, 0, {E[0], T[0][0]});
+    for (int r = 1; r < nbRows; ++r)
+        for (int c = 0; c <= r; ++c) {
+            addClause(clauses, 0, {-E[r], -T[r - 1][c], T[r][c + 1]});
+            addClause(clauses, 0, {E[r], -T[r - 1][c], T[r][c]});
+        }
+}
+
+void AgregatorLexico::encodeSorting(const std::vector<std::vector<int>>& setBitVec, ClauseSet& clauses,
+                                    int& limitVar, LexicoEncoding& enc) {
+    int n = (int)setBitVec.size();
+    builtMatrixFreshVar(enc.selectAgent, n, n, limitVar);
+    notHitTower(enc.selectAgent, clauses);
+
+    enc.maxBit = 0;
+    for (const std::vector<int>& bv : setBitVec) enc.maxBit = std::max(enc.maxBit, (int)bv.size());
+    builtMatrixFreshVar(enc.matchingAgent, n, enc.maxBit, limitVar);
+    matchingWithAgent(setBitVec, enc.matchingAgent, enc.selectAgent, clauses, enc.maxBit);
+
+    // Distances of width 0 are all 0: they are sorted already.
+    if (enc.maxBit > 0)
+        for (int p = 0; p + 1 < n; ++p) {
+            const std::vector<int>& lower = enc.matchingAgent[lexMin ? p : p + 1];
+            const std::vector<int>& upper = enc.matchingAgent[lexMin ? p + 1 : p];
+            bitVectorGreaterEqual(upper, lower, enc.maxBit, limitVar, clauses);
+        }
+
+    encodeDifferences(clauses, limitVar, enc);
+    encodeGroupCounter(clauses, limitVar, enc);
+}
+
+}  // namespace Minisat

@@ -1,0 +1,108 @@
+// The lexicographic aggregators, leximin and leximax.
+//
+// Sources are placed on n positions by a permutation, the distance of the
+// source at position p is copied into row p, and the rows are forced into
+// sorted order (increasing for leximin, decreasing for leximax).  Positions
+// with equal neighbours form groups; for every group g the encoding exposes
+// its distance (`finalScore`[g]) and the total weight of its sources
+// (`finalWeight`[g]).  Comparing two sorted distance vectors is comparing the
+// sequences score 0, weight 0, score 1, weight 1, ...: a smaller score wins,
+// and on equal scores more weight wins for leximin, less for leximax.  With a
+// solver the groups are optimised one by one from the left, each optimum being
+// fixed by unit clauses; without one, the unoptimised CNF is written and the
+// literals to optimise are printed.
+//
+// Encoders only append to the clause set and take fresh variables from the
+// shared counter, which always holds the next free index.  The order in which
+// variables are taken and clauses emitted is visible in the output files.
+#ifndef vantrel_core_AgregatorLexico_h
+#define vantrel_core_AgregatorLexico_h
+
+#include <string>
+#include <vector>
+
+#include "core/Agregator.h"
+#include "utils/Cardinality.h"
+#include "utils/ClauseSet.h"
+
+namespace Minisat {
+
+using Matrix = std::vector<std::vector<int>>;
+
+// The literals of one lexicographic encoding.  Notation of the comments:
+// s(p,a) = selectAgent[p][a], M(p,k) = matchingAgent[p][k], E(p) =
+// isDifferent[p], T(r,c) = timerSum[r][c], A(p,c) = activedW[p][c], W(p,k) =
+// mapSumWeight[p][k], F(g,k) = finalScore[g][k], FW(g,k) = finalWeight[g][k].
+struct LexicoEncoding {
+    // Sorting stage.
+    int maxBit = 0;        // width of the distances
+    Matrix selectAgent;    // n x n: source a sits at position p
+    Matrix matchingAgent;  // n x maxBit: the distance at position p
+    std::vector<int> isDifferent;  // n-1: positions p and p+1 differ
+    Matrix timerSum;       // row r (r+2 wide): position r+1 is in group c
+    // Grouping stage.
+    std::vector<int> diffWeights;            // distinct weights, first occurrence first
+    std::vector<std::vector<int>> mapDiffW;  // sources of each weight class, ascending
+    Weight sumWeightAgent = 0;               // total source weight
+    int nbBits = 0;                          // binary digits of sumWeightAgent
+    Matrix activedW;      // n x K: the source at p has weight class c
+    Matrix mapSumWeight;  // n x nbBits: weight from the start of p's group to p
+    Matrix finalScore;    // n x maxBit: distance of group g
+    Matrix finalWeight;   // n x nbBits: total weight of group g
+};
+
+class AgregatorLexico : public Agregator {
+   public:
+    explicit AgregatorLexico(bool lexMin) : lexMin(lexMin) {}
+
+    void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
+                  const char* solver, const char* nameFile, int& limitVar, bool compile) override;
+
+    // The two encoding stages of `agregate`, in this order.  Pre: the
+    // weights are at least 1, one per bit vector.
+    void encodeSorting(const std::vector<std::vector<int>>& setBitVec, ClauseSet& clauses, int& limitVar,
+                       LexicoEncoding& enc);
+    void encodeGroups(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
+
+    // Appends nbL rows of nbC fresh variables each to m, row-major.
+    static void builtMatrixFreshVar(Matrix& m, int nbL, int nbC, int& lVar);
+    // The clause of all `lits`, then (-lits[i], -lits[j]) for i < j.
+    static void exactlyOne(const std::vector<int>& lits, ClauseSet& hardClauses);
+    // exactlyOne on every row, then on every column.
+    static void notHitTower(const Matrix& matrix, ClauseSet& hardClauses);
+    // If source a sits at position p, row p of matchingAgent equals its
+    // distance (zero above a shorter distance).
+    static void matchingWithAgent(const std::vector<std::vector<int>>& sumSource, const Matrix& matchingAgent,
+                                  const Matrix& selectAgent, ClauseSet& hCls, int maxBit);
+    // Forces value(bv1) >= value(bv2) on the low maxBit bits (maxBit >= 1).
+    // Takes maxBit - 1 fresh variables (1 when maxBit = 1): G_t for the top
+    // bit t, then G_{t-1} down to G_1; G_i holds exactly when bv1 is greater
+    // than bv2 on bits t..i.
+    static void bitVectorGreaterEqual(const std::vector<int>& bv1, const std::vector<int>& bv2, int maxBit,
+                                      int& limitVar, ClauseSet& setOfHardClauses);
+
+    // Optimises the groups one by one with `solver`, then writes
+    // "<nameFile>.cnf".
+    void solveIntern(const std::string& nameFile, const Matrix& finalScore, const Matrix& finalWeight,
+                     ClauseSet& clauses, int nbVar, Weight sumWeight, const char* solver);
+    // Writes "<nameFile>.cnf" unoptimised and prints the vectors to optimise.
+    void solveExtern(const std::string& nameFile, const Matrix& finalScore, const Matrix& finalWeight,
+                     const ClauseSet& clauses, int nbVar);
+    // Prints every element as "%d ", then "0\n".
+    static void showVecInt(const std::vector<int>& v);
+
+   private:
+    void encodeDifferences(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
+    void encodeGroupCounter(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
+    void encodeWeightClasses(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar,
+                             LexicoEncoding& enc);
+    void encodeRunningWeights(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
+    void encodeGroupScores(ClauseSet& clauses, const LexicoEncoding& enc);
+    void encodeGroupWeights(ClauseSet& clauses, const LexicoEncoding& enc);
+
+    bool lexMin;  // true: leximin, false: leximax
+};
+
+}  // namespace Minisat
+
+#endif
