@@ -1,9 +1,10 @@
 # make        build into build/
 # make test   install what is missing, build, run the suite (release and ASan/UBSan)
 # make run    merge a shipped example with clasp
+# make bench  build, then time the writers (10 million clauses, files in /tmp)
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps build build-asan test run clean
+.PHONY: all deps build build-asan test run bench clean
 
 all: build
 
@@ -21,6 +22,9 @@ build-asan:
 test: deps build build-asan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	./build/bench/writer-bench
 
 run: deps build
 	./build/vantrel examples/agents.txt -info

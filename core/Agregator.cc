@@ -32,14 +32,13 @@ static void explain(const char* fmt, ...) {
     va_end(args);
 }
 
-// One line per clause: `prefix` (unless 0, the top weight of WCNF) then the
-// literals, each followed by one space, then "0\n".
-static void putClauses(Writer& out, const ClauseSet& clauses, Weight prefix) {
+// One line per clause: `prefix` (the top weight of WCNF, formatted once, with
+// its space; empty for CNF), then the literals, each followed by one space,
+// then "0\n".
+static void putClauses(Writer& out, const ClauseSet& clauses, const std::string& prefix) {
     for (ClauseSet::Clause cl : clauses) {
-        if (prefix != 0) out.putIntSpace(prefix);
-        for (int lit : cl) out.putIntSpace(lit);
-        out.putChar('0');
-        out.putChar('\n');
+        out.putBytes(prefix.data(), prefix.size());
+        out.putClause(cl.begin(), (size_t)cl.size());
     }
 }
 
@@ -62,12 +61,13 @@ void Agregator::printWcnfFormula(const std::string& nameFile, int nbVar, const s
     out.putIntSpace((Weight)(setOfHardClauses.size() + softClauses.size()));
     out.putInt(top);
     out.putChar('\n');
-    putClauses(out, setOfHardClauses, top);
+    char topText[Writer::maxIntText + 1];
+    size_t topLength = Writer::formatInt(topText, top);
+    topText[topLength++] = ' ';
+    putClauses(out, setOfHardClauses, std::string(topText, topLength));
     for (size_t i = 0; i < softClauses.size(); ++i) {
         out.putIntSpace(weightSoftClauses[i]);
-        out.putIntSpace(softClauses[i]);
-        out.putChar('0');
-        out.putChar('\n');
+        out.putClause(&softClauses[i], 1);
     }
     out.close();
 }
@@ -78,7 +78,7 @@ void Agregator::printCnfFormula(const std::string& nameFile, int nbVar, const Cl
     out.putIntSpace(nbVar);
     out.putInt((Weight)setOfHardClauses.size());
     out.putChar('\n');
-    putClauses(out, setOfHardClauses, 0);
+    putClauses(out, setOfHardClauses, "");
     out.close();
 }
 

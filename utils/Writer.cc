@@ -21,38 +21,35 @@ Writer::~Writer() {
     if (fd >= 0 && ownsFd) ::close(fd);
 }
 
-// "00", "01", ..., "99": two digits per division halves the divisions.
-static const char digitPairs[] =
+const char Writer::digitPairs[201] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-size_t Writer::formatInt(char* out, int64_t v) {
-    char tmp[20];
-    char* end = tmp + sizeof tmp;
-    char* p = end;
-    uint64_t u = v < 0 ? 0 - (uint64_t)v : (uint64_t)v;
-    while (u >= 100) {
-        unsigned r = (unsigned)(u % 100);
-        u /= 100;
-        p -= 2;
-        memcpy(p, digitPairs + 2 * r, 2);
-    }
-    if (u >= 10) {
-        p -= 2;
-        memcpy(p, digitPairs + 2 * u, 2);
-    } else {
-        *--p = (char)('0' + u);
-    }
-    size_t len = 0;
-    if (v < 0) out[len++] = '-';
-    memcpy(out + len, p, (size_t)(end - p));
-    return len + (size_t)(end - p);
-}
+const uint64_t Writer::powersOfTen[20] = {1ULL,
+                                          10ULL,
+                                          100ULL,
+                                          1000ULL,
+                                          10000ULL,
+                                          100000ULL,
+                                          1000000ULL,
+                                          10000000ULL,
+                                          100000000ULL,
+                                          1000000000ULL,
+                                          10000000000ULL,
+                                          100000000000ULL,
+                                          1000000000000ULL,
+                                          10000000000000ULL,
+                                          100000000000000ULL,
+                                          1000000000000000ULL,
+                                          10000000000000000ULL,
+                                          100000000000000000ULL,
+                                          1000000000000000000ULL,
+                                          10000000000000000000ULL};
 
 void Writer::putStr(const char* s) { putBytes(s, strlen(s)); }
 
-void Writer::putBytes(const char* s, size_t n) {
+void Writer::putLongBytes(const char* s, size_t n) {
     if (fill + n > bufferSize) flush();
     if (n > bufferSize) {
         while (n > 0) {

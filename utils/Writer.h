@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,29 +28,96 @@ class Writer {
 
     // "%d " / "%lld " of the value: the decimal digits, then one space.
     void putIntSpace(int64_t v) {
-        if (fill + 24 > bufferSize) flush();
+        if (fill + maxIntText + 1 > bufferSize) flush();
         fill += formatInt(buf.data() + fill, v);
         buf[fill++] = ' ';
     }
     void putInt(int64_t v) {
-        if (fill + 24 > bufferSize) flush();
+        if (fill + maxIntText > bufferSize) flush();
         fill += formatInt(buf.data() + fill, v);
+    }
+    // One DIMACS clause line: each literal followed by one space, then "0\n".
+    void putClause(const int* lits, size_t n) {
+        if (n < bufferSize / 16) {  // room for the whole line checked once
+            if (fill + 12 * n + 2 > bufferSize) flush();
+            char* p = buf.data() + fill;
+            for (size_t i = 0; i < n; ++i) {
+                p += formatInt(p, lits[i]);
+                *p++ = ' ';
+            }
+            p[0] = '0';
+            p[1] = '\n';
+            fill = (size_t)(p + 2 - buf.data());
+        } else {
+            for (size_t i = 0; i < n; ++i) putIntSpace(lits[i]);
+            putStr("0\n");
+        }
     }
     void putChar(char c) {
         if (fill + 1 > bufferSize) flush();
         buf[fill++] = c;
     }
     void putStr(const char* s);
-    void putBytes(const char* s, size_t n);
+    void putBytes(const char* s, size_t n) {
+        if (fill + n > bufferSize) {
+            putLongBytes(s, n);
+        } else {
+            memcpy(buf.data() + fill, s, n);
+            fill += n;
+        }
+    }
 
     // Writes what is buffered and closes the file; ends the process with
     // status 1 on any failure.
     void close();
 
-    // Decimal text of v at `out` (no terminator); returns its length.
-    static size_t formatInt(char* out, int64_t v);
+    // Decimal text of v at `out` (no terminator, at most maxIntText bytes);
+    // returns its length.
+    static size_t formatInt(char* out, int64_t v) {
+        // Branch-free sign: literals are negative half of the time, at random.
+        uint64_t neg = (uint64_t)(v < 0);
+        uint64_t u = ((uint64_t)v ^ (0 - neg)) + neg;
+        *out = '-';
+        size_t len = neg + decimalDigits(u);
+        if (u <= UINT32_MAX)
+            putDigits(out + len, (uint32_t)u);
+        else
+            putDigits(out + len, u);
+        return len;
+    }
+    static constexpr size_t maxIntText = 20;  // "-9223372036854775808"
 
    private:
+    static const char digitPairs[201];
+    static const uint64_t powersOfTen[20];
+
+    // Number of decimal digits of u (1 for 0): the bit length gives the
+    // count to within one, a table comparison settles it.
+    static size_t decimalDigits(uint64_t u) {
+        uint64_t x = u | 1;
+        int t = ((64 - __builtin_clzll(x)) * 1233) >> 12;  // 1233 / 4096 ~ log10(2)
+        return (size_t)(t + 1 - (x < powersOfTen[t]));
+    }
+    // Writes the digits of u backwards, ending just before `end`, two at a
+    // time (half the divisions of one at a time).
+    template <class U>
+    static void putDigits(char* end, U u) {
+        while (u >= 100) {
+            unsigned r = (unsigned)(u % 100);
+            u /= 100;
+            end -= 2;
+            end[0] = digitPairs[2 * r];
+            end[1] = digitPairs[2 * r + 1];
+        }
+        if (u >= 10) {
+            end[-2] = digitPairs[2 * u];
+            end[-1] = digitPairs[2 * u + 1];
+        } else {
+            end[-1] = (char)('0' + u);
+        }
+    }
+
+    void putLongBytes(const char* s, size_t n);
     void flush();
     [[noreturn]] void failed(const char* what);
 
