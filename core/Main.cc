@@ -15,7 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "core/AgregatorSum.h"
 #include "core/Dimacs.h"
+#include "core/Distance.h"
+#include "core/MergingTmp.h"
 #include "core/Split.h"
 #include "core/SolverRun.h"
 #include "utils/ClauseSet.h"
@@ -146,7 +149,22 @@ static void printDB(const ClauseSet& db) {
     printf("c Number of clauses: %12d\n", (int)nbClauses);
     printf("c Number of bases: %d\n", (int)sources.size() - 1);
 
+    const char* solver = optActive[2] != 0 ? argv[optActive[2]] : nullptr;
+    // The distance and aggregator objects live until the process ends.
+    Distance* d = nullptr;
+    if (strcmp(distanceWord, "hamming") == 0)
+        d = new DistanceSum();
+    else
+        d = new DistanceMax();
+    Agregator* a = nullptr;
+    if (strcmp(aggregatorWord, "sum") == 0) a = new AgregatorSum();
+    // LEXICO: "leximin" / "leximax" -> new AgregatorLexico(true / false).
+    if (a == nullptr) fatal(stdout, 3, "c Aggregator not available: %s\n", aggregatorWord);
+
+    MergingOperator* merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a);
+    merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
+    delete merging;
     fflush(stdout);
     exit(0);
 }

@@ -1,0 +1,71 @@
+// The sum aggregator.
+//
+// A soft unit clause (-b) of weight w costs w exactly when the bit b holds,
+// so the cost of an assignment of the WCNF problem is the weighted sum of the
+// distances and its optimum is the least weighted sum.  The counter then
+// bounds that sum from above by the optimum: its output is at least the sum
+// in every model, and forbidding every output bit that is 0 in the optimum
+// keeps the output at most the optimum, so the models left are exactly those
+// whose weighted sum equals it.
+#include "core/AgregatorSum.h"
+
+#include <cstdio>
+#include <string>
+
+#include "utils/Cardinality.h"
+#include "utils/Fatal.h"
+
+namespace Minisat {
+
+// Sums stay below this bound, the counter's limit on its coefficient sum.
+static constexpr Weight maxSum = (Weight)1 << 62;
+
+void AgregatorSum::agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
+                            const char* solver, const char* nameFile, int& limitVar, bool) {
+    if (weights.size() != setBitVec.size())
+        fatal(stderr, 3, "c INTERNAL ERROR! %zu distances but %zu source weights\n", setBitVec.size(),
+              weights.size());
+    std::vector<int> lits;
+    std::vector<Weight> coeffs;
+    Weight sum = 0;
+    for (size_t i = 0; i < setBitVec.size(); ++i) {
+        if (weights[i] < 1)
+            fatal(stderr, 3, "c ERROR! Source %d has weight %d; source weights must be at least 1\n", (int)i + 1,
+                  weights[i]);
+        for (size_t j = 0; j < setBitVec[i].size(); ++j) {
+            // weights[i] < 2^bitLength, so weights[i] << j stays below 2^62
+            // while bitLength + j <= 62.
+            Weight c = bitLength(weights[i]) + j <= 62 ? (Weight)weights[i] << j : maxSum;
+            if (c >= maxSum - sum)
+                fatal(stderr, 3, "c ERROR! The weighted sum of the distances can reach 2^62 or more\n");
+            sum += c;
+            lits.push_back(-setBitVec[i][j]);
+            coeffs.push_back(c);
+        }
+    }
+
+    const std::string base(nameFile);
+    printWcnfFormula(base + ".wcnf", limitVar, lits, coeffs, clauses);
+    if (solver == nullptr) return;
+
+    Weight opt = computeOptim(solver, base, !lits.empty());
+    if (opt < 0 || opt > sum)
+        fatal(stderr, 3, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n", (long long)opt,
+              (long long)sum);
+    printf("c The optimal value found is: %lld\n", (long long)opt);
+    printf("c Compilation result in %s.cnf\n", nameFile);
+
+    if (!lits.empty()) {
+        std::vector<int> bits;
+        bits.reserve(lits.size());
+        for (int l : lits) bits.push_back(-l);
+        std::vector<int> out;
+        ParallelCounter counter;
+        counter.encodeWeightedParallelCounter(bits, coeffs, clauses, limitVar, 0, out);
+        for (size_t i = 0; i < out.size(); ++i, opt >>= 1)
+            if ((opt & 1) == 0) addClause(clauses, 0, {-out[i]});
+    }
+    printCnfFormula(base + ".cnf", limitVar, clauses);
+}
+
+}  // namespace Minisat

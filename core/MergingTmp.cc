@@ -1,0 +1,87 @@
+// Construction of the merging frame and the run that hands the distances to
+// the aggregator.  `limitVar` is the next free variable at every moment: it
+// counts up through the copies, the selectors and then every encoder.
+#include "core/MergingTmp.h"
+
+#include <climits>
+
+#include "utils/Cardinality.h"
+#include "utils/Fatal.h"
+
+namespace Minisat {
+
+void MergingTmp::checkInstance() const {
+    for (int v = 1; v <= nbVar; ++v)
+        if (weightVariable[v] < 0)
+            fatal(stderr, 3, "c ERROR! Negative weight %d for variable %d\n", weightVariable[v], v);
+    for (size_t k = 1; k < weightSource.size(); ++k)
+        if (weightSource[k] < 1)
+            fatal(stderr, 3, "c ERROR! Source %d has weight %d; source weights must be at least 1\n", (int)k,
+                  weightSource[k]);
+    const int64_t n = (int64_t)sources.size() - 1;
+    if ((2 * n + 1) * nbVar + 1 > INT_MAX)
+        fatal(stderr, 3, "c ERROR! %d variables and %d sources need more than %d variables\n", nbVar, (int)n,
+              INT_MAX);
+}
+
+MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src, const std::vector<int>& ws,
+                       const std::vector<int>& wv, const char* s, Distance* _d, Agregator* _a)
+    : MergingOperator(std::move(_nameFile), src, ws, wv, s), d(nullptr), a(nullptr) {
+    checkInstance();
+    const int N = nbVar;
+    const int n = (int)sources.size() - 1;
+
+    size_t nbClauses = 2 * (size_t)n * N, nbLits = 6 * (size_t)n * N;
+    for (const ClauseSet& db : sources) {
+        nbClauses += db.size();
+        nbLits += db.nbLiterals();
+    }
+    setOfHardClauses.reserve(nbClauses, nbLits);
+
+    // Entry 0 keeps its variables; source k moves up by k*N.
+    for (const ClauseSet& db : sources) {
+        for (ClauseSet::Clause cl : db) {
+            setOfHardClauses.open();
+            for (int l : cl) setOfHardClauses.push(shiftInt(limitVar, l));
+            setOfHardClauses.close();
+        }
+        limitVar += N;
+    }
+    limitVar++;
+
+    // Selector s of variable v in source k: s -> (v <-> k*N+v).
+    selectors.reserve(n);
+    for (int k = 1; k <= n; ++k) {
+        selectors.emplace_back(1, 0);
+        std::vector<int>& sel = selectors.back();
+        sel.reserve((size_t)N + 1);
+        for (int v = 1; v <= N; ++v) {
+            int sv = limitVar;
+            addClause(setOfHardClauses, 0, {-sv, -v, k * N + v});
+            addClause(setOfHardClauses, 0, {-sv, v, -(k * N + v)});
+            sel.push_back(sv);
+            limitVar++;
+        }
+    }
+    d = _d;
+    a = _a;
+}
+
+void MergingTmp::run() {
+    std::vector<int> tmpWeight(weightVariable.begin() + (nbVar > 0 ? 1 : 0),
+                               weightVariable.begin() + (nbVar > 0 ? nbVar + 1 : 0));
+    std::vector<std::vector<int>> setBitVec;
+    setBitVec.reserve(selectors.size());
+    std::vector<int> lits;
+    for (const std::vector<int>& sel : selectors) {
+        setBitVec.emplace_back();
+        if (nbVar == 0) continue;
+        lits.clear();
+        for (int v = 1; v <= nbVar; ++v) lits.push_back(-sel[v]);
+        d->encodeDistance(lits, tmpWeight, setOfHardClauses, limitVar, setBitVec.back());
+    }
+    std::vector<int> wc(weightSource.begin() + 1, weightSource.end());
+    a->agregate(setBitVec, wc, setOfHardClauses, solver, nameFile.c_str(), limitVar, true);
+}
+
+}  // namespace Minisat
