@@ -1,0 +1,174 @@
+// The merging mode end to end with the sum aggregator: random small
+// instances run through the built program with clasp, the result compared
+// with the brute-force oracle; and the instance errors the program refuses.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <random>
+#include <sstream>
+
+#include "tests/Oracle.h"
+#include "tests/Sat.h"
+#include "tests/Support.h"
+
+namespace {
+
+const char* const clasp = "/usr/bin/clasp";
+
+// The value of the last line "o COST" of a solver's output, 0 when none.
+int64_t lastCost(const std::string& out) {
+    int64_t cost = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("o ", 0) == 0) cost = std::stoll(line.substr(2));
+    return cost;
+}
+
+// The optimum the program printed, -1 when it printed none.
+int64_t printedOptimum(const std::string& out) {
+    const std::string tag = "c The optimal value found is: ";
+    size_t at = out.find(tag);
+    return at == std::string::npos ? -1 : std::stoll(out.substr(at + tag.size()));
+}
+
+void checkInstance(const test::Instance& inst, test::DistanceKind d, const std::string& what) {
+    SCOPED_TRACE(what + "\n" + inst.text());
+    test::Merged expected = test::merge(inst, d, test::AggregatorKind::Sum);
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), inst.text());
+
+    test::RunResult r = test::runVantrel(
+        {dir.file("in.txt"), dir.file("out"), "-d", test::distanceWord(d), "-a", "sum", "-path", clasp});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(printedOptimum(r.out), expected.sum);
+    EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), inst.N), expected.base);
+
+    // Without a solver: only the WCNF, whose optimum is the least sum.
+    r = test::runVantrel({dir.file("in.txt"), dir.file("plain"), "-d", test::distanceWord(d), "-a", "sum"});
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_FALSE(test::fileExists(dir.file("plain.cnf")));
+    test::RunResult solved = test::run({clasp, dir.file("plain.wcnf")});
+    EXPECT_EQ(lastCost(solved.out), expected.sum);
+}
+
+void randomRounds(unsigned seed, test::DistanceKind d, int rounds) {
+    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
+    std::mt19937 rng(seed);
+    for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round)
+        checkInstance(test::randomInstance(rng), d, "seed " + std::to_string(seed) + " round " + std::to_string(round));
+}
+
+TEST(MergeSumEndToEnd, HammingRandomA) { randomRounds(101, test::DistanceKind::Hamming, 60); }
+TEST(MergeSumEndToEnd, HammingRandomB) { randomRounds(102, test::DistanceKind::Hamming, 60); }
+TEST(MergeSumEndToEnd, DrasticRandomA) { randomRounds(201, test::DistanceKind::Drastic, 60); }
+TEST(MergeSumEndToEnd, DrasticRandomB) { randomRounds(202, test::DistanceKind::Drastic, 60); }
+
+TEST(MergeSumEndToEnd, HeavyWeights) {
+    // Fewer, larger weights: the sums need several bits per source.
+    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
+    std::mt19937 rng(303);
+    test::RandomShape shape;
+    shape.maxSourceWeight = 9;
+    shape.maxVarWeight = 40;
+    for (int round = 0; round < 30 && !HasFailure(); ++round) {
+        test::Instance inst = test::randomInstance(rng, shape);
+        for (test::DistanceKind d : {test::DistanceKind::Hamming, test::DistanceKind::Drastic})
+            checkInstance(inst, d, "heavy round " + std::to_string(round));
+    }
+}
+
+TEST(MergeSumEndToEnd, ShippedExamples) {
+    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
+    struct Row {
+        const char* file;
+        const char* distance;
+        int N;
+        int64_t optimum;
+        std::set<unsigned> base;  // bit v-1 is variable v
+    };
+    const Row rows[] = {
+        // The party: Bob and wine.
+        {"examples/agents.txt", "hamming", 3, 4, {0b110}},
+        // A morning meeting in the office, long only with catering.
+        {"examples/meeting.txt", "drastic", 4, 5, {0b0001, 0b1001, 0b1101}},
+        {"examples/meeting.txt", "hamming", 4, 6, {0b0001, 0b1001, 0b1101}},
+        // The path is built, lit, away from the river, in any colour.
+        {"examples/survey.txt", "hamming", 4, 5, {0b0101, 0b1101}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + " " + row.distance);
+        test::TempDir dir;
+        test::RunResult r = test::runVantrel(
+            {test::sourcePath(row.file), dir.file("out"), "-d", row.distance, "-a", "sum", "-path", clasp});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(printedOptimum(r.out), row.optimum);
+        EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), row.N), row.base);
+        EXPECT_THAT(r.out, ::testing::HasSubstr("c The optimal value found is: " + std::to_string(row.optimum) +
+                                                "\nc Compilation result in " + dir.file("out") +
+                                                ".cnf\nc Compilation time: "));
+    }
+}
+
+TEST(MergeSumEndToEnd, InstanceErrorsAreRefusedBeforeAnyFile) {
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"negative variable weight", "p cnf 2 1\n1 0\ns 1\n2 0\nw 2 -4\n",
+         "c ERROR! Negative weight -4 for variable 2\n"},
+        {"source weight 0", "p cnf 2 2\ns 1\n1 0\ns 0\n2 0\n",
+         "c ERROR! Source 2 has weight 0; source weights must be at least 1\n"},
+        {"negative source weight", "p cnf 1 1\ns -3\n1 0\n",
+         "c ERROR! Source 1 has weight -3; source weights must be at least 1\n"},
+        {"weighted sum beyond 2^62", "p cnf 6 1\ns 2147483647\n1 0\nw [1 6] 2147483647\n",
+         "c ERROR! The weighted sum of the distances can reach 2^62 or more\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempDir dir;
+        test::writeFile(dir.file("in.txt"), row.text);
+        for (const char* distance : {"hamming", "drastic"}) {
+            if (std::string(row.name).find("2^62") != std::string::npos && std::string(distance) == "drastic")
+                continue;  // the drastic distance of these weights is small
+            test::RunResult r = test::runVantrel(
+                {dir.file("in.txt"), dir.file("out"), "-d", distance, "-a", "sum", "-path", clasp});
+            EXPECT_EQ(r.status, 3);
+            EXPECT_EQ(r.err, row.message);
+            EXPECT_FALSE(test::fileExists(dir.file("out.wcnf")));
+            EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+        }
+    }
+}
+
+TEST(MergeSumEndToEnd, NumberingBeyondTheVariableRangeIsRefused) {
+    // 50000 variables and 25000 empty sources would need about 2.5e9
+    // variables for the copies and selectors.
+    std::string text = "w 50000 1\n";
+    for (int k = 0; k < 25000; ++k) text += "s 1\n";
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), text);
+    test::RunResult r =
+        test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", clasp});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_THAT(r.err, ::testing::EndsWith("c ERROR! 50000 variables and 25000 sources need more than 2147483647 "
+                                           "variables\n"));
+    EXPECT_FALSE(test::fileExists(dir.file("out.wcnf")));
+}
+
+TEST(MergeSumEndToEnd, UnsatisfiableConstraintEndsWithoutResult) {
+    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
+    // No model at all: the solver finds no optimum, the run ends with status
+    // 3 and no .cnf; the WCNF stays for inspection.
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), "p cnf 1 1\n1 0\n-1 0\ns 1\n1 0\n");
+    test::RunResult r =
+        test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", clasp});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_TRUE(test::fileExists(dir.file("out.wcnf")));
+    EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// A brute-force merging oracle, written from the definitions of the merged
+// base and independent of every encoder: enumerate the interpretations of at
+// most a few variables, compute each source's distance as the least distance
+// to one of its models, aggregate, keep the models of the integrity
+// constraint with the best aggregate.  Interpretations are bit masks: bit
+// v-1 is variable v, as in test::projectedModels.
+#ifndef vantrel_tests_Oracle_h
+#define vantrel_tests_Oracle_h
+
+#include <cstdint>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace test {
+
+using Clauses = std::vector<std::vector<int>>;
+
+enum class DistanceKind { Hamming, Drastic };
+enum class AggregatorKind { Sum, Leximin, Leximax };
+
+const char* distanceWord(DistanceKind d);      // "hamming", "drastic"
+const char* aggregatorWord(AggregatorKind a);  // "sum", "leximin", "leximax"
+
+struct Instance {
+    int N = 0;                        // variables 1..N
+    Clauses integrity;                // the integrity constraint
+    std::vector<Clauses> sources;     // source k+1 is sources[k]
+    std::vector<int> sourceWeights;   // one per source
+    std::vector<int> variableWeights; // variableWeights[v-1] is the weight of variable v
+
+    // The input text: header, integrity constraint, "s w" and clauses per
+    // source, and one "w v w" line per variable (so that the reader counts
+    // exactly N variables even when a clause mentions fewer).
+    std::string text() const;
+};
+
+// Whether interpretation `m` satisfies every clause of `cls`.
+bool satisfies(const Clauses& cls, unsigned m);
+// The models of `cls` among the interpretations of variables 1..N.
+std::vector<unsigned> models(const Clauses& cls, int N);
+
+// Distance between interpretations: weighted Hamming (sum of the weights of
+// the variables where they differ) or weighted drastic (the largest weight
+// among those variables, 0 when they agree).
+int64_t distance(const Instance& inst, DistanceKind d, unsigned i, unsigned m);
+// Distance from `i` to source k (0-based): least distance to one of its
+// models; -1 when the source has no model.
+int64_t distanceToSource(const Instance& inst, DistanceKind d, unsigned i, size_t k);
+
+struct Merged {
+    std::set<unsigned> base;      // models of the integrity constraint with the best aggregate
+    int64_t sum = 0;              // Sum: the least weighted sum of distances
+    std::vector<int64_t> sorted;  // Leximin / Leximax: the best sorted vector
+};
+
+// The merged base.  Sum: sum over the sources of weight * distance, least
+// preferred.  Leximin: the distances, each repeated as many times as its
+// source's weight, sorted increasingly; Leximax: the same sorted decreasingly;
+// for both the lexicographically smallest vector is preferred.  Every source
+// must have a model; an integrity constraint without model gives an empty
+// base.
+Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a);
+
+// Shape of the random instances.
+struct RandomShape {
+    int maxVars = 6;          // N in 0..maxVars (0 rarely)
+    int maxSources = 4;       // 0..maxSources sources
+    int maxClauses = 3;       // clauses per source and in the constraint
+    int maxSourceWeight = 3;  // source weights in 1..maxSourceWeight
+    int maxVarWeight = 4;     // variable weights in 0..maxVarWeight (1 most often)
+};
+
+// A random instance whose integrity constraint and sources all have a model.
+Instance randomInstance(std::mt19937& rng, const RandomShape& shape = RandomShape());
+
+}  // namespace test
+
+#endif
