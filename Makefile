@@ -27,7 +27,9 @@ bench: build
 	./build/bench/writer-bench
 
 run: deps build
-	./build/vantrel examples/agents.txt -info
+	./build/vantrel examples/agents.txt /tmp/vantrel-agents -d hamming -a sum -path clasp
+	@echo "--- head of /tmp/vantrel-agents.cnf"
+	@head -n 12 /tmp/vantrel-agents.cnf
 
 clean:
 	rm -rf build build-asan
