@@ -8,12 +8,16 @@
 // among positions 0..r+1.  The encoding does not break ties: permutations
 // that differ only among sources of equal distance are all models.
 //
+// Without a source, or with distances of no bit (every distance 0), every
+// model of the hard clauses is merged: nothing is encoded or optimised.
+//
 // Fresh variables are taken in this order: selectAgent (row-major),
 // matchingAgent, the comparators pair by pair, per pair the bit differences
 // then E, the group counter rows.
 #include "core/AgregatorLexico.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "utils/Fatal.h"
 
@@ -25,6 +29,12 @@ void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::ve
     if (weights.size() != setBitVec.size())
         fatal(stderr, 3, "c INTERNAL ERROR! %zu distances but %zu source weights\n", setBitVec.size(),
               weights.size());
+    size_t maxBit = 0;
+    for (const std::vector<int>& bv : setBitVec) maxBit = std::max(maxBit, bv.size());
+    if (maxBit == 0) {
+        writeWithoutDistance(nameFile, weights, clauses, limitVar, solver);
+        return;
+    }
     LexicoEncoding enc;
     encodeSorting(setBitVec, clauses, limitVar, enc);
     encodeGroups(weights, clauses, limitVar, enc);
@@ -33,6 +43,24 @@ void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::ve
         solveIntern(nameFile, enc.finalScore, enc.finalWeight, clauses, nbVar, enc.sumWeightAgent, solver);
     else
         solveExtern(nameFile, enc.finalScore, enc.finalWeight, clauses, nbVar);
+}
+
+// No source, or distances without bits: every distance is 0, so every model
+// of the hard clauses is merged and there is nothing to optimise.  With a
+// solver the outcome is printed as the optimisation would (one group of
+// distance 0 holding the whole weight), without running it.
+void AgregatorLexico::writeWithoutDistance(const std::string& nameFile, const std::vector<int>& weights,
+                                           const ClauseSet& clauses, int nbVar, const char* solver) {
+    if (solver == nullptr) {
+        solveExtern(nameFile, {}, {}, clauses, nbVar);
+        return;
+    }
+    Weight sumWeight = 0;
+    for (int w : weights) sumWeight += w;
+    printf("c run: (score, #base)\n");
+    if (!weights.empty()) printf("c %3d: (%5lld, %6lld)\n", 0, 0LL, (long long)sumWeight);
+    printf("c Encoding generated in %s.cnf\n", nameFile.c_str());
+    printCnfFormula(nameFile + ".cnf", nbVar, clauses);
 }
 
 void AgregatorLexico::builtMatrixFreshVar(Matrix& m, int nbL, int nbC, int& lVar) {

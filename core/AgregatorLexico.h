@@ -92,6 +92,8 @@ class AgregatorLexico : public Agregator {
     static void showVecInt(const std::vector<int>& v);
 
    private:
+    void writeWithoutDistance(const std::string& nameFile, const std::vector<int>& weights,
+                              const ClauseSet& clauses, int nbVar, const char* solver);
     void encodeDifferences(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeGroupCounter(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeWeightClasses(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar,
