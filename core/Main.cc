@@ -150,7 +150,7 @@ static void printDB(const ClauseSet& db) {
     printf("c Number of bases: %d\n", (int)sources.size() - 1);
 
     const char* solver = optActive[2] != 0 ? argv[optActive[2]] : nullptr;
-    // The distance and aggregator objects live until the process ends.
+    // The distance and aggregator objects live until the end of the run.
     Distance* d = nullptr;
     if (strcmp(distanceWord, "hamming") == 0)
         d = new DistanceSum();
@@ -165,6 +165,8 @@ static void printDB(const ClauseSet& db) {
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
     delete merging;
+    delete a;  // released only now that nothing can use them (exit unwinds nothing)
+    delete d;
     fflush(stdout);
     exit(0);
 }
