@@ -113,12 +113,12 @@ TEST(ClearSolver, ArgumentBeyondTheClauseCountKeepsEveryProblemClause) {
     Loaded f;
     load(f);
     const int n = f.S.nClauses();
-    Lits extra{~f.sel[4], ~f.sel[5]};
-    f.S.addClause_(extra.v);
     vec<Lit> all;
     for (Lit s : f.sel) all.push(s);
     ASSERT_FALSE(f.S.solve(all));
     ASSERT_GT(f.S.nLearnts(), 0);
+    Lits extra{~f.sel[4], ~f.sel[5]};
+    f.S.addClause_(extra.v);
     ASSERT_EQ(f.S.value(f.sel[6]), l_Undef);
     f.S.uncheckedEnqueue(f.sel[6]);
 
