@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/AgregatorLexico.h"
 #include "core/AgregatorSum.h"
 #include "core/Dimacs.h"
 #include "core/Distance.h"
@@ -158,7 +159,8 @@ static void printDB(const ClauseSet& db) {
         d = new DistanceMax();
     Agregator* a = nullptr;
     if (strcmp(aggregatorWord, "sum") == 0) a = new AgregatorSum();
-    // LEXICO: "leximin" / "leximax" -> new AgregatorLexico(true / false).
+    if (strcmp(aggregatorWord, "leximin") == 0) a = new AgregatorLexico(true);
+    if (strcmp(aggregatorWord, "leximax") == 0) a = new AgregatorLexico(false);
     if (a == nullptr) fatal(stdout, 3, "c Aggregator not available: %s\n", aggregatorWord);
 
     MergingOperator* merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a);
