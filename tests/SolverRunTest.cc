@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <random>
-#include <regex>
 #include <string>
 
 #include "core/SolverRun.h"
@@ -28,8 +27,8 @@ struct Reference {
 };
 
 bool isInt64(const std::string& s, int64_t& v) {
-    static const std::regex number("[+-]?[0-9]+");
-    if (!std::regex_match(s, number)) return false;
+    size_t digits = !s.empty() && (s[0] == '+' || s[0] == '-');  // one optional sign
+    if (digits == s.size() || s.find_first_not_of("0123456789", digits) != std::string::npos) return false;
     errno = 0;
     long long x = strtoll(s.c_str(), nullptr, 10);
     if (errno == ERANGE) return false;
