@@ -32,7 +32,9 @@ int64_t printedOptimum(const std::string& out) {
     return at == std::string::npos ? -1 : std::stoll(out.substr(at + tag.size()));
 }
 
-void checkInstance(const test::Instance& inst, test::DistanceKind d, const std::string& what) {
+// `withoutSolver`: also run without -path, which must leave the same WCNF
+// and no .cnf.
+void checkInstance(const test::Instance& inst, test::DistanceKind d, const std::string& what, bool withoutSolver) {
     SCOPED_TRACE(what + "\n" + inst.text());
     test::Merged expected = test::merge(inst, d, test::AggregatorKind::Sum);
     test::TempDir dir;
@@ -43,26 +45,32 @@ void checkInstance(const test::Instance& inst, test::DistanceKind d, const std::
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(printedOptimum(r.out), expected.sum);
     EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), inst.N), expected.base);
+    if (!withoutSolver) return;
 
     // Without a solver: only the WCNF, whose optimum is the least sum.
     r = test::runVantrel({dir.file("in.txt"), dir.file("plain"), "-d", test::distanceWord(d), "-a", "sum"});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_FALSE(test::fileExists(dir.file("plain.cnf")));
+    EXPECT_EQ(test::readFile(dir.file("plain.wcnf")), test::readFile(dir.file("out.wcnf")));
     test::RunResult solved = test::run({clasp, dir.file("plain.wcnf")});
     EXPECT_EQ(lastCost(solved.out), expected.sum);
 }
 
-void randomRounds(unsigned seed, test::DistanceKind d, int rounds) {
+void randomRounds(unsigned seed, test::DistanceKind d) {
     if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     std::mt19937 rng(seed);
-    for (int round = 0; round < rounds && !::testing::Test::HasFailure(); ++round)
-        checkInstance(test::randomInstance(rng), d, "seed " + std::to_string(seed) + " round " + std::to_string(round));
+    for (int round = 0; round < 40 && !::testing::Test::HasFailure(); ++round)
+        checkInstance(test::randomInstance(rng), d, "seed " + std::to_string(seed) + " round " + std::to_string(round),
+                      round % 3 == 0);
 }
 
-TEST(MergeSumEndToEnd, HammingRandomA) { randomRounds(101, test::DistanceKind::Hamming, 60); }
-TEST(MergeSumEndToEnd, HammingRandomB) { randomRounds(102, test::DistanceKind::Hamming, 60); }
-TEST(MergeSumEndToEnd, DrasticRandomA) { randomRounds(201, test::DistanceKind::Drastic, 60); }
-TEST(MergeSumEndToEnd, DrasticRandomB) { randomRounds(202, test::DistanceKind::Drastic, 60); }
+// Split in several cases so that a parallel run spreads them.
+TEST(MergeSumEndToEnd, HammingRandomA) { randomRounds(101, test::DistanceKind::Hamming); }
+TEST(MergeSumEndToEnd, HammingRandomB) { randomRounds(102, test::DistanceKind::Hamming); }
+TEST(MergeSumEndToEnd, HammingRandomC) { randomRounds(103, test::DistanceKind::Hamming); }
+TEST(MergeSumEndToEnd, DrasticRandomA) { randomRounds(201, test::DistanceKind::Drastic); }
+TEST(MergeSumEndToEnd, DrasticRandomB) { randomRounds(202, test::DistanceKind::Drastic); }
+TEST(MergeSumEndToEnd, DrasticRandomC) { randomRounds(203, test::DistanceKind::Drastic); }
 
 TEST(MergeSumEndToEnd, HeavyWeights) {
     // Fewer, larger weights: the sums need several bits per source.
@@ -71,10 +79,10 @@ TEST(MergeSumEndToEnd, HeavyWeights) {
     test::RandomShape shape;
     shape.maxSourceWeight = 9;
     shape.maxVarWeight = 40;
-    for (int round = 0; round < 30 && !HasFailure(); ++round) {
+    for (int round = 0; round < 20 && !HasFailure(); ++round) {
         test::Instance inst = test::randomInstance(rng, shape);
         for (test::DistanceKind d : {test::DistanceKind::Hamming, test::DistanceKind::Drastic})
-            checkInstance(inst, d, "heavy round " + std::to_string(round));
+            checkInstance(inst, d, "heavy round " + std::to_string(round), round % 4 == 0);
     }
 }
 

@@ -249,12 +249,10 @@ TEST(DistanceSum, LeavesOutVariablesOfWeightZero) {
 // Semantics: for every assignment of the literals, the least value the bits
 // can take in a model is the distance (largest or summed weight of the true
 // literals), and no model goes below it.
-int64_t smallestValue(const Encoded& e, const std::vector<int>& assumptions) {
-    test::Sat sat;
-    for (const std::vector<int>& c : e.clauses) sat.add(c);
-    for (unsigned v = 0; v < (1u << e.bits.size()); ++v) {
+int64_t smallestValue(test::Sat& sat, const std::vector<int>& bits, const std::vector<int>& assumptions) {
+    for (unsigned v = 0; v < (1u << bits.size()); ++v) {
         std::vector<int> a = assumptions;
-        for (size_t b = 0; b < e.bits.size(); ++b) a.push_back((v >> b & 1) ? e.bits[b] : -e.bits[b]);
+        for (size_t b = 0; b < bits.size(); ++b) a.push_back((v >> b & 1) ? bits[b] : -bits[b]);
         if (sat.solve(a)) return v;
     }
     return -1;
@@ -274,6 +272,8 @@ TEST(Distances, LeastValueIsTheDistance) {
         for (bool max : {true, false}) {
             Distance& d = max ? (Distance&)drastic : (Distance&)hamming;
             Encoded e = encode(d, lits, coeffs, L + 1);
+            test::Sat sat;
+            for (const std::vector<int>& c : e.clauses) sat.add(c);
             for (unsigned m = 0; m < (1u << L); ++m) {
                 int64_t expected = 0;
                 std::vector<int> assumptions;
@@ -282,7 +282,7 @@ TEST(Distances, LeastValueIsTheDistance) {
                     assumptions.push_back(on ? lits[j] : -lits[j]);
                     if (on) expected = max ? std::max<int64_t>(expected, coeffs[j]) : expected + coeffs[j];
                 }
-                EXPECT_EQ(smallestValue(e, assumptions), expected)
+                EXPECT_EQ(smallestValue(sat, e.bits, assumptions), expected)
                     << (max ? "drastic" : "hamming") << " round " << round << " assignment " << m;
             }
         }
