@@ -64,6 +64,8 @@ const Case cases[] = {
     {"comment after a clause", "p cnf 1 1\n-1 0 c note\n", {{-1}}, 1, ""},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class CnfReaderCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(CnfReaderCase, ReadsAsSpecified) {

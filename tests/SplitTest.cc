@@ -283,8 +283,13 @@ TEST_P(SplitProperties, HoldForEveryRun) {
     checkSplit(f.cnf, p);
 }
 
-INSTANTIATE_TEST_SUITE_P(Matrix, SplitProperties,
-                         ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 6)));
+INSTANTIATE_TEST_SUITE_P(Matrix, SplitProperties, ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 6)),
+                         [](const auto& info) {
+                             const Params& p = paramSets[std::get<1>(info.param)];
+                             return std::string(formulas()[std::get<0>(info.param)].name) + "_" +
+                                    std::to_string(p.pMu) + "_" + std::to_string(p.pDb) + "_" +
+                                    std::to_string(p.k) + "_" + std::to_string(p.r);
+                         });
 
 // pDb = 0 and r = 0: the bases are their cores alone, disjoint from the
 // integrity constraint; pMu = 0: at most one integrity clause.
@@ -403,6 +408,8 @@ const std::vector<CliCase> cliCases = {
     {"p dnf header", {"@dnf", "out", "-split", "20", "40", "3", "50"}, 3, "PARSE ERROR! Unexpected char: d\n", ""},
     {"malformed integer", {"@pct", "out", "-split", "20", "40", "3", "50"}, 3, "", "PARSEINT ERROR! Unexpected char: %\n"},
 };
+
+void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitCommandLine : public ::testing::TestWithParam<CliCase> {};
 
