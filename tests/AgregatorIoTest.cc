@@ -238,9 +238,13 @@ TEST(Protocol, SolverThatCannotRun) {
     std::string notExecutable = dir.file("plain.sh");
     test::writeFile(notExecutable, "#!/bin/sh\necho 'o 1'\n");
     chmod(notExecutable.c_str(), 0644);
+    std::string noInterpreter = dir.file("bare.sh");  // no "#!" line: not a program
+    test::writeFile(noInterpreter, "echo 'o 1'\n");
+    chmod(noInterpreter.c_str(), 0755);
     struct {
         std::string path, reason;
     } cases[] = {{dir.file("missing"), "No such file or directory"},
+                 {noInterpreter, "Exec format error"},
                  {notExecutable, "Permission denied"},
                  {dir.path(), "Permission denied"}};
     for (const auto& c : cases) {
@@ -371,6 +375,8 @@ TEST(RealSolver, Clasp) {
     std::string opt = test::readFile(base + ".opt");
     ASSERT_GE(opt.size(), 2u);
     EXPECT_EQ(opt.substr(opt.size() - 2), "3\n");
+    // A bare program name is looked up in PATH, as a shell would.
+    EXPECT_EQ(Probe().computeOptim("clasp", base), 3);
 
     // No soft clause: clasp says "s SATISFIABLE" and prints no cost.
     Probe p;
