@@ -82,7 +82,7 @@ void Agregator::printCnfFormula(const std::string& nameFile, int nbVar, const Cl
     out.close();
 }
 
-Weight Agregator::computeOptim(const char* solver, const std::string& nameFile, bool hasSoft) {
+Weight Agregator::computeOptim(const char* solver, const std::string& nameFile, const std::vector<int>& softClauses) {
     const std::string wcnf = nameFile + ".wcnf";
     const std::string opt = nameFile + ".opt";
     const std::string command = std::string(solver) + " " + wcnf;
@@ -93,6 +93,7 @@ Weight Agregator::computeOptim(const char* solver, const std::string& nameFile, 
         fatal(stderr, 2, "c An error occurs during the execution of %s\n", command.c_str());
     }
     SolverOutputFilter out;
+    out.watch(softClauses);
     SolverExit run = runSolver(solver, wcnf, out, optFd);
     if (::close(optFd) != 0 && run.kind == SolverExit::Kind::Ran) {
         run.kind = SolverExit::Kind::Failed;
@@ -108,7 +109,7 @@ Weight Agregator::computeOptim(const char* solver, const std::string& nameFile, 
         explain("c Could not run the solver %s: %s\n", solver, strerror(run.error));
         fatal(stderr, 3, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
     }
-    OptimVerdict verdict = judgeSolverRun(out, run.killedBy, hasSoft);
+    OptimVerdict verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty());
     if (!verdict.found) {
         explain("c %s\n", verdict.reason.c_str());
         fatal(stderr, 3, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());

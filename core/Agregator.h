@@ -37,11 +37,12 @@ class Agregator {
     void printCnfFormula(const std::string& nameFile, int nbVar, const ClauseSet& setOfHardClauses);
     // Runs `solver` on "<nameFile>.wcnf", writes the cost values it prints
     // into "<nameFile>.opt" and returns the optimum: the last cost printed.
-    // `hasSoft` says whether the problem has soft clauses; without them a
-    // solver that finds a model and prints no cost has found cost 0.  Ends
+    // `softClauses` are the soft literals of the problem: a solver that finds
+    // a model satisfying all of them (always so without soft clauses) and
+    // prints no cost has found cost 0.  Ends
     // the process when no optimum comes back (status 3) or the run cannot be
     // carried out (status 2).
-    Weight computeOptim(const char* solver, const std::string& nameFile, bool hasSoft = true);
+    Weight computeOptim(const char* solver, const std::string& nameFile, const std::vector<int>& softClauses);
 };
 
 }  // namespace Minisat

@@ -167,7 +167,7 @@ void AgregatorLexico::solveIntern(const std::string& nameFile, const Matrix& fin
         for (int k = 0; k < mw; ++k) softClauses.push_back(lexMin ? finalWeight[i][k] : -finalWeight[i][k]);
         for (int k = 0; k < ms; ++k) softClauses.push_back(-finalScore[i][k]);
         printWcnfFormula(nameFile + ".wcnf", nbVar, softClauses, weightSoftClauses, clauses);
-        Weight opt = computeOptim(solver, nameFile, !softClauses.empty());
+        Weight opt = computeOptim(solver, nameFile, softClauses);
 
         // Bit k of the optimum is set exactly when soft literal k is false.
         Weight optS = 0, optW = 0;

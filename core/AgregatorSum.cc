@@ -48,7 +48,7 @@ void AgregatorSum::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
     printWcnfFormula(base + ".wcnf", limitVar, lits, coeffs, clauses);
     if (solver == nullptr) return;
 
-    Weight opt = computeOptim(solver, base, !lits.empty());
+    Weight opt = computeOptim(solver, base, lits);
     if (opt < 0 || opt > sum)
         fatal(stderr, 3, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n", (long long)opt,
               (long long)sum);

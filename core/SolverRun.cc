@@ -32,8 +32,26 @@ void SolverOutputFilter::feed(const char* data, size_t n, std::string& opt) {
         char c = *p;
         switch (line) {
             case Line::Start:
-                line = c == 'o' ? Line::SawO : c == 's' ? Line::SawS : Line::Other;
+                line = c == 'o' ? Line::SawO : c == 's' ? Line::SawS : c == 'v' ? Line::SawV : Line::Other;
                 if (c == '\n') endLine(opt);
+                break;
+            case Line::SawV:
+                if (c == ' ' && !watched.empty()) {
+                    line = Line::Model;
+                    modelSeen = true;
+                    litBad = litNeg = false;
+                    litVar = litDigits = 0;
+                } else if (c == '\n') {
+                    endLine(opt);
+                } else {
+                    line = Line::Other;
+                }
+                break;
+            case Line::Model:
+                if (c == '\n')
+                    endLine(opt);
+                else
+                    modelByte(c);
                 break;
             case Line::SawO:
             case Line::SawS:
@@ -96,6 +114,8 @@ void SolverOutputFilter::endLine(std::string& opt) {
             costSeen = true;
             lastCost = numNeg ? (int64_t)(0 - numMag) : (int64_t)numMag;
         }
+    } else if (line == Line::Model) {
+        endModelLiteral();
     } else if (line == Line::Status) {
         size_t len = statusText.size();
         while (len > 0 && (statusText[len - 1] == ' ' || statusText[len - 1] == '\t' || statusText[len - 1] == '\r'))
@@ -104,6 +124,46 @@ void SolverOutputFilter::endLine(std::string& opt) {
         if (statusCut) lastStatus += "...";
     }
     line = Line::Start;
+}
+
+void SolverOutputFilter::watch(const std::vector<int>& lits) {
+    watchedLits = lits;
+    for (int l : lits) {
+        size_t v = (size_t)(l < 0 ? -(int64_t)l : l);
+        if (v >= watched.size()) watched.resize(v + 1, 0);
+        watched[v] = 1;
+    }
+}
+
+bool SolverOutputFilter::modelSatisfiesWatched() const {
+    if (!modelSeen) return false;
+    for (int l : watchedLits) {
+        uint8_t state = watched[(size_t)(l < 0 ? -(int64_t)l : l)];
+        if (state != (l > 0 ? 2 : 3)) return false;
+    }
+    return true;
+}
+
+void SolverOutputFilter::modelByte(char c) {
+    if (c == ' ' || c == '\t' || c == '\r') {
+        endModelLiteral();
+    } else if (c == '-' && litDigits == 0 && !litNeg) {
+        litNeg = true;
+    } else if (c >= '0' && c <= '9' && litVar < watched.size()) {
+        litVar = litVar * 10 + (uint64_t)(c - '0');
+        ++litDigits;
+    } else if (c < '0' || c > '9') {
+        litBad = true;
+    }
+}
+
+void SolverOutputFilter::endModelLiteral() {
+    // Literals beyond the watched variables are skipped (their value grew
+    // past the table while reading).
+    if (!litBad && litDigits > 0 && litVar != 0 && litVar < watched.size() && watched[litVar] != 0)
+        watched[litVar] = litNeg ? 3 : 2;
+    litBad = litNeg = false;
+    litVar = litDigits = 0;
 }
 
 void SolverOutputFilter::numberByte(char c) {
@@ -139,7 +199,7 @@ OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool ha
         v.reason = "The solver was killed by signal " + std::to_string(killedBy) + " (" + strsignal(killedBy) + ")";
         return v;
     }
-    bool modelOnly = !hasSoft && status == "s SATISFIABLE";
+    bool modelOnly = (!hasSoft || out.modelSatisfiesWatched()) && status == "s SATISFIABLE";
     if (!status.empty() && status != optimumFound && !modelOnly) {
         v.reason = "The solver reported \"" + status + "\"";
         if (status == "s UNSATISFIABLE")
@@ -153,9 +213,10 @@ OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool ha
         v.optimum = out.cost();
         return v;
     }
-    if (!hasSoft && !status.empty()) {
-        // Without soft clauses every model costs 0; some solvers then print
-        // no cost line at all.
+    if ((!hasSoft || out.modelSatisfiesWatched()) && !status.empty()) {
+        // Without soft clauses every model costs 0, and so does a printed
+        // model that satisfies every soft clause; some solvers then print no
+        // cost line at all.
         v.found = true;
         v.optimum = 0;
         return v;

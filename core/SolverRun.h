@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Minisat {
 
@@ -52,10 +53,20 @@ class SolverOutputFilter {
     // most maxStatus bytes), or "" when there was none.
     const std::string& status() const { return lastStatus; }
 
+    // Follows the values that the model lines ("v lit lit ... 0") give to the
+    // variables of `lits`, and tells whether a model was printed in which
+    // every one of them holds: that model costs 0 and is optimal whatever
+    // the solver says of it.  Some solvers print no cost line when their
+    // preprocessing already satisfied every soft clause.
+    void watch(const std::vector<int>& lits);
+    bool modelSatisfiesWatched() const;
+
    private:
-    enum class Line { Start, SawO, SawS, Cost, CostRest, Status, Other };
+    enum class Line { Start, SawO, SawS, SawV, Cost, CostRest, Status, Model, Other };
     void endLine(std::string& opt);
     void numberByte(char c);
+    void modelByte(char c);
+    void endModelLiteral();
 
     Line line = Line::Start;
     // Parse of the current cost field: [+-]?[0-9]+ within range, or bad.
@@ -70,6 +81,15 @@ class SolverOutputFilter {
     int64_t lastCost = 0;
     size_t nbCostLines = 0;
     std::string lastStatus;
+    // Model lines: the literal being read, and per watched variable its last
+    // value (0 not watched, 1 watched and unseen, 2 true, 3 false).
+    bool litBad = false;
+    bool litNeg = false;
+    uint64_t litVar = 0;
+    size_t litDigits = 0;
+    bool modelSeen = false;
+    std::vector<uint8_t> watched;
+    std::vector<int> watchedLits;
 };
 
 // What one solver run amounts to, from the filtered output and the way the

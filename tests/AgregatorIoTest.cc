@@ -27,6 +27,11 @@ class Probe : public Agregator {
     void agregate(std::vector<std::vector<int>>&, std::vector<int>&, ClauseSet&, const char*, const char*, int&,
                   bool) override {}
     using Agregator::computeOptim;
+    // The fake solvers print no model line: one soft literal stands for "the
+    // problem has soft clauses".
+    Weight computeOptim(const char* solver, const std::string& base, bool hasSoft = true) {
+        return Agregator::computeOptim(solver, base, hasSoft ? std::vector<int>{1} : std::vector<int>{});
+    }
     using Agregator::printCnfFormula;
     using Agregator::printWcnfFormula;
 };
@@ -385,6 +390,20 @@ TEST(RealSolver, Clasp) {
     p.printWcnfFormula(base + ".wcnf", 3, {}, {}, hard);
     EXPECT_EQ(p.computeOptim(clasp, base, false), 0);
     EXPECT_EQ(test::readFile(base + ".opt"), "");
+
+    // Soft clauses that the hard clauses already satisfy: clasp again says
+    // "s SATISFIABLE" without a cost; its model satisfies every soft literal,
+    // so the optimum is 0.
+    ClauseSet forced;
+    forced.add(0, {1});
+    forced.add(0, {-2});
+    p.printWcnfFormula(base + ".wcnf", 3, {1, -2}, {3, 4}, forced);
+    EXPECT_EQ(p.computeOptim(clasp, base, std::vector<int>{1, -2}), 0);
+    // A model that leaves a soft literal false proves nothing.
+    test::writeFile(dir.file("liar"), "#!/bin/sh\necho 'v 1 2 0'\necho 's SATISFIABLE'\n");
+    chmod(dir.file("liar").c_str(), 0755);
+    test::RunResult liar = inChild([&] { Probe().computeOptim(dir.file("liar").c_str(), base, std::vector<int>{1, -2}); });
+    EXPECT_EQ(liar.status, 3) << liar.err;
 
     // Inconsistent hard clauses.
     hard.add(0, {-1});

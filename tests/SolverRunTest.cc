@@ -172,6 +172,41 @@ TEST(SolverOutputFilter, HugeLinesStreamInBoundedMemory) {
     EXPECT_EQ(f.status(), "s OPTIMUM FOUND...");  // cut: a long line is not the status
 }
 
+// Model lines are read for the watched variables only, in any chunking; a
+// printed model that satisfies every watched literal proves cost 0.
+TEST(SolverOutputFilter, ModelLinesProveCostZero) {
+    struct Case {
+        std::string output;
+        bool zero;
+    } cases[] = {
+        {"v 1 -2 0\ns SATISFIABLE\n", true},
+        {"v 1\nv -2 99999999999999999999 0\ns SATISFIABLE\n", true},
+        {"v 1 2 0\ns SATISFIABLE\n", false},
+        {"v 1 -2 0\nv -1 -2 0\ns SATISFIABLE\n", false},  // the last model counts
+        {"v -1 -2 0\nv 1 -2 0\ns SATISFIABLE\n", true},
+        {"v 1 0\ns SATISFIABLE\n", false},                 // variable 2 never given
+        {"vx 1 -2 0\nc v 1 -2\ns SATISFIABLE\n", false},
+        {"v 1 -2 0\ns UNKNOWN\n", false},
+    };
+    std::mt19937 rng(7);
+    for (const Case& c : cases) {
+        SolverOutputFilter f;
+        f.watch({1, -2});
+        std::string opt;
+        for (size_t at = 0; at < c.output.size();) {
+            size_t n = std::min(c.output.size() - at, (size_t)(1 + rng() % 3));
+            f.feed(c.output.data() + at, n, opt);
+            at += n;
+        }
+        f.finish(opt);
+        OptimVerdict v = judgeSolverRun(f, 0, true);
+        EXPECT_EQ(v.found, c.zero) << c.output;
+        if (c.zero) {
+            EXPECT_EQ(v.optimum, 0) << c.output;
+        }
+    }
+}
+
 struct VerdictCase {
     const char* name;
     std::string output;
