@@ -127,9 +127,11 @@ bool findBase(SplitRun& run, const vec<Lit>& cs, vec<Lit>& lastConflict) {
     cc.last() = switchedOff;
     run.transitionLit.push(~switchedOff);
     S.addClause_(lastConflict);
+    // The switched-off clause leaves the base in both cases: a base lists only
+    // clauses in force, so that the instance written is the one checked.
+    cc.pop();
     if (S.value(switchedOff) != l_Undef) return false;
     S.uncheckedEnqueue(~switchedOff);
-    cc.pop();
     return true;
 }
 

@@ -212,21 +212,7 @@ void checkSplit(const Clauses& input, const Params& p) {
         Clauses both = w.integrity;
         both.insert(both.end(), w.bases[i].begin(), w.bases[i].end());
         bool agrees = satisfiable(both);
-        if (i == n - 1 && states[i] == 1 && !agrees) {
-            // The last base may be one whose building stopped because its
-            // switched-off clause was already false: it keeps that clause's
-            // negative selector, so the check counts the clause as off while
-            // the file lists it.  Without some one clause, the base agrees.
-            bool withoutOne = false;
-            for (size_t j = w.integrity.size(); j < both.size() && !withoutOne; j++) {
-                Clauses less = both;
-                less.erase(less.begin() + (long)j);
-                withoutOne = satisfiable(less);
-            }
-            EXPECT_TRUE(withoutOne) << "last base";
-        } else {
-            EXPECT_EQ(states[i], agrees ? 1 : 0) << "base " << i + 1;
-        }
+        EXPECT_EQ(states[i], agrees ? 1 : 0) << "base " << i + 1;
         if (p.r == 0) {
             EXPECT_EQ(states[i], 1) << "bases completed with the integrity constraint agree with it";
         }
@@ -325,13 +311,14 @@ TEST(Split, RepeatedLiteralIsWrittenSortedOnce) {
     EXPECT_THAT(o.file, testing::Not(testing::HasSubstr("3 -1")));
 }
 
-// A base stopped because its switched-off clause is already false keeps that
-// clause's negative selector: the final check treats the clause as switched
-// off, while the file lists the clause like any other.
-TEST(Split, StoppedBaseKeepsItsSwitchedOffClause) {
+// A base whose building stops because its switched-off clause is already
+// false does not list that clause: the file holds the base the final check
+// judged.  Here the core is the single clause "1", switched off, so the base
+// starts empty and is filled up from the integrity constraint.
+TEST(Split, StoppedBaseLeavesItsSwitchedOffClauseOut) {
     test::TempDir dir;
     Outcome o = split(dir, "p cnf 3 3\n3 -1 3 0\n1 0\n-3 0\n", {100, 100, 1, 0});
-    EXPECT_EQ(o.file, "p cnf 3 1\n-1 3 0\n-3 0\ns 1\n1 0\n-3 0\n-3 0\n");
+    EXPECT_EQ(o.file, "p cnf 3 1\n-1 3 0\n-3 0\ns 1\n-3 0\n-3 0\n-3 0\n");
     EXPECT_EQ(stateLine(o.run.out), std::vector<int>{1});
 }
 
