@@ -55,6 +55,7 @@ void Agregator::printWcnfFormula(const std::string& nameFile, int nbVar, const s
     if (__builtin_add_overflow(sumWeight, (Weight)1, &top))
         fatal(stderr, 3, "c The soft-clause weights of %s sum beyond the 64-bit range\n", nameFile.c_str());
 
+    Stopwatch clock;
     Writer out(nameFile);
     out.putStr("p wcnf ");
     out.putIntSpace(nbVar);
@@ -70,16 +71,25 @@ void Agregator::printWcnfFormula(const std::string& nameFile, int nbVar, const s
         out.putClause(&softClauses[i], 1);
     }
     out.close();
+    if (runOptions.verbose) reportWrite(nameFile, clock.seconds());
 }
 
 void Agregator::printCnfFormula(const std::string& nameFile, int nbVar, const ClauseSet& setOfHardClauses) {
+    Stopwatch clock;
     Writer out(nameFile);
+    if (runOptions.show) {
+        // Projected model counters count the models restricted to 1..N.
+        out.putStr("c t pmc\nc p show ");
+        for (int v = 1; v <= nbInputVariables; ++v) out.putIntSpace(v);
+        out.putStr("0\n");
+    }
     out.putStr("p cnf ");
     out.putIntSpace(nbVar);
     out.putInt((Weight)setOfHardClauses.size());
     out.putChar('\n');
     putClauses(out, setOfHardClauses, "");
     out.close();
+    if (runOptions.verbose) reportWrite(nameFile, clock.seconds());
 }
 
 Weight Agregator::computeOptim(const char* solver, const std::string& nameFile, const std::vector<int>& softClauses) {
@@ -94,13 +104,18 @@ Weight Agregator::computeOptim(const char* solver, const std::string& nameFile, 
     }
     SolverOutputFilter out;
     out.watch(softClauses);
-    SolverExit run = runSolver(solver, wcnf, out, optFd);
+    if (runOptions.verbose) out.onCost([](int64_t cost) { reportSolverCost((long long)cost); });
+    Stopwatch clock;
+    SolverExit run = runSolver(solver, wcnf, out, optFd, runOptions.timeout);
+    if (runOptions.verbose) reportSolverRun(++nbSolverRuns, clock.seconds());
     if (::close(optFd) != 0 && run.kind == SolverExit::Kind::Ran) {
         run.kind = SolverExit::Kind::Failed;
         run.error = errno;
         run.what = "close";
     }
 
+    if (run.kind == SolverExit::Kind::TimedOut)
+        fatal(stderr, 2, "c The solver ran out of its %d s: stopped\n", runOptions.timeout);
     if (run.kind == SolverExit::Kind::Failed) {
         explain("c The solver run failed (%s: %s)\n", run.what, strerror(run.error));
         fatal(stderr, 2, "c An error occurs during the execution of %s\n", command.c_str());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RunOptions.h"
 #include "utils/Cardinality.h"
 #include "utils/ClauseSet.h"
 
@@ -26,6 +27,13 @@ class Agregator {
     virtual void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
                           const char* solver, const char* nameFile, int& limitVar, bool compile) = 0;
 
+    // The settings of the run, and N, the number of input variables (those
+    // that the projection lines of the result CNF name).  Default: none.
+    void setRunOptions(const RunOptions& options, int nbInputVar) {
+        runOptions = options;
+        nbInputVariables = nbInputVar;
+    }
+
    protected:
     // Writes the weighted partial MaxSAT problem: header "p wcnf nbVar
     // #clauses top", the hard clauses weighted by top = (sum of the soft
@@ -33,7 +41,8 @@ class Agregator {
     // `softClauses`.  A weight sum beyond 64 bits is refused (status 3).
     void printWcnfFormula(const std::string& nameFile, int nbVar, const std::vector<int>& softClauses,
                           const std::vector<Weight>& weightSoftClauses, const ClauseSet& setOfHardClauses);
-    // Writes the clauses as DIMACS CNF, header "p cnf nbVar #clauses".
+    // Writes the clauses as DIMACS CNF, header "p cnf nbVar #clauses"; with
+    // the option show, "c t pmc" and "c p show 1 .. N 0" come first.
     void printCnfFormula(const std::string& nameFile, int nbVar, const ClauseSet& setOfHardClauses);
     // Runs `solver` on "<nameFile>.wcnf", writes the cost values it prints
     // into "<nameFile>.opt" and returns the optimum: the last cost printed.
@@ -43,6 +52,11 @@ class Agregator {
     // the process when no optimum comes back (status 3) or the run cannot be
     // carried out (status 2).
     Weight computeOptim(const char* solver, const std::string& nameFile, const std::vector<int>& softClauses);
+
+   private:
+    RunOptions runOptions;
+    int nbInputVariables = 0;
+    int nbSolverRuns = 0;
 };
 
 }  // namespace Minisat

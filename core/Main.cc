@@ -19,7 +19,9 @@
 #include "core/AgregatorSum.h"
 #include "core/Dimacs.h"
 #include "core/Distance.h"
+#include "core/MergedModels.h"
 #include "core/MergingTmp.h"
+#include "core/RunOptions.h"
 #include "core/Split.h"
 #include "core/SolverRun.h"
 #include "utils/ClauseSet.h"
@@ -59,20 +61,21 @@ void SIGINT_interrupt(int) {
     _exit(2);
 }
 
-// optActive[0], [1], [2]: position in argv of the value of -d, -a, -path
-// (0 when absent).  `argv` starts at position `shift` of the full vector.
+// The option words, by their entry in optActive: -d, -a and -path, then the
+// settings of the terminal (RunOptions), whose lines in the options block are
+// labelled by `runOptionLabels`.
+static const char* const optionWords[] = {"-d", "-a", "-path", "-models", "-show", "-verbose", "-timeout"};
+constexpr int nbOptions = sizeof optionWords / sizeof optionWords[0];
+static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout "};
+
+// optActive[i]: position in argv of the value of optionWords[i] (0 when
+// absent).  `argv` starts at position `shift` of the full vector.
 void collectOptions(char** argv, int nb, int* optActive, int shift) {
     printf("c Options activated\n");
     for (int i = 0; i < nb; i += 2) {
-        int slot;
-        if (strcmp(argv[i], "-d") == 0)
-            slot = 0;
-        else if (strcmp(argv[i], "-a") == 0)
-            slot = 1;
-        else if (strcmp(argv[i], "-path") == 0)
-            slot = 2;
-        else
-            help();
+        int slot = 0;
+        while (slot < nbOptions && strcmp(argv[i], optionWords[slot]) != 0) ++slot;
+        if (slot == nbOptions) help();
         if (i + 1 >= nb) usageError("c The option %s needs a value\n", argv[i]);
         optActive[slot] = i + shift + 1;
     }
@@ -81,7 +84,45 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
     printf("c\t\tdistance : %s\n", full[optActive[0]]);
     printf("c\t\taggregator: %s\n", full[optActive[1]]);
     if (optActive[2]) printf("c\t\tpath    : %s\n", full[optActive[2]]);
+    for (int slot = 3; slot < nbOptions; ++slot)
+        if (optActive[slot]) printf("c\t\t%s: %s\n", runOptionLabels[slot - 3], full[optActive[slot]]);
     printf("c\n");
+}
+
+// A decimal integer: an optional sign, then digits only, within [lo, hi].
+static bool decimalValue(const char* text, long long lo, long long hi, long long& v) {
+    const char* digits = text + (*text == '-' || *text == '+');
+    bool number = *digits != '\0' && strlen(digits) <= 18;
+    for (const char* p = digits; *p; ++p) number = number && *p >= '0' && *p <= '9';
+    v = number ? strtoll(text, nullptr, 10) : 0;
+    return number && v >= lo && v <= hi;
+}
+
+// The settings of the terminal options; a value out of place is a usage error.
+static RunOptions runOptionsOf(char** argv, const int* optActive) {
+    RunOptions options;
+    long long v;
+    if (const char* text = optActive[3] ? argv[optActive[3]] : nullptr) {
+        if (!decimalValue(text, 0, INT_MAX, v))
+            usageError("c The value of -models must be a number of models, 0 for all: %s\n", text);
+        options.models = (int)v;
+    }
+    if (const char* text = optActive[4] ? argv[optActive[4]] : nullptr) {
+        if (strcmp(text, "1") != 0 && strcmp(text, "0") != 0)
+            usageError("c The value of -show must be 1 or 0: %s\n", text);
+        options.show = text[0] == '1';
+    }
+    if (const char* text = optActive[5] ? argv[optActive[5]] : nullptr) {
+        if (strcmp(text, "1") != 0 && strcmp(text, "0") != 0)
+            usageError("c The value of -verbose must be 1 or 0: %s\n", text);
+        options.verbose = text[0] == '1';
+    }
+    if (const char* text = optActive[6] ? argv[optActive[6]] : nullptr) {
+        if (!decimalValue(text, 1, INT_MAX, v))
+            usageError("c The value of -timeout must be a positive number of seconds: %s\n", text);
+        options.timeout = (int)v;
+    }
+    return options;
 }
 
 static gzFile openInput(const char* name) {
@@ -123,8 +164,20 @@ static void printDB(const ClauseSet& db) {
     exit(0);
 }
 
+// The merged models of the result CNF "<outputBase>.cnf".  Without a solver
+// there is none: the sum aggregator writes no CNF, the lexicographic ones an
+// unoptimised CNF, whose models are not the merged base.
+static void listModels(const std::string& outputBase, int N, const char* solver, bool sum, int limit) {
+    if (solver == nullptr && sum)
+        printf("c No result CNF to enumerate: -models needs -path\n");
+    else if (solver == nullptr)
+        printf("c No merged base to enumerate: the result CNF is not optimised without -path\n");
+    else
+        printMergedModels(outputBase + ".cnf", N, limit);
+}
+
 [[noreturn]] static void mergingMode(int argc, char** argv, double startTime) {
-    int optActive[3] = {0, 0, 0};
+    int optActive[nbOptions] = {};
     collectOptions(argv + 3, argc > 3 ? argc - 3 : 0, optActive, 3);
     const char* distanceWord = argv[optActive[0]];
     const char* aggregatorWord = argv[optActive[1]];
@@ -133,7 +186,9 @@ static void printDB(const ClauseSet& db) {
     if (strcmp(aggregatorWord, "sum") != 0 && strcmp(aggregatorWord, "leximin") != 0 &&
         strcmp(aggregatorWord, "leximax") != 0)
         usageError("c Unknown aggregator: %s\n", aggregatorWord);
+    const RunOptions options = runOptionsOf(argv, optActive);
 
+    Stopwatch readClock;
     gzFile in = openInput(argv[1]);
     std::vector<ClauseSet> sources;
     std::vector<int> weightSource, weightVariable;
@@ -149,6 +204,8 @@ static void printDB(const ClauseSet& db) {
     printf("c Number of variables:  %12d\n", (int)weightVariable.size() - 1);
     printf("c Number of clauses: %12d\n", (int)nbClauses);
     printf("c Number of bases: %d\n", (int)sources.size() - 1);
+    const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
+    if (options.verbose) reportStage("read", N, nbClauses, readClock.seconds());
 
     const char* solver = optActive[2] != 0 ? argv[optActive[2]] : nullptr;
     // The distance and aggregator objects live until the end of the run.
@@ -163,9 +220,11 @@ static void printDB(const ClauseSet& db) {
     if (strcmp(aggregatorWord, "leximax") == 0) a = new AgregatorLexico(false);
     if (a == nullptr) fatal(stdout, 3, "c Aggregator not available: %s\n", aggregatorWord);
 
-    MergingOperator* merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a);
+    MergingOperator* merging =
+        new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
+    if (options.models >= 0) listModels(argv[2], N, solver, strcmp(aggregatorWord, "sum") == 0, options.models);
     delete merging;
     delete a;  // released only now that nothing can use them (exit unwinds nothing)
     delete d;
@@ -186,7 +245,8 @@ static int splitParameter(const char* name, const char* text) {
     return (int)v;
 }
 
-// Split mode: input CNF, output name, "-split", pMu, pDb, k, r.
+// Split mode: input CNF, output name, "-split", pMu, pDb, k, r, and
+// optionally the seed of the random choices (default 0).
 [[noreturn]] static void splitMode(char** argv) {
     int pMu = splitParameter("pMu", argv[4]), pDb = splitParameter("pDb", argv[5]);
     int k = splitParameter("k", argv[6]), r = splitParameter("r", argv[7]);
@@ -202,9 +262,12 @@ static int splitParameter(const char* name, const char* text) {
         printf("c The split parameter r must lie between 0 and 100: %d\n", r);
         help();
     }
+    long long seed = 0;
+    if (argv[8] != nullptr && !decimalValue(argv[8], 0, UINT32_MAX, seed))
+        usageError("c The split seed must be an integer from 0 to 4294967295: %s\n", argv[8]);
     std::string outputFile = argv[2];
     if (outputFile != "/dev/stdout") outputFile += ".cnfs";
-    splitFormula(argv[1], outputFile.c_str(), pMu, pDb, k, r);
+    splitFormula(argv[1], outputFile.c_str(), pMu, pDb, k, r, (unsigned)seed);
 }
 
 int main(int argc, char** argv) {

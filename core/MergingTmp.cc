@@ -25,8 +25,10 @@ void MergingTmp::checkInstance() const {
 }
 
 MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src, const std::vector<int>& ws,
-                       const std::vector<int>& wv, const char* s, Distance* _d, Agregator* _a)
-    : MergingOperator(std::move(_nameFile), src, ws, wv, s), d(nullptr), a(nullptr) {
+                       const std::vector<int>& wv, const char* s, Distance* _d, Agregator* _a,
+                       const RunOptions& _options)
+    : MergingOperator(std::move(_nameFile), src, ws, wv, s), d(nullptr), a(nullptr), options(_options) {
+    Stopwatch clock;
     checkInstance();
     const int N = nbVar;
     const int n = (int)sources.size() - 1;
@@ -65,11 +67,18 @@ MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src,
     }
     d = _d;
     a = _a;
+    a->setRunOptions(options, N);
+    // The frame's own part: the copies and the selectors with their linking
+    // clauses (the copied clauses are those read).
+    if (options.verbose) reportStage("frame", limitVar - 1 - N, 2 * (size_t)n * N, clock.seconds());
 }
 
 void MergingTmp::run() {
     std::vector<int> tmpWeight(weightVariable.begin() + (nbVar > 0 ? 1 : 0),
                                weightVariable.begin() + (nbVar > 0 ? nbVar + 1 : 0));
+    Stopwatch clock;
+    int firstVar = limitVar;
+    size_t firstClause = setOfHardClauses.size();
     std::vector<std::vector<int>> setBitVec;
     setBitVec.reserve(selectors.size());
     std::vector<int> lits;
@@ -80,8 +89,16 @@ void MergingTmp::run() {
         for (int v = 1; v <= nbVar; ++v) lits.push_back(-sel[v]);
         d->encodeDistance(lits, tmpWeight, setOfHardClauses, limitVar, setBitVec.back());
     }
+    if (options.verbose) {
+        reportStage("distances", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
+        clock = Stopwatch();
+        firstVar = limitVar;
+        firstClause = setOfHardClauses.size();
+    }
     std::vector<int> wc(weightSource.begin() + 1, weightSource.end());
     a->agregate(setBitVec, wc, setOfHardClauses, solver, nameFile.c_str(), limitVar, true);
+    if (options.verbose)
+        reportStage("aggregator", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
 }
 
 }  // namespace Minisat

@@ -22,6 +22,7 @@
 #include "core/Agregator.h"
 #include "core/Distance.h"
 #include "core/MergingOperator.h"
+#include "core/RunOptions.h"
 
 namespace Minisat {
 
@@ -30,9 +31,11 @@ class MergingTmp : public MergingOperator {
     // Builds the copies and the selectors.  Refuses (status 3, one line on
     // standard error, before anything is written) a negative variable weight,
     // a source weight below 1, and an instance whose numbering would not fit
-    // the variable range.  `_d` and `_a` are borrowed.
+    // the variable range.  `_d` and `_a` are borrowed; the aggregator
+    // receives `options` and N.
     MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src, const std::vector<int>& ws,
-               const std::vector<int>& wv, const char* s, Distance* _d, Agregator* _a);
+               const std::vector<int>& wv, const char* s, Distance* _d, Agregator* _a,
+               const RunOptions& options = RunOptions());
     ~MergingTmp() override = default;
 
     // One distance bit vector per source (none is encoded when N = 0: every
@@ -47,6 +50,7 @@ class MergingTmp : public MergingOperator {
 
     Distance* d;
     Agregator* a;
+    RunOptions options;
 };
 
 }  // namespace Minisat

@@ -6,8 +6,10 @@
 #include "core/SolverRun.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -113,6 +115,7 @@ void SolverOutputFilter::endLine(std::string& opt) {
         if (!numBad && numDigits > 0) {
             costSeen = true;
             lastCost = numNeg ? (int64_t)(0 - numMag) : (int64_t)numMag;
+            if (costListener) costListener(lastCost);
         }
     } else if (line == Line::Model) {
         endModelLiteral();
@@ -285,7 +288,70 @@ static int spawnSolver(const std::string& solver, const std::string& arg, int ou
     return rc;
 }
 
-SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, int optFd) {
+// Milliseconds left until `deadline` (CLOCK_MONOTONIC), 0 once it has passed.
+static int millisecondsLeft(const timespec& deadline) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    int64_t ms = (int64_t)(deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1000000;
+    if (ms <= 0) return 0;
+    return ms > INT32_MAX ? INT32_MAX : (int)ms;
+}
+
+static timespec deadlineAfter(int seconds) {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    t.tv_sec += seconds;
+    return t;
+}
+
+static void pause10ms() {
+    timespec t = {0, 10 * 1000 * 1000};
+    nanosleep(&t, nullptr);
+}
+
+// Whether the solver `pid` ends before `deadline`; if so it is reaped and
+// `killedBy` tells how it ended, as waitFor does.
+static bool endsBefore(pid_t pid, const timespec& deadline, int& killedBy) {
+    for (;;) {
+        int st = 0;
+        pid_t w = waitpid(pid, &st, WNOHANG);
+        if (w == pid || (w < 0 && errno == ECHILD)) {
+            runningSolver = 0;
+            killedBy = w == pid && WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+            return true;
+        }
+        if (millisecondsLeft(deadline) == 0) return false;
+        pause10ms();
+    }
+}
+
+// Stops the solver's process group: SIGTERM to the group, a grace period for
+// the solver to end, then SIGKILL to whatever of the group is left.  The
+// solver itself is reaped.
+static void stopGroup(pid_t pid) {
+    kill(-pid, SIGTERM);
+    int killedBy = 0;
+    bool ended = endsBefore(pid, deadlineAfter(graceSeconds), killedBy);
+    kill(-pid, SIGKILL);
+    if (!ended) waitFor(pid);
+}
+
+// Waits until the solver's output has something to read, or the deadline.
+// Returns 1 readable, 0 deadline passed, -1 poll failed (errno).
+static int readableBefore(int fd, const timespec& deadline) {
+    for (;;) {
+        int ms = millisecondsLeft(deadline);
+        if (ms == 0) return 0;
+        pollfd p = {fd, POLLIN, 0};
+        int rc = poll(&p, 1, ms);
+        if (rc < 0 && errno == EINTR) continue;
+        if (rc < 0) return -1;
+        if (rc > 0) return 1;
+    }
+}
+
+SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, int optFd,
+                     int timeoutSeconds) {
     SolverExit r;
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) {
@@ -304,11 +370,20 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
         r.what = "spawn";
         return r;
     }
+    const bool limited = timeoutSeconds > 0;
+    const timespec deadline = limited ? deadlineAfter(timeoutSeconds) : timespec{0, 0};
 
     std::vector<char> buf(1 << 16);
     std::string opt;
     for (;;) {
-        ssize_t n = ::read(fds[0], buf.data(), buf.size());
+        int ready = limited ? readableBefore(fds[0], deadline) : 1;
+        if (ready == 0) {
+            ::close(fds[0]);
+            stopGroup(pid);
+            r.kind = SolverExit::Kind::TimedOut;
+            return r;
+        }
+        ssize_t n = ready < 0 ? -1 : ::read(fds[0], buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) break;
         if (n > 0) {
@@ -321,7 +396,7 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
         // Reading the pipe or writing the result file failed: stop the solver.
         r.kind = SolverExit::Kind::Failed;
         r.error = errno;
-        r.what = n < 0 ? "read" : "write";
+        r.what = ready < 0 ? "poll" : n < 0 ? "read" : "write";
         kill(-pid, SIGTERM);
         ::close(fds[0]);
         waitFor(pid);
@@ -331,7 +406,15 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
     out.finish(opt);
     bool written = writeAll(optFd, opt);
     int err = errno;
-    r.killedBy = waitFor(pid);
+    // A solver that closed its output may still run: the limit holds until
+    // it ends.
+    if (!limited) {
+        r.killedBy = waitFor(pid);
+    } else if (!endsBefore(pid, deadline, r.killedBy)) {
+        stopGroup(pid);
+        r.kind = SolverExit::Kind::TimedOut;
+        return r;
+    }
     if (!written) {
         r.kind = SolverExit::Kind::Failed;
         r.error = err;

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ class SolverOutputFilter {
     void watch(const std::vector<int>& lits);
     bool modelSatisfiesWatched() const;
 
+    // Called with every cost that is a number, as its line ends (progress
+    // reports of a long optimisation).
+    void onCost(std::function<void(int64_t)> listener) { costListener = std::move(listener); }
+
    private:
     enum class Line { Start, SawO, SawS, SawV, Cost, CostRest, Status, Model, Other };
     void endLine(std::string& opt);
@@ -90,6 +95,7 @@ class SolverOutputFilter {
     bool modelSeen = false;
     std::vector<uint8_t> watched;
     std::vector<int> watchedLits;
+    std::function<void(int64_t)> costListener;
 };
 
 // What one solver run amounts to, from the filtered output and the way the
@@ -111,8 +117,9 @@ struct SolverExit {
     enum class Kind {
         Ran,         // the solver ran; killedBy says how it ended
         NotStarted,  // the program could not be executed (errno in `error`)
-        Failed       // the run could not be carried out: pipe, spawn, read or
+        Failed,      // the run could not be carried out: pipe, spawn, read or
                      // result-file write failed (errno in `error`, `what`)
+        TimedOut     // the solver outlived its time limit and was stopped
     };
     Kind kind = Kind::Ran;
     int killedBy = 0;
@@ -123,8 +130,12 @@ struct SolverExit {
 // Runs `solver` with the single argument `arg` (standard input /dev/null,
 // standard error inherited), filters its standard output through `out` and
 // writes the result-file bytes to `optFd`.  Waits for the solver to end.  The
-// solver's exit status is not examined.
-SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, int optFd);
+// solver's exit status is not examined.  With `timeoutSeconds` > 0, a solver
+// still running that long after its start is stopped with its whole process
+// group (SIGTERM, then SIGKILL after `graceSeconds`) and the run is TimedOut.
+constexpr int graceSeconds = 1;
+SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, int optFd,
+                     int timeoutSeconds = 0);
 
 }  // namespace Minisat
 

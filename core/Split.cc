@@ -90,8 +90,8 @@ void readFormula(SplitRun& run, const char* cnfName) {
     run.szCl = run.S.nClauses();
 }
 
-void chooseIntegrityConstraint(SplitRun& run, int pMu) {
-    srandom(0);
+void chooseIntegrityConstraint(SplitRun& run, int pMu, unsigned seed) {
+    srandom(seed);
     extractSatPart(run.selectors, run.integritySeletor, run.S, run.limitVar);
     randomlyReduceVec(run.integritySeletor, truncatedSize(run.cnf.size() * (pMu / 100.0) + 1.0));
     printf("c Size of the integrity constraint: %d\n", run.integritySeletor.size());
@@ -300,10 +300,10 @@ bool extractSatPart(const vec<Lit>& selectors, vec<Lit>& satPart, SplitSolver& S
     return true;
 }
 
-void splitFormula(const char* cnfName, const char* outputFile, int pMu, int pDb, int k, int r) {
+void splitFormula(const char* cnfName, const char* outputFile, int pMu, int pDb, int k, int r, unsigned seed) {
     SplitRun run;
     readFormula(run, cnfName);
-    chooseIntegrityConstraint(run, pMu);
+    chooseIntegrityConstraint(run, pMu, seed);
     findBases(run, k);
     makeBasesSatisfiable(run);
     completeBases(run, pDb, r);

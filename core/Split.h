@@ -3,8 +3,9 @@
 // selector literal of its own; a random satisfiable part becomes the
 // integrity constraint, unsatisfiable cores of the rest become the bases,
 // which are then completed with random clauses and written in the instance
-// format.  One random stream (`srandom(0)`, `random()`) drives every choice,
-// so two runs on the same input give the same instance.
+// format.  One random stream (`srandom(seed)`, `random()`) drives every
+// choice, so two runs on the same input and seed give the same instance; the
+// seed is 0 unless the command line names another.
 #ifndef vantrel_core_Split_h
 #define vantrel_core_Split_h
 
@@ -40,7 +41,8 @@ bool extractSatPart(const Minisat::vec<Minisat::Lit>& selectors, Minisat::vec<Mi
 // (standard output for "/dev/stdout") and ends the process: status 0, or 1
 // when a file cannot be opened or written, 3 on malformed input.
 // Pre-conditions (checked by the caller): pMu >= 0, pDb >= 0, k >= 1,
-// 0 <= r <= 100.
-[[noreturn]] void splitFormula(const char* cnfName, const char* outputFile, int pMu, int pDb, int k, int r);
+// 0 <= r <= 100.  `seed` seeds the random stream.
+[[noreturn]] void splitFormula(const char* cnfName, const char* outputFile, int pMu, int pDb, int k, int r,
+                               unsigned seed = 0);
 
 #endif

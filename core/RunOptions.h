@@ -1,0 +1,50 @@
+// The settings of a merging run that serve the person at the terminal rather
+// than the encoding: listing the merged models, marking the input variables
+// in the result CNF for projected model counters, reporting sizes and times,
+// and a time limit per solver run.  Their defaults change nothing: a run
+// without them writes the same files and prints the same lines.
+//
+// The settings travel explicitly: the entry point fills one RunOptions and
+// gives it to the merging operator, which hands it to the aggregator.
+#ifndef vantrel_core_RunOptions_h
+#define vantrel_core_RunOptions_h
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+
+namespace Minisat {
+
+struct RunOptions {
+    int models = -1;       // -1: no listing; 0: every merged model; K > 0: at most K
+    bool show = false;     // the result CNF opens with "c t pmc" and "c p show 1 .. N 0"
+    bool verbose = false;  // size and time of every stage, file and solver run
+    int timeout = 0;       // seconds allowed to each solver run; 0: no limit
+};
+
+// Wall-clock time since construction.
+class Stopwatch {
+   public:
+    Stopwatch() : start(std::chrono::steady_clock::now()) {}
+    double seconds() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+   private:
+    std::chrono::steady_clock::time_point start;
+};
+
+// The verbose report lines.  Each is flushed at once, so that a long run
+// shows its progress through a pipe.
+//   "c stage NAME: +V variables, +C clauses, T s"
+void reportStage(const char* name, int variables, size_t clauses, double seconds);
+//   "c write FILE: B bytes, T s", B the size of the file on disk
+void reportWrite(const std::string& file, double seconds);
+//   "c solver run I: T s"
+void reportSolverRun(int run, double seconds);
+//   "c solver: o COST", as the solver prints its costs
+void reportSolverCost(long long cost);
+
+}  // namespace Minisat
+
+#endif
