@@ -82,7 +82,11 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
             parseWeightLine(in, wVar);
         } else if (c == 's') {
             ++in;
+            // Sources tend to be alike: room for as much as the last one
+            // saves the store its growth steps (each a remapping).
+            size_t lastClauses = src.back().size(), lastLits = src.back().nbLiterals();
             src.emplace_back();
+            src.back().reserve(lastClauses, lastLits);
             wSrc.push_back(parseInteger(in));
             skipRestOfLine(in);
         } else {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -16,44 +17,76 @@
 
 namespace Minisat {
 
-// End of input reads as EOF (-1); printed with %c it shows as byte 255.
+// Both inputs offer the same two views: byte by byte (operator*, operator++;
+// the end of input reads as EOF (-1), which printed with %c shows as byte 255),
+// and a window of bytes in memory, [cursor(), limit()), that the integer
+// reader scans with a pointer: lookahead(k) makes the next k bytes readable
+// there unless the input ends first, skipTo(p) consumes up to p.
+
+// A 1 MiB buffer refilled by gzread, which reads gzip and plain files alike.
 class GzInput {
    public:
     static constexpr int bufferSize = 1 << 20;
 
-    explicit GzInput(gzFile f) : in(f), buf(bufferSize) { refill(); }
-    int operator*() const { return pos < size ? buf[pos] : EOF; }
+    explicit GzInput(gzFile f) : in(f), buf(bufferSize), cur(buf.data()), lim(buf.data()) {
+        gzbuffer(in, 1 << 17);  // zlib's own input buffer (default 8 KiB): fewer reads
+        fill();
+    }
+    int operator*() const { return cur < lim ? *cur : EOF; }
     void operator++() {
-        if (++pos >= size) refill();
+        if (++cur >= lim) fill();
+    }
+
+    const unsigned char* cursor() const { return cur; }
+    const unsigned char* limit() const { return lim; }
+    void lookahead(size_t k) {
+        if ((size_t)(lim - cur) < k) fill();
+    }
+    void skipTo(const unsigned char* p) {
+        cur = p;
+        if (cur >= lim) fill();
     }
 
    private:
-    void refill() {
-        pos = 0;
-        size = gzread(in, buf.data(), bufferSize);
-        if (size < 0) {
+    // Moves the unread bytes to the front and reads behind them.
+    void fill() {
+        size_t kept = (size_t)(lim - cur);
+        if (ended) return;
+        memmove(buf.data(), cur, kept);
+        int got = gzread(in, buf.data() + kept, (unsigned)(bufferSize - kept));
+        if (got < 0) {
             int code = 0;
             const char* why = gzerror(in, &code);
             fatal(stderr, 3, "ERROR! Could not read the input: %s\n", why);
         }
+        ended = got == 0;
+        cur = buf.data();
+        lim = cur + kept + got;
     }
 
     gzFile in;
     std::vector<unsigned char> buf;
-    int pos = 0;
-    int size = 0;
+    const unsigned char* cur;
+    const unsigned char* lim;
+    bool ended = false;
 };
 
-// An in-memory input, for tests and fuzzers.
+// An in-memory input, for tests and fuzzers: the whole text is the window.
 class StringInput {
    public:
-    explicit StringInput(const std::string& s) : text(s) {}
-    int operator*() const { return pos < text.size() ? (unsigned char)text[pos] : EOF; }
-    void operator++() { ++pos; }
+    explicit StringInput(const std::string& s)
+        : cur(reinterpret_cast<const unsigned char*>(s.data())), lim(cur + s.size()) {}
+    int operator*() const { return cur < lim ? *cur : EOF; }
+    void operator++() { ++cur; }
+
+    const unsigned char* cursor() const { return cur; }
+    const unsigned char* limit() const { return lim; }
+    void lookahead(size_t) {}
+    void skipTo(const unsigned char* p) { cur = p; }
 
    private:
-    const std::string& text;
-    size_t pos = 0;
+    const unsigned char* cur;
+    const unsigned char* lim;
 };
 
 inline bool isSpace(int c) { return (c >= 9 && c <= 13) || c == 32; }
@@ -78,7 +111,7 @@ void skipRestOfLine(B& in) {
 // non-digit is left unread.  Values outside the signed 32-bit range are
 // refused rather than wrapped.
 template <class B>
-int parseInteger(B& in) {
+__attribute__((noinline)) int parseIntegerByBytes(B& in) {
     skipSpaces(in);
     int c = *in;
     bool neg = c == '-';
@@ -100,6 +133,52 @@ int parseInteger(B& in) {
         digits[nbDigits] = 0;
         fatal(stderr, 3, "PARSEINT ERROR! Integer out of the 32-bit range: %s%s\n", neg ? "-" : "", digits);
     }
+    return neg ? (int)(0 - val) : (int)val;
+}
+
+// Number of leading decimal digits among the 8 bytes of `chunk` (first byte
+// lowest), 8 when all are digits.  With t = byte ^ '0', a byte is a digit
+// exactly when t < 10; t + 0x76 sets the high bit from t = 10 on, and t's own
+// high bit covers t >= 0x80 (a carry out of such a byte only touches later
+// bytes, beyond the first non-digit).
+inline int leadingDigits(uint64_t chunk) {
+    uint64_t t = chunk ^ 0x3030303030303030ULL;
+    uint64_t nonDigit = ((t + 0x7676767676767676ULL) | t) & 0x8080808080808080ULL;
+    return nonDigit == 0 ? 8 : __builtin_ctzll(nonDigit) >> 3;
+}
+
+// The value of the first `len` (1..8) decimal digits of `chunk`.  Shifted to
+// the top, the digits are preceded by zero bytes (leading zeros); then
+// neighbouring digits, pairs and quadruples are combined by multiplication.
+inline uint64_t digitsValue(uint64_t chunk, int len) {
+    uint64_t v = (chunk ^ 0x3030303030303030ULL) << (64 - 8 * len);
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFULL;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFULL;
+    return (v * 10000 + (v >> 32)) & 0xFFFFFFFFULL;
+}
+
+// The same, read with a pointer over the input's window: the usual integer
+// (a few blanks, a sign, at most 8 digits) is converted 8 bytes at a time
+// without a test per byte; anything else (long runs of blanks or digits, a
+// missing digit, the last bytes of the input) is left to parseIntegerByBytes,
+// which reads it from the start.
+template <class B>
+inline __attribute__((always_inline)) int parseInteger(B& in) {
+    constexpr long window = 32;
+    in.lookahead(window);
+    const unsigned char* p = in.cursor();
+    const unsigned char* end = in.limit();
+    if (end - p < window) return parseIntegerByBytes(in);
+    const unsigned char* stop = p + (window - 9);  // room for the sign and 8 digit bytes
+    while (p < stop && isSpace(*p)) ++p;
+    bool neg = *p == '-';
+    p += neg || *p == '+';
+    uint64_t chunk;
+    memcpy(&chunk, p, 8);
+    int len = leadingDigits(chunk);
+    if (len == 0 || len == 8 || p >= stop) return parseIntegerByBytes(in);
+    uint64_t val = digitsValue(chunk, len);  // below 10^7: within range
+    in.skipTo(p + len);
     return neg ? (int)(0 - val) : (int)val;
 }
 
