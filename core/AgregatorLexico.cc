@@ -17,6 +17,8 @@
 #include "core/AgregatorLexico.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 
 #include "utils/Fatal.h"
@@ -35,6 +37,12 @@ void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::ve
         writeWithoutDistance(nameFile, weights, clauses, limitVar, solver);
         return;
     }
+    // The sorting stage alone takes n^2 placement variables and a group
+    // counter of (n-1)(n+2)/2: a count that cannot fit is refused before
+    // gigabytes of them are built (every variable is checked as it is taken
+    // anyway).
+    const int64_t n = (int64_t)setBitVec.size();
+    if (limitVar + n * n + (n - 1) * (n + 2) / 2 > (int64_t)INT_MAX) tooManyVariables();
     LexicoEncoding enc;
     encodeSorting(setBitVec, clauses, limitVar, enc);
     encodeGroups(weights, clauses, limitVar, enc);
@@ -66,7 +74,7 @@ void AgregatorLexico::writeWithoutDistance(const std::string& nameFile, const st
 void AgregatorLexico::builtMatrixFreshVar(Matrix& m, int nbL, int nbC, int& lVar) {
     for (int l = 0; l < nbL; ++l) {
         m.emplace_back();
-        for (int c = 0; c < nbC; ++c) m.back().push_back(lVar++);
+        for (int c = 0; c < nbC; ++c) m.back().push_back(freshVar(lVar));
     }
 }
 
@@ -117,22 +125,20 @@ void AgregatorLexico::bitVectorGreaterEqual(const std::vector<int>& bv1, const s
               bv1.size(), bv2.size());
     ClauseSet& cls = setOfHardClauses;
     int t = maxBit - 1;
-    int top = limitVar;
+    int top = freshVar(limitVar);
     addClause(cls, 0, {-top, bv1[t]});
     addClause(cls, 0, {-top, -bv2[t]});
     addClause(cls, 0, {top, -bv1[t], bv2[t]});
     addClause(cls, 0, {bv1[t], -bv2[t]});
-    ++limitVar;
     if (maxBit < 2) return;
 
     for (int i = maxBit - 2; i >= 1; --i) {
-        int g = limitVar, above = g - 1;
+        int g = freshVar(limitVar), above = g - 1;
         addClause(cls, 0, {-above, g});
         addClause(cls, 0, {g, -bv1[i], bv2[i]});
         addClause(cls, 0, {-g, above, bv1[i]});
         addClause(cls, 0, {-g, above, -bv2[i]});
         addClause(cls, 0, {above, bv1[i], -bv2[i]});
-        ++limitVar;
     }
     addClause(cls, 0, {limitVar - 1, bv1[0], -bv2[0]});
 }
@@ -145,7 +151,7 @@ void AgregatorLexico::encodeDifferences(ClauseSet& clauses, int& limitVar, Lexic
     for (size_t p = 0; p + 1 < M.size(); ++p) {
         diff.clear();
         for (int k = 0; k < enc.maxBit; ++k) {
-            int d = limitVar++;
+            int d = freshVar(limitVar);
             int x = M[p][k], y = M[p + 1][k];
             addClause(clauses, 0, {-x, -y, -d});
             addClause(clauses, 0, {x, y, -d});
@@ -153,7 +159,7 @@ void AgregatorLexico::encodeDifferences(ClauseSet& clauses, int& limitVar, Lexic
             addClause(clauses, 0, {x, -y, d});
             diff.push_back(d);
         }
-        int e = limitVar++;
+        int e = freshVar(limitVar);
         for (int d : diff) addClause(clauses, 0, {-d, e});
         diff.push_back(-e);
         addClause(clauses, 0, diff);

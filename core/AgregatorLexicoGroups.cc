@@ -73,7 +73,7 @@ void AgregatorLexico::encodeRunningWeights(ClauseSet& clauses, int& limitVar, Le
             Weight w = enc.diffWeights[c];
             for (int k = 0; k < enc.nbBits; ++k, w >>= 1)
                 addClause(clauses, 0, {-e, -A[p][c], (w & 1) ? W[p][k] : -W[p][k]});
-            int sel = limitVar++;
+            int sel = freshVar(limitVar);
             addClause(clauses, 0, {-A[p][c], e, sel});
             addClause(clauses, 0, {A[p][c], -sel});
             addClause(clauses, 0, {-e, -sel});
@@ -162,11 +162,12 @@ void AgregatorLexico::solveIntern(const std::string& nameFile, const Matrix& fin
 
     printf("c run: (score, #base)\n");
     std::vector<int> softClauses;
+    WcnfTrace trace;  // every iteration's problem extends the previous one
     for (int i = 0; i < (int)finalScore.size() && sumWeight != 0; ++i) {
         softClauses.clear();
         for (int k = 0; k < mw; ++k) softClauses.push_back(lexMin ? finalWeight[i][k] : -finalWeight[i][k]);
         for (int k = 0; k < ms; ++k) softClauses.push_back(-finalScore[i][k]);
-        printWcnfFormula(nameFile + ".wcnf", nbVar, softClauses, weightSoftClauses, clauses);
+        printWcnfFormula(nameFile + ".wcnf", nbVar, softClauses, weightSoftClauses, clauses, &trace);
         Weight opt = computeOptim(solver, nameFile, softClauses);
 
         // Bit k of the optimum is set exactly when soft literal k is false.

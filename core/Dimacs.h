@@ -7,12 +7,16 @@
 #ifndef vantrel_core_Dimacs_h
 #define vantrel_core_Dimacs_h
 
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "minisat/core/SolverTypes.h"
 #include "minisat/mtl/Vec.h"
+#include "minisat/mtl/XAlloc.h"
 #include "utils/ClauseSet.h"
 #include "utils/ParseUtils.h"
 
@@ -20,9 +24,25 @@ namespace Minisat {
 
 // Largest DIMACS variable the CNF reader takes.
 constexpr int maxDimacsVar = (1 << 30) - 1;
+// Largest variable of an instance: the count of variables, one more than the
+// largest, must fit an int.
+constexpr int maxInstanceVar = INT_MAX - 1;
 
+// Extends the weight vector up to variable v (1 <= v <= maxInstanceVar).  The
+// memory needed is known before it is asked for: a failure says how much.
 inline void growWeights(std::vector<int>& wVar, int v) {
-    if (v >= (int)wVar.size()) wVar.resize((size_t)v + 1, 1);
+    if (v < (int)wVar.size()) return;
+    try {
+        wVar.resize((size_t)v + 1, 1);
+    } catch (const std::bad_alloc&) {
+        fatal(stderr, 3, "c ERROR! Out of memory: variable %d needs %zu MB of weights\n", v,
+              (((size_t)v + 1) * sizeof(int)) >> 20);
+    }
+}
+
+// A variable index above `maxVar` is refused.
+inline void checkVariable(int64_t v, int maxVar) {
+    if (v > maxVar) fatal(stderr, 3, "PARSE ERROR! Variable out of range: %lld\n", (long long)v);
 }
 
 // Matches `word` byte by byte; the first differing byte is a parse error.
@@ -33,7 +53,7 @@ void matchWord(B& in, const char* word) {
 }
 
 template <class B>
-void parseWeightLine(B& in, std::vector<int>& wVar) {
+void parseWeightLine(B& in, std::vector<int>& wVar, int maxVar) {
     ++in;
     skipSpaces(in);
     int lo, hi;
@@ -49,21 +69,32 @@ void parseWeightLine(B& in, std::vector<int>& wVar) {
     int w = parseInteger(in);
     if (lo < 0 || hi < 0)
         fatal(stderr, 3, "PARSE ERROR! Negative variable index in a weight line: %d\n", lo < 0 ? lo : hi);
+    checkVariable(hi, maxVar);
     growWeights(wVar, hi);
     for (int64_t i = lo; i <= hi; ++i) wVar[(size_t)i] = w;
     skipRestOfLine(in);
 }
 
 template <class B>
-void parseClause(B& in, ClauseSet& db, std::vector<int>& lits, std::vector<int>& wVar) {
+void parseClause(B& in, ClauseSet& db, std::vector<int>& lits, std::vector<int>& wVar, int maxVar) {
     lits.clear();
-    for (int l; (l = parseInteger(in)) != 0;) lits.push_back(l);
+    int64_t largest = 0;
+    for (int l; (l = parseInteger(in)) != 0;) {
+        int64_t v = l < 0 ? -(int64_t)l : l;  // -INT_MIN is no int
+        checkVariable(v, maxVar);
+        largest = v > largest ? v : largest;
+        lits.push_back(l);
+    }
     db.add(0, lits);
-    for (int l : lits) growWeights(wVar, l < 0 ? -l : l);
+    if (largest > 0) growWeights(wVar, (int)largest);
 }
 
+// `maxVar` (at most maxInstanceVar) bounds the variable indices: a clause or
+// weight line beyond it is a parse error.  Fuzz harnesses lower it to stay
+// within their memory limit.
 template <class B>
-void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, std::vector<int>& wVar) {
+void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, std::vector<int>& wVar,
+                   int maxVar = maxInstanceVar) {
     std::vector<int> lits;
     int declaredVars = 0, declaredSources = 0;
     src.emplace_back();
@@ -79,7 +110,7 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
             declaredVars = parseInteger(in);
             declaredSources = parseInteger(in);
         } else if (c == 'w') {
-            parseWeightLine(in, wVar);
+            parseWeightLine(in, wVar, maxVar);
         } else if (c == 's') {
             ++in;
             // Sources tend to be alike: room for as much as the last one
@@ -90,7 +121,7 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
             wSrc.push_back(parseInteger(in));
             skipRestOfLine(in);
         } else {
-            parseClause(in, src.back(), lits, wVar);
+            parseClause(in, src.back(), lits, wVar, maxVar);
         }
     }
     if (declaredVars != (int)wVar.size() - 1)
@@ -130,7 +161,11 @@ void parse_DIMACS(B& in, Solver& S, vec<vec<Lit>>& cnf) {
                 if (parsed_lit < -maxDimacsVar || parsed_lit > maxDimacsVar)
                     fatal(stderr, 3, "PARSE ERROR! Variable out of range: %d\n", parsed_lit);
                 int v = (parsed_lit < 0 ? -parsed_lit : parsed_lit) - 1;
-                while (v >= S.nVars()) S.newVar();
+                try {
+                    while (v >= S.nVars()) S.newVar();
+                } catch (const OutOfMemoryException&) {
+                    fatal(stderr, 3, "c ERROR! Out of memory: the solver cannot hold %d variables\n", v + 1);
+                }
                 cl.push(parsed_lit > 0 ? mkLit(v) : ~mkLit(v));
             }
             if (cl.size() == 0) cnf.pop();

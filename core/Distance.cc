@@ -51,7 +51,7 @@ void DistanceMax::encodeDistance(const std::vector<int>& lits, const std::vector
     diffCoeff.erase(std::unique(diffCoeff.begin(), diffCoeff.end()), diffCoeff.end());
     const int K = (int)diffCoeff.size();
     std::vector<int> vecMax;
-    for (int k = 0; k < K; ++k) vecMax.push_back(limitVar++);
+    for (int k = 0; k < K; ++k) vecMax.push_back(freshVar(limitVar));
     auto rank = [&diffCoeff](int w) {
         return (int)(std::lower_bound(diffCoeff.begin(), diffCoeff.end(), w) - diffCoeff.begin());
     };
@@ -67,7 +67,7 @@ void DistanceMax::encodeDistance(const std::vector<int>& lits, const std::vector
     }
 
     const int B = bitLength(diffCoeff[K - 1]);
-    for (int b = 0; b < B; ++b) binRes.push_back(limitVar++);
+    for (int b = 0; b < B; ++b) binRes.push_back(freshVar(limitVar));
     for (int k = 0; k < K; ++k)
         for (int b = 0; b < B; ++b) {
             int l = ((diffCoeff[k] >> b) & 1) ? binRes[b] : -binRes[b];

@@ -18,6 +18,11 @@ static constexpr Weight maxCoefficientSum = (Weight)1 << 62;
     fatal(stderr, 3, "c INTERNAL ERROR! %s\n", what);
 }
 
+void tooManyVariables() {
+    fatal(stderr, 3, "c ERROR! The encoding needs more than %d variables, the most a DIMACS file can number\n",
+          INT_MAX - 1);
+}
+
 int bitLength(Weight v) {
     int n = 0;
     for (uint64_t u = (uint64_t)v; u != 0; u >>= 1) ++n;
@@ -57,7 +62,7 @@ void ParallelCounter::encodeWeightedParallelCounter(const std::vector<int>& pbLi
         }
         // One fresh bit per binary digit of w; they spell w when x holds.
         for (; w != 0; w >>= 1) {
-            int v = idxVar++;
+            int v = freshVar(idxVar);
             addClause(cls, s, {-x, (w & 1) ? v : -v});
             out.push_back(v);
         }
@@ -70,7 +75,7 @@ void ParallelCounter::encodeWeightedParallelCounter(const std::vector<int>& pbLi
         sumCoeff += c;
     }
     int nbBits = bitLength(sumCoeff);
-    for (int i = 0; i < nbBits; ++i) out.push_back(idxVar++);
+    for (int i = 0; i < nbBits; ++i) out.push_back(freshVar(idxVar));
 
     // Left half: [0, mid); right half: [mid, 2 mid) plus the last one when n is odd.
     size_t mid = n / 2;
@@ -88,10 +93,9 @@ void ParallelCounter::encodeWeightedParallelCounter(const std::vector<int>& pbLi
         std::vector<int>& shorter = resLeft.size() < resRight.size() ? resLeft : resRight;
         const std::vector<int>& longer = resLeft.size() < resRight.size() ? resRight : resLeft;
         bitMore = longer.back();
-        int z = idxVar;
+        int z = freshVar(idxVar);
         shorter.resize(longer.size(), z);
         addClause(cls, s, {-z});
-        ++idxVar;
     }
 
     size_t L = resLeft.size();
@@ -99,10 +103,10 @@ void ParallelCounter::encodeWeightedParallelCounter(const std::vector<int>& pbLi
         halfAdder(resRight[0], resLeft[0], out[0], out[1], cls, s);
         return;
     }
-    halfAdder(resRight[0], resLeft[0], out[0], idxVar++, cls, s);
+    halfAdder(resRight[0], resLeft[0], out[0], freshVar(idxVar), cls, s);
     for (size_t i = 1; i + 1 < L; ++i) {
         int currentCarry = idxVar - 1;
-        fullAdder(currentCarry, resRight[i], resLeft[i], out[i], idxVar++, cls, s);
+        fullAdder(currentCarry, resRight[i], resLeft[i], out[i], freshVar(idxVar), cls, s);
     }
     int k = idxVar - 1;
     if (out.size() > L) {
@@ -140,7 +144,7 @@ void ParallelCounter::encodeSumBitVector(ClauseSet& cls, int& idxVar, const std:
         addClause(cls, s, {t, v[i], r[i]});
         addClause(cls, s, {-t, v[i], -r[i]});
         addClause(cls, s, {t, -v[i], -r[i]});
-        int e = idxVar;
+        int e = freshVar(idxVar);
         if (x & 1) {
             addClause(cls, s, {carry, v[i], -e});
             addClause(cls, s, {-carry, e});
@@ -151,7 +155,6 @@ void ParallelCounter::encodeSumBitVector(ClauseSet& cls, int& idxVar, const std:
             addClause(cls, s, {v[i], -e});
         }
         carry = e;
-        ++idxVar;
     }
     if (v.back() != carry) addClause(cls, s, {-carry});
 }

@@ -10,6 +10,7 @@
 #ifndef vantrel_utils_Cardinality_h
 #define vantrel_utils_Cardinality_h
 
+#include <climits>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -29,6 +30,17 @@ inline void addClause(ClauseSet& cls, int selector, const std::vector<int>& lits
 
 // Number of binary digits of v >= 1 (exact: no floating point).
 int bitLength(Weight v);
+
+// Every fresh variable of the encoders is taken here: returns the counter's
+// value and advances it.  The counter, which the CNF and WCNF headers
+// announce as the variable count, stays an int: an encoding that would need
+// a variable beyond INT_MAX - 1 ends the process (status 3, one line) instead
+// of wrapping around.
+[[noreturn]] void tooManyVariables();
+inline int freshVar(int& counter) {
+    if (counter >= INT_MAX) tooManyVariables();
+    return counter++;
+}
 
 class ParallelCounter {
    public:
