@@ -9,6 +9,7 @@
 #include "core/Agregator.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,8 +43,84 @@ static void putClauses(Writer& out, const ClauseSet& clauses, const std::string&
     }
 }
 
+// The parts of a WCNF file: header, hard clauses (each after the top weight),
+// soft unit clauses (each after its weight).
+static size_t formatWcnfHeader(char* out, int nbVar, size_t nbClauses, Weight top) {
+    char* p = out;
+    memcpy(p, "p wcnf ", 7);
+    p += 7;
+    p += Writer::formatInt(p, nbVar);
+    *p++ = ' ';
+    p += Writer::formatInt(p, (Weight)nbClauses);
+    *p++ = ' ';
+    p += Writer::formatInt(p, top);
+    *p++ = '\n';
+    return (size_t)(p - out);
+}
+
+static void putSoftClauses(Writer& out, const std::vector<int>& softClauses, const std::vector<Weight>& weights) {
+    for (size_t i = 0; i < softClauses.size(); ++i) {
+        out.putIntSpace(weights[i]);
+        out.putClause(&softClauses[i], 1);
+    }
+}
+
+// Length of the soft part's text.
+static off_t softBytes(const std::vector<int>& softClauses, const std::vector<Weight>& weights) {
+    char text[Writer::maxIntText];
+    off_t n = 0;
+    for (size_t i = 0; i < softClauses.size(); ++i)
+        n += (off_t)(Writer::formatInt(text, weights[i]) + Writer::formatInt(text, softClauses[i])) + 4;
+    return n;
+}
+
+static bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+[[noreturn]] static void writeFailed(const std::string& name, const char* what) {
+    int err = errno;
+    fatal(stderr, 1, "ERROR! Could not write file: %s (%s failed: %s)\n", name.c_str(), what, strerror(err));
+}
+
+// The next file of a series, made from the previous one when it is still
+// as written: the header rewritten in place (same length), the hard clauses
+// appended since written after the old ones, then the soft part, and the
+// file cut at its new end.  False when the file cannot be edited so; nothing
+// has been changed then.
+bool Agregator::editWcnf(const std::string& nameFile, const char* header, size_t headerLength,
+                         const std::string& prefix, const std::vector<int>& softClauses,
+                         const std::vector<Weight>& weightSoftClauses, const ClauseSet& hard, WcnfTrace& trace) {
+    if (!reuseWcnf || !trace.valid || trace.name != nameFile || trace.hard != &hard ||
+        trace.headerLength != headerLength || trace.prefix != prefix || hard.size() < trace.hardClauses ||
+        hard.mark() < trace.hardMark)
+        return false;
+    int fd = ::open(nameFile.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !sameFile(st, trace.file) || lseek(fd, trace.hardEnd, SEEK_SET) != trace.hardEnd) {
+        ::close(fd);
+        return false;
+    }
+    Writer out(fd, nameFile);
+    for (auto it = hard.from(trace.hardMark); it != hard.end(); ++it) {
+        out.putBytes(prefix.data(), prefix.size());
+        out.putClause((*it).begin(), (size_t)(*it).size());
+    }
+    putSoftClauses(out, softClauses, weightSoftClauses);
+    out.close();
+    off_t end = lseek(fd, 0, SEEK_CUR);
+    if (end < 0) writeFailed(nameFile, "lseek");
+    if (pwrite(fd, header, headerLength, 0) != (ssize_t)headerLength) writeFailed(nameFile, "write");
+    if (ftruncate(fd, end) != 0) writeFailed(nameFile, "ftruncate");
+    if (::close(fd) != 0) writeFailed(nameFile, "close");
+    return true;
+}
+
 void Agregator::printWcnfFormula(const std::string& nameFile, int nbVar, const std::vector<int>& softClauses,
-                                 const std::vector<Weight>& weightSoftClauses, const ClauseSet& setOfHardClauses) {
+                                 const std::vector<Weight>& weightSoftClauses, const ClauseSet& setOfHardClauses,
+                                 WcnfTrace* trace) {
     if (softClauses.size() != weightSoftClauses.size())
         fatal(stderr, 3, "c INTERNAL ERROR! %zu soft clauses but %zu weights\n", softClauses.size(),
               weightSoftClauses.size());
@@ -56,21 +133,32 @@ void Agregator::printWcnfFormula(const std::string& nameFile, int nbVar, const s
         fatal(stderr, 3, "c The soft-clause weights of %s sum beyond the 64-bit range\n", nameFile.c_str());
 
     Stopwatch clock;
-    Writer out(nameFile);
-    out.putStr("p wcnf ");
-    out.putIntSpace(nbVar);
-    out.putIntSpace((Weight)(setOfHardClauses.size() + softClauses.size()));
-    out.putInt(top);
-    out.putChar('\n');
+    char header[3 * Writer::maxIntText + 16];
+    size_t headerLength = formatWcnfHeader(header, nbVar, setOfHardClauses.size() + softClauses.size(), top);
     char topText[Writer::maxIntText + 1];
     size_t topLength = Writer::formatInt(topText, top);
     topText[topLength++] = ' ';
-    putClauses(out, setOfHardClauses, std::string(topText, topLength));
-    for (size_t i = 0; i < softClauses.size(); ++i) {
-        out.putIntSpace(weightSoftClauses[i]);
-        out.putClause(&softClauses[i], 1);
+    const std::string prefix(topText, topLength);
+
+    if (trace == nullptr || !editWcnf(nameFile, header, headerLength, prefix, softClauses, weightSoftClauses,
+                                      setOfHardClauses, *trace)) {
+        Writer out(nameFile);
+        out.putBytes(header, headerLength);
+        putClauses(out, setOfHardClauses, prefix);
+        putSoftClauses(out, softClauses, weightSoftClauses);
+        out.close();
     }
-    out.close();
+    if (trace != nullptr) {
+        // What the file now holds, for the next one of the series.
+        trace->valid = stat(nameFile.c_str(), &trace->file) == 0;
+        trace->name = nameFile;
+        trace->hard = &setOfHardClauses;
+        trace->hardClauses = setOfHardClauses.size();
+        trace->hardMark = setOfHardClauses.mark();
+        trace->headerLength = headerLength;
+        trace->prefix = prefix;
+        trace->hardEnd = trace->file.st_size - softBytes(softClauses, weightSoftClauses);
+    }
     if (runOptions.verbose) reportWrite(nameFile, clock.seconds());
 }
 
@@ -117,6 +205,10 @@ Weight Agregator::computeOptim(const char* solver, const std::string& nameFile, 
     if (run.kind == SolverExit::Kind::TimedOut)
         fatal(stderr, 2, "c The solver ran out of its %d s: stopped\n", runOptions.timeout);
     if (run.kind == SolverExit::Kind::Failed) {
+        // The result file holds at most a prefix of the costs; emptied, it
+        // cannot pass for the record of a whole run.
+        int rc = ::truncate(opt.c_str(), 0);
+        (void)rc;  // at best; the message below is what counts
         explain("c The solver run failed (%s: %s)\n", run.what, strerror(run.error));
         fatal(stderr, 2, "c An error occurs during the execution of %s\n", command.c_str());
     }

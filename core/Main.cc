@@ -5,15 +5,22 @@
 // failure, 3 malformed input or no optimum.
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "minisat/mtl/XAlloc.h"
 
 #include "core/AgregatorLexico.h"
 #include "core/AgregatorSum.h"
@@ -53,12 +60,45 @@ static double userTime() {
     help();
 }
 
-// Ends a running solver's process group with the program.  Async-signal-safe:
-// only kill and _exit.
-void SIGINT_interrupt(int) {
+// Ends the process group of a running solver: SIGTERM, up to graceSeconds
+// for the solver to end, then SIGKILL to whatever of the group is left, so
+// that a solver that ignores SIGTERM does not outlive the program either.
+// Async-signal-safe: kill, waitpid and nanosleep only.
+static void endSolverGroup() {
     pid_t solver = runningSolver;
-    if (solver > 0) kill(-solver, SIGTERM);
+    if (solver <= 0) return;
+    kill(-solver, SIGTERM);
+    const timespec tick = {0, 10 * 1000 * 1000};
+    for (int i = 0; i < graceSeconds * 100 && waitpid(solver, nullptr, WNOHANG) == 0; ++i) nanosleep(&tick, nullptr);
+    kill(-solver, SIGKILL);
+}
+
+// SIGINT and SIGXCPU: the solver's group ends with the program, status 2.
+void SIGINT_interrupt(int) {
+    endSolverGroup();
     _exit(2);
+}
+
+// SIGTERM and SIGHUP keep their meaning, the process ends by the signal, but
+// they take the solver along instead of leaving it running.
+static void forwardTermination(int sig) {
+    endSolverGroup();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+// Memory ran out somewhere without a more precise message on the way.
+[[noreturn]] static void outOfMemory(const char* what) {
+    endSolverGroup();
+    fatal(stderr, 3, "c ERROR! Out of memory (%s)\n", what);
+}
+
+// Success is reported only when everything printed reached standard output:
+// a report redirected to a full disk does not end with status 0.
+[[noreturn]] static void exitSuccess() {
+    if (fflush(stdout) != 0 || ferror(stdout))
+        fatal(stderr, 1, "ERROR! Could not write the standard output: %s\n", strerror(errno));
+    exit(0);
 }
 
 // The option words, by their entry in optActive: -d, -a and -path, then the
@@ -160,8 +200,7 @@ static void printDB(const ClauseSet& db) {
     }
     printf("\nWeight: %d\n", (int)weightVariable.size());
     for (size_t i = 0; i < weightVariable.size(); ++i) printf("%d %d\n", (int)i, weightVariable[i]);
-    fflush(stdout);
-    exit(0);
+    exitSuccess();
 }
 
 // The merged models of the result CNF "<outputBase>.cnf".  Without a solver
@@ -197,6 +236,8 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
 
     signal(SIGINT, SIGINT_interrupt);
     signal(SIGXCPU, SIGINT_interrupt);
+    signal(SIGTERM, forwardTermination);
+    signal(SIGHUP, forwardTermination);
 
     size_t nbClauses = 0;
     for (const ClauseSet& db : sources) nbClauses += db.size();
@@ -228,8 +269,7 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     delete merging;
     delete a;  // released only now that nothing can use them (exit unwinds nothing)
     delete d;
-    fflush(stdout);
-    exit(0);
+    exitSuccess();
 }
 
 // A split parameter: an optional sign, then decimal digits only, within int.
@@ -272,11 +312,22 @@ static int splitParameter(const char* name, const char* text) {
 
 int main(int argc, char** argv) {
     double startTime = userTime();
-    if (argc < 3) help();
-    if (strcmp(argv[2], "-info") == 0) printInfo(argv[1]);
-    if (argc > 3 && strcmp(argv[3], "-split") == 0) {
-        if (argc < 8) help();
-        splitMode(argv);
+    // Beyond a file-size limit a write fails, and the writer reports it,
+    // instead of the process dying of SIGXFSZ with a half-written file.
+    signal(SIGXFSZ, SIG_IGN);
+    try {
+        if (argc < 3) help();
+        if (strcmp(argv[2], "-info") == 0) printInfo(argv[1]);
+        if (argc > 3 && strcmp(argv[3], "-split") == 0) {
+            if (argc < 8) help();
+            splitMode(argv);
+        }
+        mergingMode(argc, argv, startTime);
+    } catch (const std::bad_alloc&) {
+        outOfMemory("an allocation failed");
+    } catch (const std::length_error&) {
+        outOfMemory("a container would exceed its largest size");
+    } catch (const OutOfMemoryException&) {
+        outOfMemory("the SAT solver could not grow");
     }
-    mergingMode(argc, argv, startTime);
 }

@@ -28,12 +28,30 @@ class TempDir {
     std::string dir;
 };
 
+// What a run may change in the child before it starts the program: resource
+// limits (setrlimit of `resource` to `value`, soft and hard), and a file that
+// receives standard output instead of the capture (`out` stays empty).
+struct RunSetup {
+    struct Limit {
+        int resource;
+        unsigned long long value;
+    };
+    std::vector<Limit> limits;
+    std::string stdoutPath;
+};
+
 // Runs `argv` (argv[0] is the program path) in folder `cwd`, standard input
 // from /dev/null.
-RunResult run(const std::vector<std::string>& argv, const std::string& cwd = ".");
+RunResult run(const std::vector<std::string>& argv, const std::string& cwd = ".",
+              const RunSetup& setup = RunSetup());
 
 // Runs the built vantrel binary with `args`.
-RunResult runVantrel(const std::vector<std::string>& args, const std::string& cwd = ".");
+RunResult runVantrel(const std::vector<std::string>& args, const std::string& cwd = ".",
+                     const RunSetup& setup = RunSetup());
+
+// Whether the program under test is built with AddressSanitizer, which
+// reserves terabytes of address space: an address-space limit cannot apply.
+bool underAddressSanitizer();
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& text);

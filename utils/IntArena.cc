@@ -8,7 +8,7 @@
 
 namespace Minisat {
 
-static constexpr size_t minBytes = (size_t)64 << 10;
+static constexpr size_t minBytes = (size_t)4 << 10;  // one page: instances may hold many tiny sources
 static constexpr size_t hugeFrom = (size_t)4 << 20;  // worth huge pages from here on
 
 IntArena::~IntArena() {
@@ -33,7 +33,7 @@ void IntArena::grow(size_t atLeast) {
     else
         p = mremap(mem, cap * sizeof(int), bytes, MREMAP_MAYMOVE);
     if (p == MAP_FAILED)
-        fatal(stderr, 3, "c ERROR! Out of memory: the clause store needs %zu MB\n", bytes >> 20);
+        fatal(stderr, 3, "c ERROR! Out of memory: the clause store needs %zu MB\n", (bytes + (1 << 20) - 1) >> 20);
     if (bytes >= hugeFrom) madvise(p, bytes, MADV_HUGEPAGE);
     mem = static_cast<int*>(p);
     cap = bytes / sizeof(int);

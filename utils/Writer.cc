@@ -10,12 +10,12 @@
 
 namespace Minisat {
 
-Writer::Writer(const std::string& path) : name(path), buf(bufferSize) {
+Writer::Writer(const std::string& path) : name(path), buf(new char[bufferSize]) {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fatal(stdout, 1, "ERROR! Could not open file: %s\n", path.c_str());
 }
 
-Writer::Writer(int outFd, const std::string& n) : fd(outFd), ownsFd(false), name(n), buf(bufferSize) {}
+Writer::Writer(int outFd, const std::string& n) : fd(outFd), ownsFd(false), name(n), buf(new char[bufferSize]) {}
 
 Writer::~Writer() {
     if (fd >= 0 && ownsFd) ::close(fd);
@@ -61,12 +61,12 @@ void Writer::putLongBytes(const char* s, size_t n) {
         }
         return;
     }
-    memcpy(buf.data() + fill, s, n);
+    memcpy(buf.get() + fill, s, n);
     fill += n;
 }
 
 void Writer::flush() {
-    const char* p = buf.data();
+    const char* p = buf.get();
     size_t n = fill;
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);
@@ -89,6 +89,12 @@ void Writer::close() {
 
 void Writer::failed(const char* what) {
     int err = errno;
+    // What reached the file is a prefix that could pass for a whole file (a
+    // cut at a line end is still valid DIMACS): it is emptied.
+    if (ownsFd) {
+        int rc = fd >= 0 ? ::ftruncate(fd, 0) : ::truncate(name.c_str(), 0);
+        (void)rc;  // at best; the message below is what counts
+    }
     fatal(stderr, 1, "ERROR! Could not write file: %s (%s failed: %s)\n", name.c_str(), what, strerror(err));
 }
 

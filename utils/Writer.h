@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace Minisat {
 
@@ -29,25 +29,25 @@ class Writer {
     // "%d " / "%lld " of the value: the decimal digits, then one space.
     void putIntSpace(int64_t v) {
         if (fill + maxIntText + 1 > bufferSize) flush();
-        fill += formatInt(buf.data() + fill, v);
+        fill += formatInt(buf.get() + fill, v);
         buf[fill++] = ' ';
     }
     void putInt(int64_t v) {
         if (fill + maxIntText > bufferSize) flush();
-        fill += formatInt(buf.data() + fill, v);
+        fill += formatInt(buf.get() + fill, v);
     }
     // One DIMACS clause line: each literal followed by one space, then "0\n".
     void putClause(const int* lits, size_t n) {
         if (n < bufferSize / 16) {  // room for the whole line checked once
             if (fill + 12 * n + 2 > bufferSize) flush();
-            char* p = buf.data() + fill;
+            char* p = buf.get() + fill;
             for (size_t i = 0; i < n; ++i) {
                 p += formatInt(p, lits[i]);
                 *p++ = ' ';
             }
             p[0] = '0';
             p[1] = '\n';
-            fill = (size_t)(p + 2 - buf.data());
+            fill = (size_t)(p + 2 - buf.get());
         } else {
             for (size_t i = 0; i < n; ++i) putIntSpace(lits[i]);
             putStr("0\n");
@@ -62,7 +62,7 @@ class Writer {
         if (fill + n > bufferSize) {
             putLongBytes(s, n);
         } else {
-            memcpy(buf.data() + fill, s, n);
+            memcpy(buf.get() + fill, s, n);
             fill += n;
         }
     }
@@ -124,7 +124,7 @@ class Writer {
     int fd = -1;
     bool ownsFd = true;
     std::string name;
-    std::vector<char> buf;
+    std::unique_ptr<char[]> buf;  // bufferSize bytes, left uninitialised
     size_t fill = 0;
 };
 

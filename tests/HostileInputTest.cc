@@ -1,0 +1,317 @@
+// Hostile input and a hostile environment: variable numbers at the edge of
+// the int range, instances that need more memory or more variables than
+// there are, file-size limits and full disks.  Whatever happens, the program
+// ends with one clear line and a defined status, and never leaves a
+// truncated file that looks complete.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "core/AgregatorLexico.h"
+#include "core/Distance.h"
+#include "tests/Support.h"
+#include "utils/Cardinality.h"
+#include "utils/Writer.h"
+
+using Minisat::ClauseSet;
+
+namespace {
+
+// Runs `body` in a forked child with standard output and error captured;
+// the status is the child's exit status (128 + signal when killed).
+test::RunResult inChild(const std::function<void()>& body) {
+    test::TempDir capture;
+    std::string outPath = capture.file("out"), errPath = capture.file("err");
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(99);
+        body();
+        fflush(stdout);
+        fflush(stderr);
+        _exit(0);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    test::RunResult r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = test::readFile(outPath);
+    r.err = test::readFile(errPath);
+    return r;
+}
+
+off_t fileSize(const std::string& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+// n sources "s 1 / 1 0" over variable 1, after a header announcing N
+// variables: a tiny file whose lexicographic encoding grows with n^2.
+std::string manySources(int n, int N = 1) {
+    std::string text = "p cnf " + std::to_string(N) + " " + std::to_string(n) + "\n";
+    for (int i = 0; i < n; ++i) text += "s 1\n1 0\n";
+    return text;
+}
+
+const std::string tooManyVariables =
+    "c ERROR! The encoding needs more than 2147483646 variables, the most a DIMACS file can number\n";
+
+// ---------------------------------------------------------------------------
+// Variable numbers
+
+struct RangeCase {
+    const char* name;
+    std::string input;
+    std::string err;  // the whole of standard error
+};
+
+const RangeCase rangeCases[] = {
+    // -INT_MIN is no int: the literal used to overflow while its variable was
+    // computed.
+    {"literal INT_MIN", "1 -2147483648 0\n", "PARSE ERROR! Variable out of range: 2147483648\n"},
+    // Variable INT_MAX would make the count of variables INT_MAX + 1.
+    {"literal INT_MAX", "2147483647 0\n", "PARSE ERROR! Variable out of range: 2147483647\n"},
+    {"weight line naming INT_MAX", "w 2147483647 3\n", "PARSE ERROR! Variable out of range: 2147483647\n"},
+    {"weight range up to INT_MAX", "w [1 2147483647] 3\n", "PARSE ERROR! Variable out of range: 2147483647\n"},
+    {"literal beyond 32 bits", "4294967297 0\n", "PARSEINT ERROR! Integer out of the 32-bit range: 4294967297\n"},
+};
+
+class VariableRange : public ::testing::TestWithParam<RangeCase> {};
+
+TEST_P(VariableRange, RefusedWithOneLine) {
+    const RangeCase& c = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), c.input);
+    for (auto args : {std::vector<std::string>{dir.file("in"), "-info"},
+                      std::vector<std::string>{dir.file("in"), dir.file("out"), "-d", "hamming", "-a", "sum"}}) {
+        test::RunResult r = test::runVantrel(args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, c.err);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VariableRange, ::testing::ValuesIn(rangeCases),
+                         [](const ::testing::TestParamInfo<RangeCase>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum((unsigned char)ch)) ch = '_';
+                             return n;
+                         });
+
+// Every encoder takes its variables through the checked counter: with
+// exactly enough room left it ends on INT_MAX, the largest count a header can
+// announce; with one variable less it stops (status 3) instead of wrapping.
+TEST(VariableCount, EncodersStopAtTheIntRange) {
+    using Minisat::AgregatorLexico;
+    using Minisat::ParallelCounter;
+    struct Case {
+        const char* name;
+        std::function<void(int&, ClauseSet&)> encode;
+    } cases[] = {
+        {"drastic distance",
+         [](int& v, ClauseSet& cls) {
+             std::vector<int> bits;
+             Minisat::DistanceMax().encodeDistance({1, 2, 3}, {1, 2, 5}, cls, v, bits);
+         }},
+        {"hamming distance",
+         [](int& v, ClauseSet& cls) {
+             std::vector<int> bits;
+             Minisat::DistanceSum().encodeDistance({1, 2, 3, 4}, {1, 3, 2, 7}, cls, v, bits);
+         }},
+        {"constant adder",
+         [](int& v, ClauseSet& cls) { ParallelCounter().encodeSumBitVector(cls, v, {1, 2, 3, 4}, 5, {5, 6, 7, 8}, 0); }},
+        {"comparator",
+         [](int& v, ClauseSet& cls) { AgregatorLexico::bitVectorGreaterEqual({1, 2, 3}, {4, 5, 6}, 3, v, cls); }},
+        {"matrix of fresh variables",
+         [](int& v, ClauseSet&) {
+             Minisat::Matrix m;
+             AgregatorLexico::builtMatrixFreshVar(m, 3, 4, v);
+         }},
+        {"sorting and groups",
+         [](int& v, ClauseSet& cls) {
+             AgregatorLexico lex(true);
+             Minisat::LexicoEncoding enc;
+             lex.encodeSorting({{1, 2}, {3, 4}, {5}}, cls, v, enc);
+             lex.encodeGroups({1, 2, 1}, cls, v, enc);
+         }},
+    };
+    for (const Case& c : cases) {
+        ClauseSet cls;
+        int v = 100;
+        c.encode(v, cls);
+        const int taken = v - 100;
+        ASSERT_GT(taken, 0) << c.name;
+
+        test::RunResult fits = inChild([&] {
+            ClauseSet cls2;
+            int u = INT_MAX - taken;
+            c.encode(u, cls2);
+            printf("%d", u);
+        });
+        EXPECT_EQ(fits.status, 0) << c.name << fits.err;
+        EXPECT_EQ(fits.out, std::to_string(INT_MAX)) << c.name;
+
+        test::RunResult over = inChild([&] {
+            ClauseSet cls2;
+            int u = INT_MAX - taken + 1;
+            c.encode(u, cls2);
+        });
+        EXPECT_EQ(over.status, 3) << c.name;
+        EXPECT_EQ(over.err, tooManyVariables) << c.name;
+    }
+}
+
+// 46341 sources need 46341^2 > 2^31 placement variables: refused at once,
+// before any of them is built and before any file is written.
+TEST(VariableCount, LexicographicEncodingTooLargeIsRefusedUpFront) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), manySources(46341));
+    for (const char* a : {"leximin", "leximax"}) {
+        test::RunResult r = test::runVantrel({dir.file("in"), dir.file("out"), "-d", "drastic", "-a", a});
+        EXPECT_EQ(r.status, 3) << a;
+        EXPECT_EQ(r.err, tooManyVariables) << a;
+        EXPECT_FALSE(test::fileExists(dir.file("out.cnf"))) << a;
+        EXPECT_FALSE(test::fileExists(dir.file("out.wcnf"))) << a;
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Memory
+
+struct MemoryCase {
+    const char* name;
+    std::string input;
+    std::vector<std::string> args;  // after the input file; "@out" is the output base
+    std::string err;                // the whole of standard error
+};
+
+const MemoryCase memoryCases[] = {
+    {"weight line, information mode", "p cnf 2000000000 0\nw 2000000000 3\n", {"-info"},
+     "c ERROR! Out of memory: variable 2000000000 needs 7629 MB of weights\n"},
+    {"weight range, merging mode", "p cnf 2000000000 0\nw [1 2000000000] 3\n",
+     {"@out", "-d", "hamming", "-a", "sum"},
+     "c ERROR! Out of memory: variable 2000000000 needs 7629 MB of weights\n"},
+    {"literal", "p cnf 2000000000 1\ns 1\n1 -2000000000 0\n", {"@out", "-d", "drastic", "-a", "leximax"},
+     "c ERROR! Out of memory: variable 2000000000 needs 7629 MB of weights\n"},
+    // One million variables and 500 sources: the frame needs a billion
+    // clauses, and says so before it builds any.
+    {"frame of a billion clauses", manySources(500, 1000000) + "w 1000000 1\n",
+     {"@out", "-d", "hamming", "-a", "sum"},
+     "c ERROR! Out of memory: the clause store needs 16384 MB\n"},
+    // 20000 sources: 400 million placement variables do not fit in 1 GB.
+    {"lexicographic matrices", manySources(20000), {"@out", "-d", "hamming", "-a", "leximin"},
+     "c ERROR! Out of memory (an allocation failed)\n"},
+    {"split mode, variables of the solver", "p cnf 1073741823 1\n1073741823 0\n", {"@out", "-split", "10", "10", "2", "50"},
+     "c ERROR! Out of memory: the solver cannot hold 1073741823 variables\n"},
+};
+
+class OutOfMemory : public ::testing::TestWithParam<MemoryCase> {};
+
+// Under an address-space limit of 1 GB the instance cannot be held: one
+// line on standard error, status 3, no abort and no core dump.
+TEST_P(OutOfMemory, OneLineAndStatus3) {
+    if (test::underAddressSanitizer()) GTEST_SKIP() << "an address-space limit does not work under ASan";
+    const MemoryCase& c = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), c.input);
+    std::vector<std::string> args{dir.file("in")};
+    for (const std::string& a : c.args) args.push_back(a == "@out" ? dir.file("out") : a);
+    test::RunSetup setup;
+    setup.limits.push_back({RLIMIT_AS, 1ULL << 30});
+    setup.limits.push_back({RLIMIT_CORE, 0});
+    test::RunResult r = test::runVantrel(args, ".", setup);
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, c.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OutOfMemory, ::testing::ValuesIn(memoryCases),
+                         [](const ::testing::TestParamInfo<MemoryCase>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum((unsigned char)ch)) ch = '_';
+                             return n;
+                         });
+
+// ---------------------------------------------------------------------------
+// Files
+
+// A write that fails part way leaves an empty file, not a prefix that could
+// pass for a whole one (a cut at a line end is still valid DIMACS).
+TEST(WriteFailure, WriterEmptiesItsFile) {
+    test::TempDir dir;
+    std::string path = dir.file("big.cnf");
+    test::RunResult r = inChild([&] {
+        struct rlimit lim = {100000, 100000};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        signal(SIGXFSZ, SIG_IGN);
+        Minisat::Writer out(path);
+        for (int i = 0; i < 2000000; ++i) out.putClause(&i, 1);
+        out.close();
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR! Could not write file: " + path + " (write failed: File too large)\n");
+    EXPECT_EQ(fileSize(path), 0);
+}
+
+// The program under a file-size limit: the write fails and is reported
+// (status 1) instead of SIGXFSZ killing it with a half-written file.
+TEST(WriteFailure, FileSizeLimitEndsTheRunWithOneLine) {
+    test::TempDir dir;
+    std::string text = "p cnf 3000 1\ns 1\n";
+    for (int v = 1; v <= 3000; ++v) text += std::to_string(v) + " 0\n";
+    test::writeFile(dir.file("in"), text);
+    struct {
+        const char* aggregator;
+        const char* file;
+    } cases[] = {{"sum", "out.wcnf"}, {"leximin", "out.cnf"}};
+    for (const auto& c : cases) {
+        test::RunSetup setup;
+        setup.limits.push_back({RLIMIT_FSIZE, 50000});
+        test::RunResult r =
+            test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", c.aggregator}, ".", setup);
+        EXPECT_EQ(r.status, 1) << c.aggregator;
+        EXPECT_EQ(r.err, "ERROR! Could not write file: " + dir.file(c.file) + " (write failed: File too large)\n");
+        EXPECT_EQ(fileSize(dir.file(c.file)), 0) << c.aggregator;
+    }
+}
+
+// The solver's cost lines overflow the file-size limit of the result file:
+// the run fails (status 2) and the .opt file is emptied.
+TEST(WriteFailure, ResultFileOfAFailedRunIsEmptied) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), "p cnf 2 1\ns 1\n1 2 0\n");
+    std::string solver = dir.file("solver.sh");
+    test::writeFile(solver, "#!/bin/sh\ni=0\nwhile [ $i -lt 20000 ]; do echo 'o 1'; i=$((i+1)); done\n"
+                            "echo 's OPTIMUM FOUND'\n");
+    chmod(solver.c_str(), 0755);
+    test::RunSetup setup;
+    setup.limits.push_back({RLIMIT_FSIZE, 20000});
+    test::RunResult r = test::runVantrel(
+        {dir.file("in"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", solver}, ".", setup);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "c The solver run failed (write: File too large)\nc An error occurs during the execution of " +
+                         solver + " " + dir.file("out.wcnf") + "\n");
+    EXPECT_EQ(fileSize(dir.file("out.opt")), 0);
+}
+
+// A report whose standard output cannot be written is no success.
+TEST(WriteFailure, StandardOutputOnAFullDisk) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), "p cnf 2 1\n1 0\ns 1\n2 0\n");
+    test::RunSetup setup;
+    setup.stdoutPath = "/dev/full";
+    test::RunResult r = test::runVantrel({dir.file("in"), "-info"}, ".", setup);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR! Could not write the standard output: No space left on device\n");
+}
+
+}  // namespace
