@@ -2,9 +2,12 @@
 # make test   install what is missing, build, run the suite (release and ASan/UBSan)
 # make run    merge a shipped example with clasp
 # make bench  build, then time the writers (10 million clauses, files in /tmp)
+# make fuzz   build the libFuzzer targets (clang) and run each FUZZ_TIME seconds
 JOBS ?= $(shell nproc)
+FUZZ_TIME ?= 300
+FUZZ_TARGETS = fuzz_sources fuzz_cnf fuzz_solver_output fuzz_merge
 
-.PHONY: all deps build build-asan test run bench clean
+.PHONY: all deps build build-asan build-fuzz test fuzz run bench clean
 
 all: build
 
@@ -19,9 +22,18 @@ build-asan:
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
-test: deps build build-asan
+build-fuzz:
+	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS)
+
+test: deps build build-asan build-fuzz
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
+	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t 30 || exit 1; done
+
+fuzz: deps build-fuzz
+	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t $(FUZZ_TIME) || exit 1; done
 
 bench: build
 	./build/bench/writer-bench
@@ -32,4 +44,4 @@ run: deps build
 	@head -n 12 /tmp/vantrel-agents.cnf
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

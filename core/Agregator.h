@@ -7,6 +7,8 @@
 #ifndef vantrel_core_Agregator_h
 #define vantrel_core_Agregator_h
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -35,12 +37,34 @@ class Agregator {
     }
 
    protected:
+    // What the last file of a series of WCNF problems holds (see
+    // printWcnfFormula).
+    struct WcnfTrace {
+        bool valid = false;
+        std::string name;
+        const ClauseSet* hard = nullptr;
+        size_t hardClauses = 0;  // clauses of *hard in the file
+        size_t hardMark = 0;     // *hard's mark after them
+        size_t headerLength = 0;
+        std::string prefix;      // the top weight and its space
+        off_t hardEnd = 0;       // offset of the first soft clause
+        struct stat file {};     // the file as it was left
+    };
+
     // Writes the weighted partial MaxSAT problem: header "p wcnf nbVar
     // #clauses top", the hard clauses weighted by top = (sum of the soft
     // weights) + 1, then one unit soft clause "w lit 0" per entry of
     // `softClauses`.  A weight sum beyond 64 bits is refused (status 3).
+    //
+    // A series of problems on one clause set that only grows (one file name,
+    // one `trace` kept by the caller for the series) is written faster with
+    // the same bytes: when the file is still as the previous call left it
+    // and the header keeps its length (the top weight is the same), only the
+    // header, the hard clauses appended since and the soft clauses are
+    // written, over the previous file.
     void printWcnfFormula(const std::string& nameFile, int nbVar, const std::vector<int>& softClauses,
-                          const std::vector<Weight>& weightSoftClauses, const ClauseSet& setOfHardClauses);
+                          const std::vector<Weight>& weightSoftClauses, const ClauseSet& setOfHardClauses,
+                          WcnfTrace* trace = nullptr);
     // Writes the clauses as DIMACS CNF, header "p cnf nbVar #clauses"; with
     // the option show, "c t pmc" and "c p show 1 .. N 0" come first.
     void printCnfFormula(const std::string& nameFile, int nbVar, const ClauseSet& setOfHardClauses);
@@ -50,10 +74,22 @@ class Agregator {
     // a model satisfying all of them (always so without soft clauses) and
     // prints no cost has found cost 0.  Ends
     // the process when no optimum comes back (status 3) or the run cannot be
-    // carried out (status 2).
-    Weight computeOptim(const char* solver, const std::string& nameFile, const std::vector<int>& softClauses);
+    // carried out (status 2).  Virtual for one reason: the differential fuzz
+    // target replaces the external solver by an exact in-process one.
+    virtual Weight computeOptim(const char* solver, const std::string& nameFile,
+                                const std::vector<int>& softClauses);
+
+   public:
+    // Whether a series of WCNF files reuses the previous file (default); the
+    // tests compare both ways.
+    void setWcnfReuse(bool on) { reuseWcnf = on; }
 
    private:
+    bool editWcnf(const std::string& nameFile, const char* header, size_t headerLength, const std::string& prefix,
+                  const std::vector<int>& softClauses, const std::vector<Weight>& weightSoftClauses,
+                  const ClauseSet& hard, WcnfTrace& trace);
+
+    bool reuseWcnf = true;
     RunOptions runOptions;
     int nbInputVariables = 0;
     int nbSolverRuns = 0;

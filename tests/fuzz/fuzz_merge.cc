@@ -1,0 +1,322 @@
+// Differential fuzz target: the whole merging mode against the brute-force
+// oracle of the tests, on tiny instances.
+//
+// The input bytes choose an instance (at most 5 variables, 3 sources, 3
+// clauses per source, small weights), a distance, an aggregator and whether
+// a solver is given.  The instance goes through its text and the real reader,
+// the real frame, distance encoder and aggregator build the encodings and
+// write their files; only the external solver is replaced, by an in-process
+// optimiser that reads back the WCNF file the aggregator wrote and solves it
+// exactly (branch and bound over the soft literals, MiniSat for the hard
+// clauses).  The result must be the merged base of the oracle:
+//   - with a solver, the models of the result CNF projected on 1..N, and for
+//     the sum the optimum itself;
+//   - without one, the optimum of the WCNF of the sum, and for leximin and
+//     leximax an unoptimised CNF whose projection is the integrity
+//     constraint.
+// An integrity constraint or a source without model must end in status 3
+// (the solver finds no model of the hard clauses) or in a result without
+// model.
+#include <fuzzer/FuzzedDataProvider.h>
+#include <minisat/core/Solver.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/AgregatorLexico.h"
+#include "core/AgregatorSum.h"
+#include "core/Dimacs.h"
+#include "core/Distance.h"
+#include "core/MergingTmp.h"
+#include "tests/Oracle.h"
+#include "utils/Fatal.h"
+
+using namespace Minisat;
+
+namespace {
+
+void check(bool ok, const char* what) {
+    if (!ok) {
+        fprintf(stderr, "invariant broken: %s\n", what);
+        abort();
+    }
+}
+
+Lit lit(int l) { return mkLit(std::abs(l) - 1, l < 0); }
+
+// ---------------------------------------------------------------------------
+// The in-process optimiser
+
+struct Wcnf {
+    int nbVar = 0;
+    std::vector<std::vector<int>> hard;
+    std::vector<int> softLits;
+    std::vector<Weight> softWeights;
+};
+
+// Reads a WCNF file as the aggregators write it, checking its header: the
+// variable count exceeds every variable, the clause count is exact, the top
+// weight is the soft weights' sum plus one, soft clauses are units.
+Wcnf readWcnf(const std::string& path) {
+    std::ifstream f(path);
+    std::string p, format;
+    long long nbClauses = 0;
+    Weight top = 0;
+    Wcnf w;
+    f >> p >> format >> w.nbVar >> nbClauses >> top;
+    check(f && p == "p" && format == "wcnf", "WCNF header");
+    Weight softSum = 0;
+    for (long long c = 0; c < nbClauses; ++c) {
+        Weight weight = 0;
+        check(bool(f >> weight), "a WCNF clause line opens with its weight");
+        std::vector<int> cl;
+        for (int l; f >> l && l != 0;) {
+            check(std::abs(l) < w.nbVar, "the announced variable count exceeds every variable");
+            cl.push_back(l);
+        }
+        check(bool(f), "a WCNF clause ends with 0");
+        if (weight == top) {
+            w.hard.push_back(cl);
+        } else {
+            check(cl.size() == 1 && weight >= 1 && weight < top, "soft clauses are weighted units");
+            w.softLits.push_back(cl[0]);
+            w.softWeights.push_back(weight);
+            softSum += weight;
+        }
+    }
+    std::string rest;
+    check(!(f >> rest), "nothing follows the announced clauses");
+    check(top == softSum + 1, "the top weight is the soft weights' sum plus one");
+    return w;
+}
+
+// Least total weight of the soft literals left false over the models of the
+// hard clauses; -1 when the hard clauses have no model.
+class Optimiser {
+   public:
+    explicit Optimiser(const Wcnf& w) {
+        while (S.nVars() < w.nbVar) S.newVar();
+        for (const std::vector<int>& cl : w.hard) {
+            vec<Lit> c;
+            for (int l : cl) c.push(lit(l));
+            S.addClause(c);
+        }
+        std::vector<size_t> order(w.softLits.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&w](size_t a, size_t b) { return w.softWeights[a] > w.softWeights[b]; });
+        for (size_t i : order) {
+            soft.push_back(lit(w.softLits[i]));
+            weight.push_back(w.softWeights[i]);
+        }
+    }
+
+    Weight optimum() {
+        vec<Lit> assumptions;
+        search(0, assumptions, 0);
+        return best;
+    }
+
+   private:
+    // Assumptions fix the first i soft literals, at cost `cost`.
+    void search(size_t i, vec<Lit>& assumptions, Weight cost) {
+        if (best >= 0 && cost >= best) return;
+        if (!S.solve(assumptions)) return;
+        Weight c = 0;
+        for (size_t j = 0; j < soft.size(); ++j)
+            if (S.modelValue(soft[j]) != l_True) c += weight[j];
+        if (best < 0 || c < best) best = c;
+        if (c == cost || i == soft.size()) return;  // nothing better below
+        assumptions.push(soft[i]);
+        search(i + 1, assumptions, cost);
+        assumptions.last() = ~soft[i];
+        search(i + 1, assumptions, cost + weight[i]);
+        assumptions.pop();
+    }
+
+    Solver S;
+    std::vector<Lit> soft;
+    std::vector<Weight> weight;
+    Weight best = -1;
+};
+
+Weight optimumOf(const std::string& wcnfPath, const std::vector<int>* expectedSoft) {
+    Wcnf w = readWcnf(wcnfPath);
+    if (expectedSoft != nullptr) check(w.softLits == *expectedSoft, "the WCNF holds the soft literals asked for");
+    return Optimiser(w).optimum();
+}
+
+// An aggregator whose solver runs in the process.  What the real solver run
+// does with no model of the hard clauses, it does too: status 3.
+template <class A>
+class InProcess : public A {
+   public:
+    using A::A;
+    std::vector<Weight> optima;
+
+   protected:
+    Weight computeOptim(const char*, const std::string& nameFile, const std::vector<int>& softClauses) override {
+        Weight opt = optimumOf(nameFile + ".wcnf", &softClauses);
+        if (opt < 0) fatal(stderr, 3, "c (in-process solver) the hard clauses have no model\n");
+        optima.push_back(opt);
+        return opt;
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Instances
+
+test::Clauses clauses(FuzzedDataProvider& fdp, int N) {
+    test::Clauses cls;
+    if (N == 0) return cls;
+    for (int c = fdp.ConsumeIntegralInRange(0, 3); c > 0; --c) {
+        std::vector<int> clause;
+        // Length 0 (an empty clause: no model) only now and then.
+        int len = fdp.ConsumeIntegralInRange(0, 15) == 0 ? 0 : fdp.ConsumeIntegralInRange(1, std::min(N, 3));
+        for (int j = 0; j < len; ++j) {
+            int v = fdp.ConsumeIntegralInRange(1, N);
+            clause.push_back(fdp.ConsumeBool() ? v : -v);
+        }
+        cls.push_back(clause);
+    }
+    return cls;
+}
+
+test::Instance instance(FuzzedDataProvider& fdp) {
+    test::Instance inst;
+    inst.N = fdp.ConsumeIntegralInRange(0, 5);
+    inst.integrity = clauses(fdp, inst.N);
+    for (int k = fdp.ConsumeIntegralInRange(0, 3); k > 0; --k) {
+        inst.sources.push_back(clauses(fdp, inst.N));
+        inst.sourceWeights.push_back(fdp.ConsumeIntegralInRange(1, 3));
+    }
+    for (int v = 0; v < inst.N; ++v) inst.variableWeights.push_back(fdp.ConsumeIntegralInRange(0, 4));
+    return inst;
+}
+
+// The models of a CNF file projected on 1..N.
+std::set<unsigned> projectedModels(const std::string& path, int N) {
+    std::ifstream f(path);
+    std::string word;
+    int nbVar = 0;
+    long long nbClauses = 0;
+    f >> word;
+    check(word == "p", "CNF header");
+    f >> word >> nbVar >> nbClauses;
+    check(f && word == "cnf" && nbVar > N, "the CNF announces the input variables and more");
+    Solver S;
+    while (S.nVars() < nbVar) S.newVar();
+    for (long long c = 0; c < nbClauses; ++c) {
+        vec<Lit> cl;
+        int l;
+        while (f >> l && l != 0) {
+            check(std::abs(l) < nbVar, "the announced variable count exceeds every variable");
+            cl.push(lit(l));
+        }
+        check(bool(f), "a CNF clause ends with 0");
+        S.addClause(cl);
+    }
+    std::string rest;
+    check(!(f >> rest), "nothing follows the announced clauses");
+    std::set<unsigned> models;
+    while (S.solve()) {
+        unsigned m = 0;
+        vec<Lit> block;
+        for (int v = 0; v < N; ++v) {
+            bool value = S.modelValue(mkLit(v)) == l_True;
+            if (value) m |= 1u << v;
+            block.push(mkLit(v, value));
+        }
+        models.insert(m);
+        if (N == 0 || !S.addClause(block)) break;
+    }
+    return models;
+}
+
+std::string outputBase() {
+    static std::string base;
+    if (base.empty()) {
+        char dir[] = "/tmp/vantrel-fuzz-merge-XXXXXX";
+        check(mkdtemp(dir) != nullptr, "a temporary folder");
+        base = std::string(dir) + "/m";
+    }
+    return base;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    throwOnFatal(true);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider fdp(data, size);
+    const test::Instance inst = instance(fdp);
+    const auto distance = fdp.ConsumeBool() ? test::DistanceKind::Hamming : test::DistanceKind::Drastic;
+    const auto aggregator = (test::AggregatorKind)fdp.ConsumeIntegralInRange(0, 2);
+    const bool withSolver = fdp.ConsumeIntegralInRange(0, 3) != 0;
+
+    const std::string text = inst.text();
+    std::vector<ClauseSet> src;
+    std::vector<int> wSrc, wVar;
+    StringInput in(text);
+    parse_SOURCES(in, src, wSrc, wVar);
+
+    bool consistent = !test::models(inst.integrity, inst.N).empty();
+    for (const test::Clauses& s : inst.sources) consistent = consistent && !test::models(s, inst.N).empty();
+
+    std::unique_ptr<Distance> d;
+    if (distance == test::DistanceKind::Hamming)
+        d.reset(new DistanceSum());
+    else
+        d.reset(new DistanceMax());
+    InProcess<AgregatorSum>* sum = nullptr;
+    std::unique_ptr<Agregator> a;
+    if (aggregator == test::AggregatorKind::Sum)
+        a.reset(sum = new InProcess<AgregatorSum>());
+    else
+        a.reset(new InProcess<AgregatorLexico>(aggregator == test::AggregatorKind::Leximin));
+
+    const std::string base = outputBase();
+    unlink((base + ".cnf").c_str());
+    unlink((base + ".wcnf").c_str());
+    try {
+        MergingTmp merging(base, src, wSrc, wVar, withSolver ? "in-process" : nullptr, d.get(), a.get());
+        merging.run();
+    } catch (const FatalExit& e) {
+        check(e.status == 3 && !consistent, "only an instance without model may fail, with status 3");
+        return 0;
+    }
+
+    std::set<unsigned> icModels;
+    for (unsigned m : test::models(inst.integrity, inst.N)) icModels.insert(m);
+    const bool isSum = aggregator == test::AggregatorKind::Sum;
+    if (!withSolver && isSum) {
+        check(access((base + ".cnf").c_str(), F_OK) != 0, "no CNF from the sum without a solver");
+        Weight opt = optimumOf(base + ".wcnf", nullptr);
+        if (consistent) check(opt == test::merge(inst, distance, aggregator).sum, "the WCNF optimum is the least sum");
+        return 0;
+    }
+    std::set<unsigned> got = projectedModels(base + ".cnf", inst.N);
+    if (!consistent) {
+        // The hard clauses hold every source and the integrity constraint.
+        check(got.empty(), "an instance with an inconsistent source merges nothing");
+        return 0;
+    }
+    if (!withSolver) {
+        check(got == icModels, "the unoptimised CNF keeps every model of the integrity constraint");
+        return 0;
+    }
+    test::Merged want = test::merge(inst, distance, aggregator);
+    check(got == want.base, "the merged base is the oracle's");
+    if (isSum) check(!sum->optima.empty() && sum->optima[0] == want.sum, "the sum's optimum is the least sum");
+    return 0;
+}
