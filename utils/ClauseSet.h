@@ -83,6 +83,10 @@ class ClauseSet {
 
     const_iterator begin() const { return const_iterator(data.data()); }
     const_iterator end() const { return const_iterator(data.data() + data.size()); }
+    // The present end of the store; iterating from a mark visits the clauses
+    // appended after it was taken.
+    size_t mark() const { return data.size(); }
+    const_iterator from(size_t mark) const { return const_iterator(data.data() + mark); }
 
    private:
     IntArena data;
