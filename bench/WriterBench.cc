@@ -113,7 +113,7 @@ int main(int argc, char** argv) {
     double build = seconds() - t;
     struct rusage ru;
     getrusage(RUSAGE_SELF, &ru);
-    size_t used = (clauses.nbLiterals() + clauses.size()) * sizeof(int);
+    size_t used = clauses.nbLiterals() * sizeof(int) + clauses.size();  // literals and one length byte each
     printf("clause set: %ld clauses, %zu literals, built in %.3f s\n", nbClauses, clauses.nbLiterals(), build);
     printf("  %.2f bytes per literal stored (%zu bytes), %.2f per literal reserved (%zu bytes), peak RSS %.1f MB\n",
            (double)used / (double)clauses.nbLiterals(), used, (double)clauses.bytes() / (double)clauses.nbLiterals(),

@@ -94,7 +94,7 @@ bool Agregator::editWcnf(const std::string& nameFile, const char* header, size_t
                          const std::vector<Weight>& weightSoftClauses, const ClauseSet& hard, WcnfTrace& trace) {
     if (!reuseWcnf || !trace.valid || trace.name != nameFile || trace.hard != &hard ||
         trace.headerLength != headerLength || trace.prefix != prefix || hard.size() < trace.hardClauses ||
-        hard.mark() < trace.hardMark)
+        hard.mark().lits < trace.hardMark.lits || hard.mark().lengths < trace.hardMark.lengths)
         return false;
     int fd = ::open(nameFile.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return false;

@@ -44,7 +44,7 @@ class Agregator {
         std::string name;
         const ClauseSet* hard = nullptr;
         size_t hardClauses = 0;  // clauses of *hard in the file
-        size_t hardMark = 0;     // *hard's mark after them
+        ClauseSet::Mark hardMark;  // *hard's mark after them
         size_t headerLength = 0;
         std::string prefix;      // the top weight and its space
         off_t hardEnd = 0;       // offset of the first soft clause

@@ -206,7 +206,7 @@ const MemoryCase memoryCases[] = {
     // clauses, and says so before it builds any.
     {"frame of a billion clauses", manySources(500, 1000000) + "w 1000000 1\n",
      {"@out", "-d", "hamming", "-a", "sum"},
-     "c ERROR! Out of memory: the clause store needs 16384 MB\n"},
+     "c ERROR! Out of memory: the clause store needs 11446 MB\n"},
     // 20000 sources: 400 million placement variables do not fit in 1 GB.
     {"lexicographic matrices", manySources(20000), {"@out", "-d", "hamming", "-a", "leximin"},
      "c ERROR! Out of memory (an allocation failed)\n"},

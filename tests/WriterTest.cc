@@ -52,6 +52,33 @@ TEST(Writer, FormatIntMatchesPrintf) {
     }
 }
 
+// Literals take the eight-digits-at-once path below 10^8 and the digit loop
+// above; a clause line is each literal's "%d " then "0\n".
+TEST(Writer, LiteralsAndClausesMatchPrintf) {
+    std::vector<int> lits;
+    for (int64_t v : sampleValues())
+        if (v >= INT_MIN && v <= INT_MAX) lits.push_back((int)v);
+    for (int64_t v = 1; v < 100000000; v = v * 3 + 1) lits.push_back((int)v), lits.push_back((int)-v);
+    for (int v : lits) {
+        char out[16];
+        char* end = Writer::putLiteral(out, v);
+        ASSERT_EQ(std::string(out, end), printed(v)) << v;
+    }
+    test::TempDir dir;
+    std::string want;
+    {
+        Writer w(dir.file("clauses"));
+        for (size_t from = 0, len = 0; from < lits.size(); from += len, len = (len + 1) % 9) {
+            len = std::min(len, lits.size() - from);
+            w.putClause(lits.data() + from, len);
+            for (size_t i = from; i < from + len; ++i) want += printed(lits[i]);
+            want += "0\n";
+        }
+        w.close();
+    }
+    EXPECT_TRUE(test::readFile(dir.file("clauses")) == want);
+}
+
 TEST(Writer, FileMatchesPrintfAcrossBufferFills) {
     test::TempDir dir;
     std::string want;

@@ -41,10 +41,7 @@ class Writer {
         if (n < bufferSize / 16) {  // room for the whole line checked once
             if (fill + 12 * n + 2 > bufferSize) flush();
             char* p = buf.get() + fill;
-            for (size_t i = 0; i < n; ++i) {
-                p += formatInt(p, lits[i]);
-                *p++ = ' ';
-            }
+            for (size_t i = 0; i < n; ++i) p = putLiteral(p, lits[i]);
             p[0] = '0';
             p[1] = '\n';
             fill = (size_t)(p + 2 - buf.get());
@@ -70,6 +67,28 @@ class Writer {
     // Writes what is buffered and closes the file; ends the process with
     // status 1 on any failure.
     void close();
+
+    // "%d " of a literal at p, returns the end.  Up to 8 digits (every
+    // variable below 10^8) the digits are computed all at once and stored as
+    // one 8-byte word, of which the bytes beyond the last digit are
+    // overwritten next: up to 12 bytes at p must be writable.
+    static char* putLiteral(char* p, int v) {
+        uint32_t neg = v < 0;
+        uint32_t u = neg ? 0u - (uint32_t)v : (uint32_t)v;
+        *p = '-';
+        p += neg;
+        if (u < 100000000) {
+            size_t len = decimalDigits(u);
+            uint64_t text = (eightDigits(u) + 0x3030303030303030ULL) >> (8 * (8 - len));
+            memcpy(p, &text, 8);
+            p += len;
+        } else {
+            p += decimalDigits(u);
+            putDigits(p, u);
+        }
+        *p++ = ' ';
+        return p;
+    }
 
     // Decimal text of v at `out` (no terminator, at most maxIntText bytes);
     // returns its length.
@@ -97,6 +116,18 @@ class Writer {
         uint64_t x = u | 1;
         int t = ((64 - __builtin_clzll(x)) * 1233) >> 12;  // 1233 / 4096 ~ log10(2)
         return (size_t)(t + 1 - (x < powersOfTen[t]));
+    }
+    // The 8 decimal digits of u < 10^8, leading zeros included, as byte
+    // values 0..9, the first digit in the lowest byte.  Both halves of 4
+    // digits are split in two pairs, then every pair in two digits, each
+    // step dividing all lanes at once by a multiplication (x * 10486 >> 20
+    // is x / 100 below 10^4, x * 103 >> 10 is x / 10 below 100).
+    static uint64_t eightDigits(uint32_t u) {
+        uint64_t merged = (uint64_t)(u / 10000) | ((uint64_t)(u % 10000) << 32);
+        uint64_t top = ((merged * 10486) >> 20) & 0x0000007F0000007FULL;
+        uint64_t pairs = ((merged - 100 * top) << 16) + top;
+        uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000FULL;
+        return tens + ((pairs - 10 * tens) << 8);
     }
     // Writes the digits of u backwards, ending just before `end`, two at a
     // time (half the divisions of one at a time).
