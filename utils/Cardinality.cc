@@ -45,6 +45,88 @@ void ParallelCounter::fullAdder(int b1, int b2, int b3, int s, int c, ClauseSet&
     addClause(cls, selector, {-b2, -b3, c});
 }
 
+namespace {
+
+// One counter under construction.  The literals and coefficients are read in
+// place and the sub-counters' outputs live on one stack, so that no node of
+// the recursion allocates: a node leaves its output on top of the stack.
+struct CounterBuild {
+    ParallelCounter& pc;
+    const int* lits;
+    const Weight* coeffs;
+    std::vector<Weight> prefix;  // prefix[i]: sum of the first i coefficients
+    ClauseSet& cls;
+    int& idxVar;
+    int s;
+    std::vector<int> stack;
+
+    // Counts [a, b) (b > a); returns the length of its output.
+    size_t node(size_t a, size_t b) {
+        if (b - a == 1) {
+            int x = lits[a];
+            Weight w = coeffs[a];
+            if (w == 1) {
+                stack.push_back(x);
+                return 1;
+            }
+            // One fresh bit per binary digit of w; they spell w when x holds.
+            size_t len = 0;
+            for (; w != 0; w >>= 1, ++len) {
+                int v = freshVar(idxVar);
+                addClause(cls, s, {-x, (w & 1) ? v : -v});
+                stack.push_back(v);
+            }
+            return len;
+        }
+        const size_t nbBits = (size_t)bitLength(prefix[b] - prefix[a]);
+        const size_t out = stack.size();
+        for (size_t i = 0; i < nbBits; ++i) stack.push_back(freshVar(idxVar));
+
+        // Left half: [a, mid); right half: [mid, b), one longer when odd.
+        size_t mid = a + (b - a) / 2;
+        const size_t left = stack.size();
+        const size_t lenLeft = node(a, mid);
+        const size_t right = stack.size();
+        const size_t lenRight = node(mid, b);
+
+        // The shorter output is padded with one filler variable, forced false.
+        int bitMore = 0, filler = 0;
+        if (lenLeft != lenRight) {
+            bitMore = lenLeft < lenRight ? stack[right + lenRight - 1] : stack[left + lenLeft - 1];
+            filler = freshVar(idxVar);
+            addClause(cls, s, {-filler});
+        }
+        auto L = [&](size_t i) { return i < lenLeft ? stack[left + i] : filler; };
+        auto R = [&](size_t i) { return i < lenRight ? stack[right + i] : filler; };
+        auto O = [&](size_t i) { return stack[out + i]; };
+
+        const size_t len = lenLeft > lenRight ? lenLeft : lenRight;
+        if (len == 1) {
+            pc.halfAdder(R(0), L(0), O(0), O(1), cls, s);
+        } else {
+            pc.halfAdder(R(0), L(0), O(0), freshVar(idxVar), cls, s);
+            for (size_t i = 1; i + 1 < len; ++i) {
+                int currentCarry = idxVar - 1;
+                pc.fullAdder(currentCarry, R(i), L(i), O(i), freshVar(idxVar), cls, s);
+            }
+            int k = idxVar - 1;
+            if (nbBits > len) {
+                pc.fullAdder(k, R(len - 1), L(len - 1), O(nbBits - 2), O(nbBits - 1), cls, s);
+            } else {
+                // The top position adds bitMore and the (false) filler: no carry out.
+                if (bitMore == 0) internalError("weighted counter: no room for the top carry");
+                addClause(cls, s, {-k, -bitMore});
+                addClause(cls, s, {-k, O(nbBits - 1)});
+                addClause(cls, s, {-bitMore, O(nbBits - 1)});
+            }
+        }
+        stack.resize(out + nbBits);
+        return nbBits;
+    }
+};
+
+}  // namespace
+
 void ParallelCounter::encodeWeightedParallelCounter(const std::vector<int>& pbLits, const std::vector<Weight>& coeffs,
                                                     ClauseSet& cls, int& idxVar, int s, std::vector<int>& out) {
     size_t n = pbLits.size();
@@ -52,72 +134,16 @@ void ParallelCounter::encodeWeightedParallelCounter(const std::vector<int>& pbLi
     if (coeffs.size() != n) internalError("weighted counter: as many coefficients as literals are needed");
     if (!out.empty()) internalError("weighted counter: the output vector must be empty");
 
-    if (n == 1) {
-        int x = pbLits[0];
-        Weight w = coeffs[0];
-        if (w < 1 || w >= maxCoefficientSum) internalError("weighted counter: coefficient out of range");
-        if (w == 1) {
-            out.push_back(x);
-            return;
-        }
-        // One fresh bit per binary digit of w; they spell w when x holds.
-        for (; w != 0; w >>= 1) {
-            int v = freshVar(idxVar);
-            addClause(cls, s, {-x, (w & 1) ? v : -v});
-            out.push_back(v);
-        }
-        return;
-    }
-
-    Weight sumCoeff = 0;
+    CounterBuild build{*this, pbLits.data(), coeffs.data(), {}, cls, idxVar, s, {}};
+    build.prefix.reserve(n + 1);
+    build.prefix.push_back(0);
     for (Weight c : coeffs) {
+        Weight sumCoeff = build.prefix.back();
         if (c < 1 || c >= maxCoefficientSum - sumCoeff) internalError("weighted counter: coefficient out of range");
-        sumCoeff += c;
+        build.prefix.push_back(sumCoeff + c);
     }
-    int nbBits = bitLength(sumCoeff);
-    for (int i = 0; i < nbBits; ++i) out.push_back(freshVar(idxVar));
-
-    // Left half: [0, mid); right half: [mid, 2 mid) plus the last one when n is odd.
-    size_t mid = n / 2;
-    std::vector<int> sumLeft(pbLits.begin(), pbLits.begin() + mid);
-    std::vector<Weight> coeffLeft(coeffs.begin(), coeffs.begin() + mid);
-    std::vector<int> sumRight(pbLits.begin() + mid, pbLits.end());
-    std::vector<Weight> coeffRight(coeffs.begin() + mid, coeffs.end());
-    std::vector<int> resLeft, resRight;
-    encodeWeightedParallelCounter(sumLeft, coeffLeft, cls, idxVar, s, resLeft);
-    encodeWeightedParallelCounter(sumRight, coeffRight, cls, idxVar, s, resRight);
-
-    // Pad the shorter result with one filler variable, forced false.
-    int bitMore = 0;
-    if (resLeft.size() != resRight.size()) {
-        std::vector<int>& shorter = resLeft.size() < resRight.size() ? resLeft : resRight;
-        const std::vector<int>& longer = resLeft.size() < resRight.size() ? resRight : resLeft;
-        bitMore = longer.back();
-        int z = freshVar(idxVar);
-        shorter.resize(longer.size(), z);
-        addClause(cls, s, {-z});
-    }
-
-    size_t L = resLeft.size();
-    if (L == 1) {
-        halfAdder(resRight[0], resLeft[0], out[0], out[1], cls, s);
-        return;
-    }
-    halfAdder(resRight[0], resLeft[0], out[0], freshVar(idxVar), cls, s);
-    for (size_t i = 1; i + 1 < L; ++i) {
-        int currentCarry = idxVar - 1;
-        fullAdder(currentCarry, resRight[i], resLeft[i], out[i], freshVar(idxVar), cls, s);
-    }
-    int k = idxVar - 1;
-    if (out.size() > L) {
-        fullAdder(k, resRight[L - 1], resLeft[L - 1], out[nbBits - 2], out[nbBits - 1], cls, s);
-    } else {
-        // The top position adds bitMore and the (false) filler: no carry out.
-        if (bitMore == 0) internalError("weighted counter: no room for the top carry");
-        addClause(cls, s, {-k, -bitMore});
-        addClause(cls, s, {-k, out[nbBits - 1]});
-        addClause(cls, s, {-bitMore, out[nbBits - 1]});
-    }
+    size_t len = build.node(0, n);
+    out.assign(build.stack.begin(), build.stack.begin() + (long)len);
 }
 
 void ParallelCounter::encodeSumBitVector(ClauseSet& cls, int& idxVar, const std::vector<int>& v, Weight x,
