@@ -245,12 +245,34 @@ static bool writeAll(int fd, const std::string& s) {
     return true;
 }
 
-static int waitFor(pid_t pid) {
+// Reaps the solver `pid`, which has ended, after killing what is left of its
+// process group: helpers it started and did not wait for would otherwise
+// outlive the program.  Until the solver is reaped its pid cannot be reused,
+// so the group id still names its group only.
+static int reapEnded(pid_t pid) {
+    kill(-pid, SIGKILL);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }
     runningSolver = 0;
     return WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+}
+
+// Whether the solver has ended; it is not reaped.
+static bool hasEnded(pid_t pid) {
+    siginfo_t info;
+    info.si_pid = 0;
+    int rc;
+    while ((rc = waitid(P_PID, (id_t)pid, &info, WEXITED | WNOHANG | WNOWAIT)) < 0 && errno == EINTR) {
+    }
+    return rc < 0 || info.si_pid == pid;  // ECHILD: nothing left to wait for
+}
+
+static int waitFor(pid_t pid) {
+    siginfo_t info;
+    while (waitid(P_PID, (id_t)pid, &info, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    return reapEnded(pid);
 }
 
 // Starts the solver in a process group of its own, its standard output on
@@ -267,7 +289,9 @@ static int spawnSolver(const std::string& solver, const std::string& arg, int ou
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
-    for (int s : {SIGINT, SIGXCPU, SIGPIPE, SIGTERM}) sigaddset(&defaults, s);
+    // The solver starts with the default actions, SIGXFSZ included, which
+    // the program ignores.
+    for (int s : {SIGINT, SIGXCPU, SIGPIPE, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&defaults, s);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setpgroup(&attr, 0);
@@ -275,8 +299,7 @@ static int spawnSolver(const std::string& solver, const std::string& arg, int ou
 
     sigset_t interrupts, old;
     sigemptyset(&interrupts);
-    sigaddset(&interrupts, SIGINT);
-    sigaddset(&interrupts, SIGXCPU);
+    for (int s : {SIGINT, SIGXCPU, SIGTERM, SIGHUP}) sigaddset(&interrupts, s);
     sigprocmask(SIG_BLOCK, &interrupts, &old);
     char* argv[] = {const_cast<char*>(solver.c_str()), const_cast<char*>(arg.c_str()), nullptr};
     int rc = posix_spawnp(&pid, solver.c_str(), &fa, &attr, argv, environ);
@@ -304,6 +327,22 @@ static timespec deadlineAfter(int seconds) {
     return t;
 }
 
+static timespec deadlineAfterMs(int ms) {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    t.tv_nsec += (long)(ms % 1000) * 1000000;
+    t.tv_sec += ms / 1000 + t.tv_nsec / 1000000000;
+    t.tv_nsec %= 1000000000;
+    return t;
+}
+
+static bool before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+// How often the solver is checked for having ended while its output is open.
+static constexpr int checkIntervalMs = 200;
+
 static void pause10ms() {
     timespec t = {0, 10 * 1000 * 1000};
     nanosleep(&t, nullptr);
@@ -313,11 +352,8 @@ static void pause10ms() {
 // `killedBy` tells how it ended, as waitFor does.
 static bool endsBefore(pid_t pid, const timespec& deadline, int& killedBy) {
     for (;;) {
-        int st = 0;
-        pid_t w = waitpid(pid, &st, WNOHANG);
-        if (w == pid || (w < 0 && errno == ECHILD)) {
-            runningSolver = 0;
-            killedBy = w == pid && WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+        if (hasEnded(pid)) {
+            killedBy = reapEnded(pid);
             return true;
         }
         if (millisecondsLeft(deadline) == 0) return false;
@@ -375,8 +411,23 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
 
     std::vector<char> buf(1 << 16);
     std::string opt;
+    // Every checkIntervalMs: has the solver itself ended while helpers it
+    // left behind keep its output open?  They are killed, which closes the
+    // output; if it still stays open and silent, reading stops.
+    timespec nextCheck = deadlineAfterMs(checkIntervalMs);
+    bool leftoversKilled = false;
     for (;;) {
-        int ready = limited ? readableBefore(fds[0], deadline) : 1;
+        bool deadlineFirst = limited && before(deadline, nextCheck);
+        int ready = readableBefore(fds[0], deadlineFirst ? deadline : nextCheck);
+        if (ready >= 0 && millisecondsLeft(nextCheck) == 0) {
+            nextCheck = deadlineAfterMs(checkIntervalMs);
+            if (hasEnded(pid)) {
+                if (leftoversKilled && ready == 0) break;
+                kill(-pid, SIGKILL);
+                leftoversKilled = true;
+            }
+        }
+        if (ready == 0 && !deadlineFirst) continue;
         if (ready == 0) {
             ::close(fds[0]);
             stopGroup(pid);
@@ -397,9 +448,8 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
         r.kind = SolverExit::Kind::Failed;
         r.error = errno;
         r.what = ready < 0 ? "poll" : n < 0 ? "read" : "write";
-        kill(-pid, SIGTERM);
         ::close(fds[0]);
-        waitFor(pid);
+        stopGroup(pid);
         return r;
     }
     ::close(fds[0]);

@@ -129,8 +129,10 @@ struct SolverExit {
 
 // Runs `solver` with the single argument `arg` (standard input /dev/null,
 // standard error inherited), filters its standard output through `out` and
-// writes the result-file bytes to `optFd`.  Waits for the solver to end.  The
-// solver's exit status is not examined.  With `timeoutSeconds` > 0, a solver
+// writes the result-file bytes to `optFd`.  Waits for the solver to end, then
+// kills what is left of its process group (helpers it did not wait for; their
+// open copies of the output do not keep the run waiting).  The solver's exit
+// status is not examined.  With `timeoutSeconds` > 0, a solver
 // still running that long after its start is stopped with its whole process
 // group (SIGTERM, then SIGKILL after `graceSeconds`) and the run is TimedOut.
 constexpr int graceSeconds = 1;

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/Support.h"
 
@@ -72,6 +73,125 @@ TEST(Interrupt, EndsTheRunningSolverWithTheProgram) {
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2) << "signal " << sig << ", wait status " << st;
         EXPECT_TRUE(eventually([&] { return !running(solverPid); })) << "the solver outlived the program";
         if (running(solverPid)) kill(solverPid, SIGKILL);
+    }
+}
+
+// A vantrel run started in the background on a small instance, with a fake
+// solver whose pid (and the pid of a helper it starts, if any) it records.
+struct BackgroundRun {
+    test::TempDir dir;
+    pid_t vantrel = 0;
+    pid_t solver = 0;
+    pid_t helper = 0;
+
+    // `solverBody` follows "#!/bin/sh"; it must write its pid to "$0.pid"
+    // (and a helper's to "$0.helper") through a temporary file and mv.
+    void start(const std::string& solverBody) {
+        std::string input = dir.file("in.txt"), script = dir.file("solver.sh"), out = dir.file("out");
+        test::writeFile(input, "p cnf 3 2\n-1 -2 0\n1 0\n2 3 0\ns 1\n1 0\ns 2\n-3 0\n");
+        test::writeFile(script, "#!/bin/sh\n" + solverBody);
+        chmod(script.c_str(), 0755);
+        std::vector<std::string> args{VANTREL_BIN, input, out, "-d", "hamming", "-a", "sum", "-path", script};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawn(&vantrel, argv[0], &fa, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    pid_t pidIn(const std::string& file) {
+        std::string path = dir.file("solver.sh." + file);
+        bool written = eventually([&] { return test::fileExists(path); });
+        return written ? atoi(test::readFile(path).c_str()) : 0;
+    }
+    // The wait status of vantrel once it ends, -1 if it is still running
+    // after 20 s (it is then killed).
+    int waitStatus() {
+        int st = 0;
+        bool ended = eventually([&] { return waitpid(vantrel, &st, WNOHANG) == vantrel; });
+        if (ended) return st;
+        kill(vantrel, SIGKILL);
+        waitpid(vantrel, nullptr, 0);
+        return -1;
+    }
+    ~BackgroundRun() {
+        for (pid_t p : {solver, helper})
+            if (p > 0 && running(p)) kill(p, SIGKILL);
+    }
+};
+
+const std::string recordPid = "echo $$ > \"$0.pid.tmp\"\nmv \"$0.pid.tmp\" \"$0.pid\"\n";
+const std::string startHelper =
+    "sleep 60 >/dev/null 2>&1 &\necho $! > \"$0.helper.tmp\"\nmv \"$0.helper.tmp\" \"$0.helper\"\n";
+
+struct SignalCase {
+    const char* name;
+    int sig;
+    std::string solverBody;
+    int status;    // exit status, or 128 + signal when the program ends by the signal
+};
+
+// Whatever the signal and however the solver behaves, the solver's whole
+// process group ends with the program.
+const SignalCase signalCases[] = {
+    {"SIGTERM ends the program by the signal", SIGTERM, recordPid + "exec sleep 60\n", 128 + SIGTERM},
+    {"SIGHUP ends the program by the signal", SIGHUP, recordPid + "exec sleep 60\n", 128 + SIGHUP},
+    {"a solver ignoring SIGTERM is killed", SIGINT, "trap '' TERM\n" + recordPid + "exec sleep 60\n", 2},
+    {"helpers of the solver end too", SIGXCPU, startHelper + recordPid + "exec sleep 60\n", 2},
+};
+
+class InterruptSignal : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(InterruptSignal, TakesTheSolverGroupAlong) {
+    const SignalCase& c = GetParam();
+    BackgroundRun run;
+    run.start(c.solverBody);
+    run.solver = run.pidIn("pid");
+    if (c.solverBody.find("helper") != std::string::npos) run.helper = run.pidIn("helper");
+    ASSERT_GT(run.solver, 0) << "the solver never started";
+    kill(run.vantrel, c.sig);
+    int st = run.waitStatus();
+    ASSERT_NE(st, -1) << "the program outlived the signal";
+    EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st), c.status);
+    for (pid_t p : {run.solver, run.helper}) {
+        if (p > 0) {
+            EXPECT_TRUE(eventually([&] { return !running(p); })) << "process " << p << " outlived the program";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InterruptSignal, ::testing::ValuesIn(signalCases),
+                         [](const ::testing::TestParamInfo<SignalCase>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum((unsigned char)ch)) ch = '_';
+                             return n;
+                         });
+
+// A solver that ends normally but leaves a helper behind: the helper does
+// not outlive the run, and when it holds the solver's output open the run
+// does not wait for it.
+TEST(SolverLeftovers, HelpersEndWithTheSolver) {
+    const std::string answer = "echo 'o 0'\necho 's OPTIMUM FOUND'\n";
+    struct {
+        const char* name;
+        std::string body;
+    } cases[] = {
+        {"helper with its own output", startHelper + recordPid + answer},
+        {"helper holding the solver's output", "sleep 60 &\necho $! > \"$0.helper.tmp\"\n"
+                                               "mv \"$0.helper.tmp\" \"$0.helper\"\n" + recordPid + answer},
+    };
+    for (const auto& c : cases) {
+        BackgroundRun run;
+        run.start(c.body);
+        run.helper = run.pidIn("helper");
+        ASSERT_GT(run.helper, 0) << c.name;
+        int st = run.waitStatus();
+        ASSERT_NE(st, -1) << c.name << ": the run waited for the helper";
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << c.name << ", wait status " << st;
+        EXPECT_TRUE(eventually([&] { return !running(run.helper); })) << c.name << ": the helper outlived the run";
     }
 }
 
