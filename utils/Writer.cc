@@ -10,12 +10,17 @@
 
 namespace Minisat {
 
-Writer::Writer(const std::string& path) : name(path), buf(new char[bufferSize]) {
+static char* bufferOf(ByteArena& memory) {
+    memory.reserve(Writer::bufferSize);
+    return reinterpret_cast<char*>(&memory[0]);
+}
+
+Writer::Writer(const std::string& path) : name(path), buf(bufferOf(memory)) {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) fatal(stdout, 1, "ERROR! Could not open file: %s\n", path.c_str());
 }
 
-Writer::Writer(int outFd, const std::string& n) : fd(outFd), ownsFd(false), name(n), buf(new char[bufferSize]) {}
+Writer::Writer(int outFd, const std::string& n) : fd(outFd), ownsFd(false), name(n), buf(bufferOf(memory)) {}
 
 Writer::~Writer() {
     if (fd >= 0 && ownsFd) ::close(fd);
@@ -61,12 +66,12 @@ void Writer::putLongBytes(const char* s, size_t n) {
         }
         return;
     }
-    memcpy(buf.get() + fill, s, n);
+    memcpy(buf + fill, s, n);
     fill += n;
 }
 
 void Writer::flush() {
-    const char* p = buf.get();
+    const char* p = buf;
     size_t n = fill;
     while (n > 0) {
         ssize_t w = ::write(fd, p, n);

@@ -8,8 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 #include <string>
+
+#include "utils/IntArena.h"
 
 namespace Minisat {
 
@@ -29,22 +30,22 @@ class Writer {
     // "%d " / "%lld " of the value: the decimal digits, then one space.
     void putIntSpace(int64_t v) {
         if (fill + maxIntText + 1 > bufferSize) flush();
-        fill += formatInt(buf.get() + fill, v);
+        fill += formatInt(buf + fill, v);
         buf[fill++] = ' ';
     }
     void putInt(int64_t v) {
         if (fill + maxIntText > bufferSize) flush();
-        fill += formatInt(buf.get() + fill, v);
+        fill += formatInt(buf + fill, v);
     }
     // One DIMACS clause line: each literal followed by one space, then "0\n".
     void putClause(const int* lits, size_t n) {
         if (n < bufferSize / 16) {  // room for the whole line checked once
             if (fill + 12 * n + 2 > bufferSize) flush();
-            char* p = buf.get() + fill;
+            char* p = buf + fill;
             for (size_t i = 0; i < n; ++i) p = putLiteral(p, lits[i]);
             p[0] = '0';
             p[1] = '\n';
-            fill = (size_t)(p + 2 - buf.get());
+            fill = (size_t)(p + 2 - buf);
         } else {
             for (size_t i = 0; i < n; ++i) putIntSpace(lits[i]);
             putStr("0\n");
@@ -59,7 +60,7 @@ class Writer {
         if (fill + n > bufferSize) {
             putLongBytes(s, n);
         } else {
-            memcpy(buf.get() + fill, s, n);
+            memcpy(buf + fill, s, n);
             fill += n;
         }
     }
@@ -155,7 +156,8 @@ class Writer {
     int fd = -1;
     bool ownsFd = true;
     std::string name;
-    std::unique_ptr<char[]> buf;  // bufferSize bytes, left uninitialised
+    ByteArena memory;  // the buffer, in huge pages: no page fault per 4 KiB of it
+    char* buf;  // bufferSize bytes, left uninitialised
     size_t fill = 0;
 };
 
