@@ -1,13 +1,15 @@
 # make        build into build/
 # make test   install what is missing, build, run the suite (release and ASan/UBSan)
 # make run    merge a shipped example with clasp
-# make bench  build, then time the writers (10 million clauses, files in /tmp)
+# make bench  build, then time a whole compilation stage by stage against cat
+#             and zcat (BIG=1 adds N = 20000, n = 50: a 450 MB WCNF), and the writers
+# make bench-solvers  compare MaxSAT solver set-ups on generated instances
 # make fuzz   build the libFuzzer targets (clang) and run each FUZZ_TIME seconds
 JOBS ?= $(shell nproc)
 FUZZ_TIME ?= 300
 FUZZ_TARGETS = fuzz_sources fuzz_cnf fuzz_solver_output fuzz_merge
 
-.PHONY: all deps build build-asan build-fuzz test fuzz run bench clean
+.PHONY: all deps build build-asan build-fuzz test fuzz run bench bench-solvers clean
 
 all: build
 
@@ -36,7 +38,11 @@ fuzz: deps build-fuzz
 	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t $(FUZZ_TIME) || exit 1; done
 
 bench: build
+	BIG=$(BIG) bench/compile-bench.sh build
 	./build/bench/writer-bench
+
+bench-solvers: build
+	bench/solver-bench.sh build
 
 run: deps build
 	./build/vantrel examples/agents.txt /tmp/vantrel-agents -d hamming -a sum -path clasp

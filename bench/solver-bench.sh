@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Compares MaxSAT solver set-ups on a family of generated merging instances.
+#
+#   bench/solver-bench.sh [BUILD_DIR]      (default: build)
+#
+# For every instance size and aggregator: the sum problem is written once by
+# vantrel without a solver and each set-up is timed on that WCNF alone;
+# leximin and leximax are timed as whole vantrel runs with the set-up as
+# -path (one solver run per group).  A run that exceeds TIMEOUT seconds shows
+# as "-".  Every set-up must agree on the optimum (sum) or on the printed
+# group optima (leximin, leximax); a disagreement is reported as "WRONG".
+#
+# Instances: "gen:N:n:m" is gen-instance with N variables, n sources of m
+# clauses of 3 literals, variable and source weights in 1..3, a quarter of
+# each source's hidden model flipped; "split:V:k" is the split mode (20 % of
+# the clauses for the integrity constraint, bases of 30 %, k bases, half of
+# them completed) on a random unsatisfiable 3-SAT formula over V variables
+# (examples/gen-unsat.py, ratio 6).
+#
+# Environment: TIMEOUT (default 20), INSTANCES (list as above),
+# AGGREGATORS (default "sum leximin leximax"), DISTANCE (default hamming),
+# SETUPS (names from the list below, default all), SEED (default 7),
+# WORK (scratch folder, default a fresh one under /tmp, removed at the end).
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+vantrel="$build/vantrel"
+gen="$build/bench/gen-instance"
+TIMEOUT="${TIMEOUT:-20}"
+INSTANCES="${INSTANCES:-gen:50:5:12 gen:100:10:25 gen:200:10:50 gen:300:10:75 split:50:5 split:100:5 split:200:5 split:300:8}"
+AGGREGATORS="${AGGREGATORS:-sum leximin leximax}"
+DISTANCE="${DISTANCE:-hamming}"
+SEED="${SEED:-7}"
+sat4j=/usr/share/java/org.ow2.sat4j.maxsat.jar
+
+declare -A setup=(
+    [clasp]="clasp"
+    [usc]="clasp --opt-strategy=usc"
+    [usc-k]="clasp --opt-strategy=usc,k,0"
+    [usc-one]="clasp --opt-strategy=usc,one"
+    [usc-pmres]="clasp --opt-strategy=usc,pmres"
+    [usc-shrink]="clasp --opt-strategy=usc --opt-usc-shrink=rgs"
+    [usc-shrink-min]="clasp --opt-strategy=usc --opt-usc-shrink=min"
+    [usc-pmres-shrink-min]="clasp --opt-strategy=usc,pmres --opt-usc-shrink=min"
+    [usc-crafty]="clasp --opt-strategy=usc --configuration=crafty"
+    [usc-handy]="clasp --opt-strategy=usc --configuration=handy"
+    [bb-crafty]="clasp --configuration=crafty"
+    [bb-hier]="clasp --opt-strategy=bb,hier"
+    [sat4j]="java -jar $sat4j"
+)
+order="clasp usc usc-k usc-one usc-pmres usc-shrink usc-shrink-min usc-pmres-shrink-min usc-crafty usc-handy bb-crafty bb-hier sat4j"
+SETUPS="${SETUPS:-$order}"
+
+for tool in "$vantrel" "$gen"; do
+    [ -x "$tool" ] || { echo "missing $tool: build first (make build)" >&2; exit 1; }
+done
+
+own_work=0
+if [ -z "${WORK:-}" ]; then
+    WORK="$(mktemp -d /tmp/vantrel-solver-bench.XXXXXX)"
+    own_work=1
+fi
+mkdir -p "$WORK"
+cleanup() { [ "$own_work" = 1 ] && rm -rf "$WORK"; return 0; }
+trap cleanup EXIT
+
+# One executable wrapper per set-up: vantrel starts -path without a shell.
+for s in $SETUPS; do
+    printf '#!/bin/sh\nexec %s "$1"\n' "${setup[$s]}" >"$WORK/$s"
+    chmod +x "$WORK/$s"
+done
+
+now() { date +%s.%N; }
+
+# Prints the elapsed time of the command, or "-" past the timeout; its
+# standard output goes to the file named first.
+timed() {
+    local out="$1"
+    shift
+    local t0 t1 rc=0
+    t0=$(now)
+    timeout -s INT -k 5 "$TIMEOUT" "$@" >"$out" 2>/dev/null || rc=$?
+    t1=$(now)
+    if [ "$rc" -eq 124 ] || [ "$rc" -eq 137 ]; then
+        echo "-"
+    elif [ "$rc" -ne 0 ] && [ "$1" = "$vantrel" ]; then
+        echo "err"
+    else
+        awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.2f", b - a }'
+    fi
+}
+
+printf '%-9s %-16s' "aggregat." "instance"
+for s in $SETUPS; do printf ' %9s' "$s"; done
+printf '\n'
+
+# Writes the instance named $1 (once) and prints its file name.
+instance() {
+    local kind a b c
+    IFS=: read -r kind a b c <<<"$1"
+    local file="$WORK/$kind-$a-$b-${c:-0}"
+    if [ ! -f "$file.txt" ]; then
+        if [ "$kind" = gen ]; then
+            "$gen" "$a" "$b" "$c" 3 3 3 "$SEED" 25 >"$file.txt"
+        else
+            python3 "$root/examples/gen-unsat.py" random "$a" 6.0 "$SEED" >"$file.cnf"
+            "$vantrel" "$file.cnf" "$file" -split 20 30 "$b" 50 >/dev/null
+            mv "$file.cnfs" "$file.txt"
+        fi
+    fi
+    echo "$file.txt"
+}
+
+for agg in $AGGREGATORS; do
+    for name in $INSTANCES; do
+        inst=$(instance "$name")
+        printf '%-9s %-16s' "$agg" "$name"
+        answer=""
+        wrong=""
+        if [ "$agg" = sum ]; then
+            "$vantrel" "$inst" "$WORK/sum" -d "$DISTANCE" -a sum >/dev/null
+        fi
+        for s in $SETUPS; do
+            if [ "$agg" = sum ]; then
+                t=$(timed "$WORK/out" "$WORK/$s" "$WORK/sum.wcnf")
+                got=$(grep '^o ' "$WORK/out" | tail -n 1 || true)
+            else
+                t=$(timed "$WORK/out" "$vantrel" "$inst" "$WORK/lex" -d "$DISTANCE" -a "$agg" -path "$WORK/$s")
+                got=$(grep -E '^c +[0-9]+: \(' "$WORK/out" | tr -d ' ' | tr '\n' ' ' || true)
+            fi
+            if [ "$t" != "-" ]; then
+                if [ -z "$answer" ]; then answer="$got"; elif [ "$got" != "$answer" ]; then wrong="$wrong $s"; fi
+            fi
+            printf ' %9s' "$t"
+        done
+        printf '   %s' "${answer:0:40}"
+        [ -n "$wrong" ] && printf '  WRONG:%s' "$wrong"
+        printf '\n'
+    done
+done
