@@ -169,6 +169,12 @@ void AgregatorLexico::solveIntern(const std::string& nameFile, const Matrix& fin
         for (int k = 0; k < ms; ++k) softClauses.push_back(-finalScore[i][k]);
         printWcnfFormula(nameFile + ".wcnf", nbVar, softClauses, weightSoftClauses, clauses, &trace);
         Weight opt = computeOptim(solver, nameFile, softClauses);
+        // A cost is a sum of distinct soft weights 2^k: beyond their range it
+        // cannot be read bit by bit (a solver that says so is wrong).
+        const Weight maxCost = ((Weight)1 << (mw + ms)) - 1;
+        if (opt < 0 || opt > maxCost)
+            fatal(stderr, 3, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n", (long long)opt,
+                  (long long)maxCost);
 
         // Bit k of the optimum is set exactly when soft literal k is false.
         Weight optS = 0, optW = 0;

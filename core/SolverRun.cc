@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -195,6 +196,23 @@ void SolverOutputFilter::numberByte(char c) {
 
 static const char* const optimumFound = "s OPTIMUM FOUND";
 
+// The solver's bytes as they may appear in an error line: control bytes
+// (NUL, carriage return, escape sequences) written as \xNN, so that the
+// line stays one readable line.
+static std::string printable(const std::string& text) {
+    std::string s;
+    for (unsigned char c : text) {
+        if (c >= 0x20 && c != 0x7f) {
+            s += (char)c;
+        } else {
+            char hex[5];
+            snprintf(hex, sizeof hex, "\\x%02x", c);
+            s += hex;
+        }
+    }
+    return s;
+}
+
 OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool hasSoft) {
     OptimVerdict v;
     const std::string& status = out.status();
@@ -204,7 +222,7 @@ OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool ha
     }
     bool modelOnly = (!hasSoft || out.modelSatisfiesWatched()) && status == "s SATISFIABLE";
     if (!status.empty() && status != optimumFound && !modelOnly) {
-        v.reason = "The solver reported \"" + status + "\"";
+        v.reason = "The solver reported \"" + printable(status) + "\"";
         if (status == "s UNSATISFIABLE")
             v.reason += ": the hard clauses have no model, so the integrity constraint or a source is inconsistent";
         else

@@ -242,6 +242,64 @@ INSTANTIATE_TEST_SUITE_P(Table, OutOfMemory, ::testing::ValuesIn(memoryCases),
                          });
 
 // ---------------------------------------------------------------------------
+// Solvers that print anything
+
+struct SolverCase {
+    const char* name;
+    const char* aggregator;
+    std::string script;  // body of the fake solver, after "#!/bin/sh"
+    std::string errHas;  // substring of standard error; the status is 3
+};
+
+const SolverCase solverCases[] = {
+    // A cost is read bit by bit by the lexicographic optimisation: one that
+    // no sum of the soft weights can make used to give a wrong result with
+    // status 0.
+    {"negative cost, leximin", "leximin", "echo 'o -1'\necho 's OPTIMUM FOUND'\n",
+     "c ERROR! The solver reported the optimum -1, outside 0 .. "},
+    {"cost beyond the soft weights, leximax", "leximax", "echo 'o 9223372036854775807'\necho 's OPTIMUM FOUND'\n",
+     "c ERROR! The solver reported the optimum 9223372036854775807, outside 0 .. "},
+    {"negative cost, sum", "sum", "echo 'o -1'\necho 's OPTIMUM FOUND'\n",
+     "c ERROR! The solver reported the optimum -1, outside 0 .. "},
+    {"cost beyond 64 bits", "sum", "echo 'o 99999999999999999999999'\necho 's OPTIMUM FOUND'\n",
+     "No line \"o COST\" of the solver holds a 64-bit integer"},
+    {"20 MB of binary without line end", "leximin", "head -c 20000000 /dev/zero | tr '\\000' '\\377'\n",
+     "The solver printed no line \"o COST\""},
+    {"cost field of 10 MB", "sum", "printf 'o '\nhead -c 10000000 /dev/zero | tr '\\000' 9\necho\n",
+     "No line \"o COST\" of the solver holds a 64-bit integer"},
+    // Control bytes of the solver reach the error line escaped: it stays one
+    // whole line.
+    {"NUL byte in the status line", "sum", "printf 'o 1\\ns OPTIMUM\\000FOUND\\n'\n",
+     "c The solver reported \"s OPTIMUM\\x00FOUND\" instead of \"s OPTIMUM FOUND\"\n"},
+    {"escape sequence in the status line", "leximin", "printf 's \\033[2J\\rUNKNOWN\\n'\n",
+     "c The solver reported \"s \\x1b[2J\\x0dUNKNOWN\" instead of \"s OPTIMUM FOUND\"\n"},
+};
+
+class HostileSolver : public ::testing::TestWithParam<SolverCase> {};
+
+TEST_P(HostileSolver, EndsWithTheProtocolError) {
+    const SolverCase& c = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), "p cnf 3 2\n-1 -2 0\ns 1\n1 0\ns 2\n2 3 0\nw 3 2\n");
+    std::string solver = dir.file("solver.sh");
+    test::writeFile(solver, "#!/bin/sh\n" + c.script);
+    chmod(solver.c_str(), 0755);
+    test::RunResult r =
+        test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", c.aggregator, "-path", solver});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
+    EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HostileSolver, ::testing::ValuesIn(solverCases),
+                         [](const ::testing::TestParamInfo<SolverCase>& i) {
+                             std::string n = i.param.name;
+                             for (char& ch : n)
+                                 if (!isalnum((unsigned char)ch)) ch = '_';
+                             return n;
+                         });
+
+// ---------------------------------------------------------------------------
 // Files
 
 // A write that fails part way leaves an empty file, not a prefix that could

@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     OptimVerdict v = judgeSolverRun(chunked, killedBy, !watched.empty());
     check(v.found == v.reason.empty(), "a verdict without optimum says why");
-    check(v.reason.find('\n') == std::string::npos, "the reason is one line");
+    for (char c : v.reason) check((unsigned char)c >= 0x20 && c != 0x7f, "the reason is one printable line");
     check(!v.found || killedBy == 0, "a killed solver found nothing");
     check(!v.found || v.optimum == (want.hasCost ? want.cost : 0), "the optimum is the last cost, or 0");
     return 0;
