@@ -103,6 +103,13 @@ bool Agregator::editWcnf(const std::string& nameFile, const char* header, size_t
         ::close(fd);
         return false;
     }
+    // Until the edit is complete the file opens with a comment line in place
+    // of its header: an edit cut short, by a failed write or an interrupt,
+    // never leaves a file that looks complete.
+    std::string unfinished(headerLength, ' ');
+    unfinished.front() = 'c';
+    unfinished.back() = '\n';
+    if (pwrite(fd, unfinished.data(), headerLength, 0) != (ssize_t)headerLength) writeFailed(nameFile, "write");
     Writer out(fd, nameFile);
     for (auto it = hard.from(trace.hardMark); it != hard.end(); ++it) {
         out.putBytes(prefix.data(), prefix.size());

@@ -15,6 +15,7 @@
 #include <functional>
 #include <string>
 
+#include "core/Agregator.h"
 #include "core/AgregatorLexico.h"
 #include "core/Distance.h"
 #include "tests/Support.h"
@@ -359,6 +360,38 @@ TEST(WriteFailure, ResultFileOfAFailedRunIsEmptied) {
     EXPECT_EQ(r.err, "c The solver run failed (write: File too large)\nc An error occurs during the execution of " +
                          solver + " " + dir.file("out.wcnf") + "\n");
     EXPECT_EQ(fileSize(dir.file("out.opt")), 0);
+}
+
+// The lexicographic optimisation edits each group's WCNF in place from the
+// previous one: an edit cut short leaves a file without its header, never
+// one that looks like a complete problem.
+TEST(WriteFailure, EditedWcnfCutShortHasNoHeader) {
+    struct Probe : Minisat::Agregator {
+        void agregate(std::vector<std::vector<int>>&, std::vector<int>&, ClauseSet&, const char*, const char*, int&,
+                      bool) override {}
+        using Agregator::printWcnfFormula;
+        using Agregator::WcnfTrace;
+    };
+    test::TempDir dir;
+    std::string path = dir.file("series.wcnf");
+    test::RunResult r = inChild([&] {
+        Probe p;
+        Probe::WcnfTrace trace;
+        ClauseSet hard;
+        // 10000 clauses, then 15000: the header keeps its length, so the
+        // file is edited, and the edit outgrows the file-size limit.
+        for (int i = 1; i <= 10000; ++i) hard.add(0, {i, -(i + 1)});
+        p.printWcnfFormula(path, 100000, {1, 2}, {1, 2}, hard, &trace);
+        rlim_t size = (rlim_t)fileSize(path) + 2000;
+        struct rlimit lim = {size, size};
+        setrlimit(RLIMIT_FSIZE, &lim);
+        signal(SIGXFSZ, SIG_IGN);
+        for (int i = 1; i <= 5000; ++i) hard.add(0, {i});
+        p.printWcnfFormula(path, 100000, {1, 2}, {1, 2}, hard, &trace);
+    });
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR! Could not write file: " + path + " (write failed: File too large)\n");
+    EXPECT_NE(test::readFile(path).compare(0, 2, "p "), 0) << "an unfinished edit looks complete";
 }
 
 // A report whose standard output cannot be written is no success.
