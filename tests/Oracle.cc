@@ -85,7 +85,7 @@ Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a) {
             int64_t dist = distanceToSource(inst, d, i, k);
             if (dist < 0) throw std::logic_error("oracle: a source without model");
             sum += inst.sourceWeights[k] * dist;
-            sorted.insert(sorted.end(), (size_t)inst.sourceWeights[k], dist);
+            if (a != AggregatorKind::Sum) sorted.insert(sorted.end(), (size_t)inst.sourceWeights[k], dist);
         }
         if (a == AggregatorKind::Leximax)
             std::sort(sorted.rbegin(), sorted.rend());

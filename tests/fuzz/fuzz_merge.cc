@@ -23,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -189,16 +190,42 @@ test::Clauses clauses(FuzzedDataProvider& fdp, int N) {
     return cls;
 }
 
-test::Instance instance(FuzzedDataProvider& fdp) {
+// Weights are small, or (`large`) anywhere in the int range, on fewer
+// variables and sources; large source weights only for the sum (the oracle
+// repeats every distance as many times as its source weighs).
+test::Instance instance(FuzzedDataProvider& fdp, bool large, bool sum) {
     test::Instance inst;
-    inst.N = fdp.ConsumeIntegralInRange(0, 5);
+    inst.N = fdp.ConsumeIntegralInRange(0, large ? 3 : 5);
     inst.integrity = clauses(fdp, inst.N);
-    for (int k = fdp.ConsumeIntegralInRange(0, 3); k > 0; --k) {
+    for (int k = fdp.ConsumeIntegralInRange(0, large ? 2 : 3); k > 0; --k) {
         inst.sources.push_back(clauses(fdp, inst.N));
-        inst.sourceWeights.push_back(fdp.ConsumeIntegralInRange(1, 3));
+        inst.sourceWeights.push_back(fdp.ConsumeIntegralInRange(1, large && sum ? INT_MAX : 3));
     }
-    for (int v = 0; v < inst.N; ++v) inst.variableWeights.push_back(fdp.ConsumeIntegralInRange(0, 4));
+    for (int v = 0; v < inst.N; ++v) inst.variableWeights.push_back(fdp.ConsumeIntegralInRange(0, large ? INT_MAX : 4));
     return inst;
+}
+
+// Whether the weights must make the aggregator refuse the instance (status
+// 3, before any file): the weighted sum of the distances could reach 2^62,
+// or the lexicographic soft weights 2^k would need more than 62 bits.
+bool refusedForWeights(const test::Instance& inst, test::DistanceKind d, test::AggregatorKind a, bool withSolver) {
+    Weight total = 0, largest = 0;
+    for (int w : inst.variableWeights) total += w, largest = std::max(largest, (Weight)w);
+    const int B = inst.N == 0 ? 0 : bitLength(d == test::DistanceKind::Hamming ? total : largest);
+    if (a != test::AggregatorKind::Sum) {
+        Weight sourceWeights = 0;
+        for (int w : inst.sourceWeights) sourceWeights += w;
+        return withSolver && B > 0 && bitLength(sourceWeights) + B > 62;
+    }
+    const Weight limit = (Weight)1 << 62;
+    Weight sum = 0;
+    for (int w : inst.sourceWeights)
+        for (int j = 0; j < B; ++j) {
+            Weight c = bitLength(w) + j <= 62 ? (Weight)w << j : limit;
+            if (c >= limit - sum) return true;
+            sum += c;
+        }
+    return false;
 }
 
 // The models of a CNF file projected on 1..N.
@@ -259,10 +286,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider fdp(data, size);
-    const test::Instance inst = instance(fdp);
     const auto distance = fdp.ConsumeBool() ? test::DistanceKind::Hamming : test::DistanceKind::Drastic;
     const auto aggregator = (test::AggregatorKind)fdp.ConsumeIntegralInRange(0, 2);
     const bool withSolver = fdp.ConsumeIntegralInRange(0, 3) != 0;
+    const bool large = fdp.ConsumeIntegralInRange(0, 3) == 0;
+    const test::Instance inst = instance(fdp, large, aggregator == test::AggregatorKind::Sum);
+    const bool refused = refusedForWeights(inst, distance, aggregator, withSolver);
 
     const std::string text = inst.text();
     std::vector<ClauseSet> src;
@@ -292,9 +321,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MergingTmp merging(base, src, wSrc, wVar, withSolver ? "in-process" : nullptr, d.get(), a.get());
         merging.run();
     } catch (const FatalExit& e) {
-        check(e.status == 3 && !consistent, "only an instance without model may fail, with status 3");
+        check(e.status == 3 && (!consistent || refused),
+              "only an instance without model or with too heavy weights fails, with status 3");
         return 0;
     }
+    check(!refused, "weights whose sums do not fit are refused");
 
     std::set<unsigned> icModels;
     for (unsigned m : test::models(inst.integrity, inst.N)) icModels.insert(m);
