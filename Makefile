@@ -1,6 +1,6 @@
 # make        build into build/
 # make test   install what is missing, build, run the suite (release and ASan/UBSan)
-# make run    merge a shipped example with clasp
+# make run    merge a shipped example with clasp (scripts/clasp-maxsat)
 # make bench  build, then time a whole compilation stage by stage against cat
 #             and zcat (BIG=1 adds N = 20000, n = 50: a 450 MB WCNF), and the writers
 # make bench-solvers  compare MaxSAT solver set-ups on generated instances
@@ -45,7 +45,7 @@ bench-solvers: build
 	bench/solver-bench.sh build
 
 run: deps build
-	./build/vantrel examples/agents.txt /tmp/vantrel-agents -d hamming -a sum -path clasp
+	./build/vantrel examples/agents.txt /tmp/vantrel-agents -d hamming -a sum -path scripts/clasp-maxsat
 	@echo "--- head of /tmp/vantrel-agents.cnf"
 	@head -n 12 /tmp/vantrel-agents.cnf
 
