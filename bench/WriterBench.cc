@@ -6,7 +6,7 @@
 // clauses, writes it with printCnfFormula and printWcnfFormula (one soft unit
 // clause per 10 hard clauses) into `folder` (default /tmp), then writes a
 // plain buffer of the same size as each file with the same one-write-per-
-// 4-MiB pattern: the ratio is the cost of formatting.  Each is also run into
+// buffer pattern: the ratio is the cost of formatting.  Each is also run into
 // /dev/null, where only the formatting costs.  Times are the best of three.  Also reports the
 // memory the clause set takes per stored literal.  The files are removed.
 #include <sys/resource.h>

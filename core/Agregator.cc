@@ -36,11 +36,14 @@ static void explain(const char* fmt, ...) {
 // One line per clause: `prefix` (the top weight of WCNF, formatted once, with
 // its space; empty for CNF), then the literals, each followed by one space,
 // then "0\n".
+static void putClauses(Writer& out, ClauseSet::const_iterator from, ClauseSet::const_iterator to,
+                       const std::string& prefix) {
+    out.setClausePrefix(prefix.data(), prefix.size());
+    for (; from != to; ++from) out.putClause((*from).begin(), (size_t)(*from).size());
+    out.setClausePrefix("", 0);
+}
 static void putClauses(Writer& out, const ClauseSet& clauses, const std::string& prefix) {
-    for (ClauseSet::Clause cl : clauses) {
-        out.putBytes(prefix.data(), prefix.size());
-        out.putClause(cl.begin(), (size_t)cl.size());
-    }
+    putClauses(out, clauses.begin(), clauses.end(), prefix);
 }
 
 // The parts of a WCNF file: header, hard clauses (each after the top weight),
@@ -111,10 +114,7 @@ bool Agregator::editWcnf(const std::string& nameFile, const char* header, size_t
     unfinished.back() = '\n';
     if (pwrite(fd, unfinished.data(), headerLength, 0) != (ssize_t)headerLength) writeFailed(nameFile, "write");
     Writer out(fd, nameFile);
-    for (auto it = hard.from(trace.hardMark); it != hard.end(); ++it) {
-        out.putBytes(prefix.data(), prefix.size());
-        out.putClause((*it).begin(), (size_t)(*it).size());
-    }
+    putClauses(out, hard.from(trace.hardMark), hard.end(), prefix);
     putSoftClauses(out, softClauses, weightSoftClauses);
     out.close();
     off_t end = lseek(fd, 0, SEEK_CUR);

@@ -16,7 +16,7 @@ namespace Minisat {
 
 class Writer {
    public:
-    static constexpr size_t bufferSize = 1 << 22;
+    static constexpr size_t bufferSize = 1 << 20;
 
     // Creates or truncates `path`; ends the process with status 1 when it
     // cannot be created ("ERROR! Could not open file: %s").
@@ -37,16 +37,28 @@ class Writer {
         if (fill + maxIntText > bufferSize) flush();
         fill += formatInt(buf + fill, v);
     }
-    // One DIMACS clause line: each literal followed by one space, then "0\n".
+    // Text that putClause puts before every clause (the top weight of the
+    // hard clauses of a WCNF file, and its space); empty at first.
+    void setClausePrefix(const char* text, size_t length) {
+        if (length > sizeof prefix) length = sizeof prefix;
+        memset(prefix, 0, sizeof prefix);
+        memcpy(prefix, text, length);
+        prefixLength = length;
+    }
+    // One DIMACS clause line: the prefix, each literal followed by one
+    // space, then "0\n".
     void putClause(const int* lits, size_t n) {
         if (n < bufferSize / 16) {  // room for the whole line checked once
-            if (fill + 12 * n + 2 > bufferSize) flush();
+            if (fill + sizeof prefix + 12 * n + 2 > bufferSize) flush();
             char* p = buf + fill;
+            memcpy(p, prefix, sizeof prefix);  // one fixed-size move; what follows the prefix is overwritten
+            p += prefixLength;
             for (size_t i = 0; i < n; ++i) p = putLiteral(p, lits[i]);
             p[0] = '0';
             p[1] = '\n';
             fill = (size_t)(p + 2 - buf);
         } else {
+            putBytes(prefix, prefixLength);
             for (size_t i = 0; i < n; ++i) putIntSpace(lits[i]);
             putStr("0\n");
         }
@@ -159,6 +171,8 @@ class Writer {
     ByteArena memory;  // the buffer, in huge pages: no page fault per 4 KiB of it
     char* buf;  // bufferSize bytes, left uninitialised
     size_t fill = 0;
+    char prefix[32] = {};  // room for the longest weight (maxIntText) and its space
+    size_t prefixLength = 0;
 };
 
 }  // namespace Minisat
