@@ -18,6 +18,10 @@
 # answers 0 at once, so every one of the n groups is optimised: n WCNF files
 # and the CNF are written, and only the writing is timed.
 #
+# Every figure is the best of REPEAT runs (default 3): on a virtual machine
+# the first touch of memory the host has not yet backed costs more than the
+# work itself, and the best run is the one that measures the program.
+#
 # Environment: CASES (default below), VANTREL (the program to time, default
 # the one of BUILD_DIR), BIG=1 adds the largest cases (N = 20000,
 # n = 50: a 450 MB WCNF; with leximin 50 of them), TMP (default /tmp) for the
@@ -30,6 +34,7 @@ vantrel="${VANTREL:-$build/vantrel}"
 gen="$build/bench/gen-instance"
 runstat="$build/bench/run-stat"
 CASES="${CASES:-sum:2000:10:2000 sum:10000:20:10000 leximin:1000:20:1000 leximin:1000:100:1000}"
+REPEAT="${REPEAT:-3}"
 [ "${BIG:-0}" = 1 ] && CASES="$CASES sum:20000:50:20000 leximin:20000:50:20000"
 
 for tool in "$vantrel" "$gen" "$runstat"; do
@@ -42,13 +47,33 @@ printf '#!/bin/sh\necho "o 0"\necho "s OPTIMUM FOUND"\n' >"$work/stub-solver"
 chmod +x "$work/stub-solver"
 
 now() { date +%s.%N; }
-# Seconds taken by the command (its output discarded).
+# Seconds taken by the command (its output discarded), best of REPEAT runs.
 seconds() {
-    local t0 t1
-    t0=$(now)
-    "$@" >/dev/null
-    t1=$(now)
-    awk -v a="$t0" -v b="$t1" 'BEGIN { printf "%.3f", b - a }'
+    local t0 t1 best=""
+    for _ in $(seq "$REPEAT"); do
+        t0=$(now)
+        "$@" >/dev/null
+        t1=$(now)
+        best=$(awk -v a="$t0" -v b="$t1" -v best="$best" 'BEGIN { t = b - a; printf "%.3f", (best == "" || t < best) ? t : best }')
+    done
+    echo "$best"
+}
+# Runs vantrel REPEAT times on fresh output files; the fastest run's report
+# goes to $work/stat and its standard output to $work/log.
+compile() {
+    local best=""
+    for _ in $(seq "$REPEAT"); do
+        rm -f "$out".*
+        sync
+        "$runstat" "$work/stat.try" "$vantrel" "$@" >"$work/log.try"
+        read -r _ wall _ _ _ status <"$work/stat.try"
+        [ "$status" = 0 ] || { echo "vantrel failed on $case (status $status)" >&2; cat "$work/log.try" >&2; exit 1; }
+        if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+            best=$wall
+            mv "$work/stat.try" "$work/stat"
+            mv "$work/log.try" "$work/log"
+        fi
+    done
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b }'; }
 mbps() { awk -v bytes="$1" -v s="$2" 'BEGIN { printf (s > 0 ? "%.0f" : "-"), bytes / 1e6 / s }'; }
@@ -63,14 +88,11 @@ for case in $CASES; do
     gzip -1 -c "$input" >"$input.gz"
     inBytes=$(stat -c %s "$input")
     out="$work/out"
-    rm -f "$out".*
     args=(-d hamming -a "$agg" -verbose 1)
     [ "$agg" = leximin ] && args+=(-path "$work/stub-solver")
 
-    sync
-    "$runstat" "$work/stat" "$vantrel" "$input" "$out" "${args[@]}" >"$work/log"
+    compile "$input" "$out" "${args[@]}"
     read -r _ wall _ rss _ status <"$work/stat"
-    [ "$status" = 0 ] || { echo "vantrel failed on $case (status $status)" >&2; cat "$work/log" >&2; exit 1; }
     read_s=$(stage read "$work/log")
 
     # The files written, as reported: name, bytes, seconds (summed per name).
@@ -116,9 +138,7 @@ for case in $CASES; do
         "$lits" "$perLit"
 
     # Reading the gzip input against zcat alone.
-    rm -f "$out".*
-    sync
-    "$runstat" "$work/stat" "$vantrel" "$input.gz" "$out" -d hamming -a sum -verbose 1 >"$work/log"
+    compile "$input.gz" "$out" -d hamming -a sum -verbose 1
     gzread_s=$(stage read "$work/log")
     zcat_s=$(seconds zcat "$input.gz")
     printf '  read gzip    %8s s   zcat %s s   ratio %s\n' "$gzread_s" "$zcat_s" "$(ratio "$gzread_s" "$zcat_s")"
