@@ -79,8 +79,8 @@ void SIGINT_interrupt(int) {
     _exit(2);
 }
 
-// SIGTERM and SIGHUP keep their meaning, the process ends by the signal, but
-// they take the solver along instead of leaving it running.
+// SIGTERM, SIGHUP and SIGPIPE keep their meaning, the process ends by the
+// signal, but they take the solver along instead of leaving it running.
 static void forwardTermination(int sig) {
     endSolverGroup();
     signal(sig, SIG_DFL);
@@ -238,6 +238,7 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     signal(SIGXCPU, SIGINT_interrupt);
     signal(SIGTERM, forwardTermination);
     signal(SIGHUP, forwardTermination);
+    signal(SIGPIPE, forwardTermination);  // standard output read by a pipe that closed
 
     size_t nbClauses = 0;
     for (const ClauseSet& db : sources) nbClauses += db.size();

@@ -86,18 +86,26 @@ struct BackgroundRun {
 
     // `solverBody` follows "#!/bin/sh"; it must write its pid to "$0.pid"
     // (and a helper's to "$0.helper") through a temporary file and mv.
+    // Standard output of vantrel: /dev/null, or this descriptor.
+    int stdoutFd = -1;
+    std::vector<std::string> extraArgs;
+
     void start(const std::string& solverBody) {
         std::string input = dir.file("in.txt"), script = dir.file("solver.sh"), out = dir.file("out");
         test::writeFile(input, "p cnf 3 2\n-1 -2 0\n1 0\n2 3 0\ns 1\n1 0\ns 2\n-3 0\n");
         test::writeFile(script, "#!/bin/sh\n" + solverBody);
         chmod(script.c_str(), 0755);
         std::vector<std::string> args{VANTREL_BIN, input, out, "-d", "hamming", "-a", "sum", "-path", script};
+        args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         posix_spawn_file_actions_t fa;
         posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+        if (stdoutFd >= 0)
+            posix_spawn_file_actions_adddup2(&fa, stdoutFd, 1);
+        else
+            posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
         ASSERT_EQ(posix_spawn(&vantrel, argv[0], &fa, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&fa);
     }
@@ -169,6 +177,41 @@ INSTANTIATE_TEST_SUITE_P(Table, InterruptSignal, ::testing::ValuesIn(signalCases
                                  if (!isalnum((unsigned char)ch)) ch = '_';
                              return n;
                          });
+
+// The result file cannot be written while the solver ignores SIGTERM: the
+// run stops it with SIGKILL after the grace period instead of waiting for it.
+TEST(SolverLeftovers, FailedRunStopsASolverIgnoringSigterm) {
+    BackgroundRun run;
+    ASSERT_EQ(symlink("/dev/full", run.dir.file("out.opt").c_str()), 0);
+    run.start("trap '' TERM\n" + recordPid + "echo 'o 1'\nexec sleep 60\n");
+    run.solver = run.pidIn("pid");
+    ASSERT_GT(run.solver, 0) << "the solver never started";
+    int st = run.waitStatus();
+    ASSERT_NE(st, -1) << "the run waited for the solver";
+    EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2) << "wait status " << st;
+    EXPECT_TRUE(eventually([&] { return !running(run.solver); })) << "the solver outlived the run";
+}
+
+// Standard output goes to a pipe whose reader goes away while the solver
+// runs: the program dies of SIGPIPE as it reports the solver's cost, and
+// takes the solver along.
+TEST(SolverLeftovers, BrokenStandardOutputTakesTheSolverAlong) {
+    int fds[2];
+    ASSERT_EQ(pipe2(fds, O_CLOEXEC), 0);  // only vantrel's standard output keeps the write end
+    BackgroundRun run;
+    run.stdoutFd = fds[1];
+    run.extraArgs = {"-verbose", "1"};
+    run.start(recordPid + "while [ ! -f \"$0.go\" ]; do sleep 0.05; done\necho 'o 1'\nexec sleep 60\n");
+    close(fds[1]);
+    run.solver = run.pidIn("pid");
+    ASSERT_GT(run.solver, 0) << "the solver never started";
+    close(fds[0]);
+    test::writeFile(run.dir.file("solver.sh.go"), "");
+    int st = run.waitStatus();
+    ASSERT_NE(st, -1) << "the program outlived its standard output";
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGPIPE) << "wait status " << st;
+    EXPECT_TRUE(eventually([&] { return !running(run.solver); })) << "the solver outlived the program";
+}
 
 // A solver that ends normally but leaves a helper behind: the helper does
 // not outlive the run, and when it holds the solver's output open the run
