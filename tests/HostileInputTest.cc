@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cstdio>
@@ -183,6 +184,52 @@ TEST(VariableCount, LexicographicEncodingTooLargeIsRefusedUpFront) {
         EXPECT_FALSE(test::fileExists(dir.file("out.cnf"))) << a;
         EXPECT_FALSE(test::fileExists(dir.file("out.wcnf"))) << a;
     }
+}
+
+// ---------------------------------------------------------------------------
+// Truncated input
+
+// `text` gzip-compressed and cut short at its end: the stream is flushed to
+// a byte boundary, so that it decompresses to exactly `text`, but the end of
+// the stream and its trailer are missing.
+std::string gzipCutShort(const std::string& text) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);  // 15 + 16: gzip wrapper
+    std::string out(deflateBound(&z, (uLong)text.size()) + 64, '\0');
+    z.next_in = (Bytef*)text.data();
+    z.avail_in = (uInt)text.size();
+    z.next_out = (Bytef*)&out[0];
+    z.avail_out = (uInt)out.size();
+    deflate(&z, Z_FULL_FLUSH);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return out;
+}
+
+// A gzip file cut short at a line end used to read as a shorter instance,
+// with status 0: it is refused.
+TEST(TruncatedInput, GzipCutShortIsRefused) {
+    test::TempDir dir;
+    std::string instance = "p cnf 3 2\n-1 -2 0\ns 1\n1 0\ns 2\n2 3 0\n";
+    std::string cnf = "p cnf 3 2\n1 2 0\n-1 0\n";
+    test::writeFile(dir.file("in.gz"), gzipCutShort(instance.substr(0, instance.find("s 2"))));
+    test::writeFile(dir.file("cnf.gz"), gzipCutShort(cnf.substr(0, cnf.find("-1"))));
+    const std::string err = "ERROR! Could not read the input: ";
+    struct {
+        std::vector<std::string> args;
+        std::string file;
+    } cases[] = {
+        {{dir.file("in.gz"), "-info"}, dir.file("in.gz")},
+        {{dir.file("in.gz"), dir.file("out"), "-d", "drastic", "-a", "leximin"}, dir.file("in.gz")},
+        {{dir.file("cnf.gz"), dir.file("out"), "-split", "50", "50", "1", "0"}, dir.file("cnf.gz")},
+    };
+    for (const auto& c : cases) {
+        test::RunResult r = test::runVantrel(c.args);
+        EXPECT_EQ(r.status, 3) << c.args[1];
+        EXPECT_EQ(r.err, err + c.file + ": unexpected end of file\n") << c.args[1];
+    }
+    EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+    EXPECT_FALSE(test::fileExists(dir.file("out.cnfs")));
 }
 
 // ---------------------------------------------------------------------------

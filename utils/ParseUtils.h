@@ -59,6 +59,13 @@ class GzInput {
             const char* why = gzerror(in, &code);
             fatal(stderr, 3, "ERROR! Could not read the input: %s\n", why);
         }
+        if (got == 0) {
+            // A gzip stream cut short reads as an early end, which zlib marks
+            // Z_BUF_ERROR: refused rather than read as a shorter instance.
+            int code = 0;
+            const char* why = gzerror(in, &code);
+            if (code == Z_BUF_ERROR) fatal(stderr, 3, "ERROR! Could not read the input: %s\n", why);
+        }
         ended = got == 0;
         cur = buf.data();
         lim = cur + kept + got;
