@@ -61,15 +61,15 @@ seconds() {
 # Runs vantrel REPEAT times on fresh output files; the fastest run's report
 # goes to $work/stat and its standard output to $work/log.
 compile() {
-    local best=""
+    local best="" w st
     for _ in $(seq "$REPEAT"); do
         rm -f "$out".*
         sync
         "$runstat" "$work/stat.try" "$vantrel" "$@" >"$work/log.try"
-        read -r _ wall _ _ _ status <"$work/stat.try"
-        [ "$status" = 0 ] || { echo "vantrel failed on $case (status $status)" >&2; cat "$work/log.try" >&2; exit 1; }
-        if [ -z "$best" ] || awk -v a="$wall" -v b="$best" 'BEGIN { exit !(a < b) }'; then
-            best=$wall
+        read -r _ w _ _ _ st <"$work/stat.try"
+        [ "$st" = 0 ] || { echo "vantrel failed on $case (status $st)" >&2; cat "$work/log.try" >&2; exit 1; }
+        if [ -z "$best" ] || awk -v a="$w" -v b="$best" 'BEGIN { exit !(a < b) }'; then
+            best=$w
             mv "$work/stat.try" "$work/stat"
             mv "$work/log.try" "$work/log"
         fi
