@@ -10,12 +10,15 @@
 # as "-".  Every set-up must agree on the optimum (sum) or on the printed
 # group optima (leximin, leximax); a disagreement is reported as "WRONG".
 #
-# Instances: "gen:N:n:m" is gen-instance with N variables, n sources of m
-# clauses of 3 literals, variable and source weights in 1..3, a quarter of
-# each source's hidden model flipped; "split:V:k" is the split mode (20 % of
-# the clauses for the integrity constraint, bases of 30 %, k bases, half of
-# them completed) on a random unsatisfiable 3-SAT formula over V variables
-# (examples/gen-unsat.py, ratio 6).
+# Instances: "gen:N:n:m[:f]" is gen-instance with N variables, n sources of m
+# clauses of 3 literals, variable and source weights in 1..3, f % of each
+# source's hidden model flipped (default 5: sources that mostly agree, as in
+# a merge worth computing; 25 makes them conflict and the optimum large);
+# "split:V:k" is the split mode (20 % of the clauses for the integrity
+# constraint, bases of 30 %, k bases, half of them completed) on a random
+# unsatisfiable 3-SAT formula over V variables (examples/gen-unsat.py,
+# ratio 6; past 200 variables MiniSat takes minutes to prove such formulas
+# unsatisfiable, and the split mode does it many times).
 #
 # Environment: TIMEOUT (default 20), INSTANCES (list as above),
 # AGGREGATORS (default "sum leximin leximax"), DISTANCE (default hamming),
@@ -28,7 +31,7 @@ build="${1:-$root/build}"
 vantrel="$build/vantrel"
 gen="$build/bench/gen-instance"
 TIMEOUT="${TIMEOUT:-20}"
-INSTANCES="${INSTANCES:-gen:50:5:12 gen:100:10:25 gen:200:10:50 gen:300:10:75 split:50:5 split:100:5 split:200:5 split:300:8}"
+INSTANCES="${INSTANCES:-gen:50:5:100 gen:100:5:200 gen:200:5:400 gen:30:5:90:25 split:100:5 split:200:5 split:150:8}"
 AGGREGATORS="${AGGREGATORS:-sum leximin leximax}"
 DISTANCE="${DISTANCE:-hamming}"
 SEED="${SEED:-7}"
@@ -43,13 +46,17 @@ declare -A setup=(
     [usc-shrink]="clasp --opt-strategy=usc --opt-usc-shrink=rgs"
     [usc-shrink-min]="clasp --opt-strategy=usc --opt-usc-shrink=min"
     [usc-pmres-shrink-min]="clasp --opt-strategy=usc,pmres --opt-usc-shrink=min"
+    [usc-strat]="clasp --opt-strategy=usc,oll,stratify"
+    [usc-strat-shrink-min]="clasp --opt-strategy=usc,oll,stratify --opt-usc-shrink=min"
+    [usc-one-strat]="clasp --opt-strategy=usc,one,stratify"
+    [usc-pmres-strat]="clasp --opt-strategy=usc,pmres,stratify"
     [usc-crafty]="clasp --opt-strategy=usc --configuration=crafty"
     [usc-handy]="clasp --opt-strategy=usc --configuration=handy"
     [bb-crafty]="clasp --configuration=crafty"
     [bb-hier]="clasp --opt-strategy=bb,hier"
     [sat4j]="java -jar $sat4j"
 )
-order="clasp usc usc-k usc-one usc-pmres usc-shrink usc-shrink-min usc-pmres-shrink-min usc-crafty usc-handy bb-crafty bb-hier sat4j"
+order="clasp usc usc-k usc-one usc-pmres usc-shrink usc-shrink-min usc-pmres-shrink-min usc-strat usc-strat-shrink-min usc-one-strat usc-pmres-strat usc-crafty usc-handy bb-crafty bb-hier sat4j"
 SETUPS="${SETUPS:-$order}"
 
 for tool in "$vantrel" "$gen"; do
@@ -97,12 +104,12 @@ printf '\n'
 
 # Writes the instance named $1 (once) and prints its file name.
 instance() {
-    local kind a b c
-    IFS=: read -r kind a b c <<<"$1"
-    local file="$WORK/$kind-$a-$b-${c:-0}"
+    local kind a b c f
+    IFS=: read -r kind a b c f <<<"$1"
+    local file="$WORK/$kind-$a-$b-${c:-0}-${f:-5}"
     if [ ! -f "$file.txt" ]; then
         if [ "$kind" = gen ]; then
-            "$gen" "$a" "$b" "$c" 3 3 3 "$SEED" 25 >"$file.txt"
+            "$gen" "$a" "$b" "$c" 3 3 3 "$SEED" "${f:-5}" >"$file.txt"
         else
             python3 "$root/examples/gen-unsat.py" random "$a" 6.0 "$SEED" >"$file.cnf"
             "$vantrel" "$file.cnf" "$file" -split 20 30 "$b" 50 >/dev/null
