@@ -4,11 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include "core/Agregator.h"
@@ -35,30 +33,6 @@ class Probe : public Agregator {
     using Agregator::printCnfFormula;
     using Agregator::printWcnfFormula;
 };
-
-// Runs `body` in a forked child with standard output and error captured;
-// the status is the child's exit status (128 + signal when killed).
-test::RunResult inChild(const std::function<void()>& body) {
-    test::TempDir capture;
-    std::string outPath = capture.file("out"), errPath = capture.file("err");
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(99);
-        body();
-        fflush(stdout);
-        fflush(stderr);
-        _exit(0);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    test::RunResult r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = test::readFile(outPath);
-    r.err = test::readFile(errPath);
-    return r;
-}
 
 void writeScript(const std::string& path, const std::string& body) {
     test::writeFile(path, "#!/bin/sh\n" + body);
@@ -124,7 +98,7 @@ TEST(AgregatorFiles, WeightSumBeyond64BitsIsRefused) {
     Probe p;
     ClauseSet hard;
     for (std::vector<Weight> weights : {std::vector<Weight>{INT64_MAX, 1}, std::vector<Weight>{INT64_MAX / 2 + 1, INT64_MAX / 2}}) {
-        test::RunResult r = inChild([&] { p.printWcnfFormula(dir.file("o.wcnf"), 3, {1, 2}, weights, hard); });
+        test::RunResult r = test::inChild([&] { p.printWcnfFormula(dir.file("o.wcnf"), 3, {1, 2}, weights, hard); });
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, "c The soft-clause weights of " + dir.file("o.wcnf") + " sum beyond the 64-bit range\n");
         EXPECT_FALSE(test::fileExists(dir.file("o.wcnf")));
@@ -136,7 +110,7 @@ TEST(AgregatorFiles, WriteFailureNamesTheFile) {
     ClauseSet hard;
     for (int i = 0; i < 100000; ++i) hard.add(0, {i + 1, -(i + 2), i + 3});
     for (bool wcnf : {true, false}) {
-        test::RunResult r = inChild([&] {
+        test::RunResult r = test::inChild([&] {
             if (wcnf)
                 p.printWcnfFormula("/dev/full", 100003, {1}, {1}, hard);
             else
@@ -214,7 +188,7 @@ TEST_P(Protocol, FakeSolver) {
     std::string solver = dir.file("solver.sh"), base = dir.file("pb");
     writeScript(solver, c.script);
     test::writeFile(base + ".wcnf", "p wcnf 1 0 1\n");
-    test::RunResult r = inChild([&] {
+    test::RunResult r = test::inChild([&] {
         Probe p;
         Weight opt = p.computeOptim(solver.c_str(), base, c.hasSoft);
         printf("optimum %lld\n", (long long)opt);
@@ -254,7 +228,7 @@ TEST(Protocol, SolverThatCannotRun) {
                  {dir.path(), "Permission denied"}};
     for (const auto& c : cases) {
         test::writeFile(base + ".opt", "stale\n");
-        test::RunResult r = inChild([&] { Probe().computeOptim(c.path.c_str(), base); });
+        test::RunResult r = test::inChild([&] { Probe().computeOptim(c.path.c_str(), base); });
         EXPECT_EQ(r.status, 3) << c.path;
         EXPECT_EQ(r.err, "c Could not run the solver " + c.path + ": " + c.reason + "\n" + collec + base + ".opt\n");
         EXPECT_EQ(test::readFile(base + ".opt"), "") << "the result file is truncated";
@@ -270,7 +244,7 @@ TEST(Protocol, ResultFileThatCannotBeWritten) {
     // Cannot be created: a folder stands where the .opt file should be.
     std::string base = dir.file("folder");
     mkdir((base + ".opt").c_str(), 0755);
-    test::RunResult r = inChild([&] { Probe().computeOptim(solver.c_str(), base); });
+    test::RunResult r = test::inChild([&] { Probe().computeOptim(solver.c_str(), base); });
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "c Could not create " + base + ".opt: Is a directory\n" + execution + solver + " " + base +
                          ".wcnf\n");
@@ -280,7 +254,7 @@ TEST(Protocol, ResultFileThatCannotBeWritten) {
     test::writeFile(base + ".opt", "");
     chmod((base + ".opt").c_str(), 0444);
     if (access((base + ".opt").c_str(), W_OK) != 0) {
-        r = inChild([&] { Probe().computeOptim(solver.c_str(), base); });
+        r = test::inChild([&] { Probe().computeOptim(solver.c_str(), base); });
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("Permission denied\n" + execution), std::string::npos) << r.err;
     }
@@ -288,7 +262,7 @@ TEST(Protocol, ResultFileThatCannotBeWritten) {
     // Created, but writing fails: the solver is stopped, status 2.
     base = dir.file("full");
     ASSERT_EQ(symlink("/dev/full", (base + ".opt").c_str()), 0);
-    r = inChild([&] { Probe().computeOptim(solver.c_str(), base); });
+    r = test::inChild([&] { Probe().computeOptim(solver.c_str(), base); });
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "c The solver run failed (write: No space left on device)\n" + execution + solver + " " + base +
                          ".wcnf\n");
@@ -303,7 +277,7 @@ TEST(Protocol, HostileNamesAreNamesNotShellText) {
     writeScript(solver, "printf '%s' \"$1\" > \"$(dirname \"$0\")/argument\"\n[ -f \"$1\" ] && echo 'o 3'\n");
     std::string base = odd + "/pb $(touch pwned5); x";
     test::writeFile(base + ".wcnf", "p wcnf 1 0 1\n");
-    test::RunResult r = inChild([&] { printf("%lld\n", (long long)Probe().computeOptim(solver.c_str(), base)); });
+    test::RunResult r = test::inChild([&] { printf("%lld\n", (long long)Probe().computeOptim(solver.c_str(), base)); });
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "3\n");
     EXPECT_EQ(test::readFile(odd + "/argument"), base + ".wcnf");
@@ -402,14 +376,14 @@ TEST(RealSolver, Clasp) {
     // A model that leaves a soft literal false proves nothing.
     test::writeFile(dir.file("liar"), "#!/bin/sh\necho 'v 1 2 0'\necho 's SATISFIABLE'\n");
     chmod(dir.file("liar").c_str(), 0755);
-    test::RunResult liar = inChild([&] { Probe().computeOptim(dir.file("liar").c_str(), base, std::vector<int>{1, -2}); });
+    test::RunResult liar = test::inChild([&] { Probe().computeOptim(dir.file("liar").c_str(), base, std::vector<int>{1, -2}); });
     EXPECT_EQ(liar.status, 3) << liar.err;
 
     // Inconsistent hard clauses.
     hard.add(0, {-1});
     hard.add(0, {-2});
     p.printWcnfFormula(base + ".wcnf", 3, {1}, {1}, hard);
-    test::RunResult r = inChild([&] { Probe().computeOptim(clasp, base); });
+    test::RunResult r = test::inChild([&] { Probe().computeOptim(clasp, base); });
     EXPECT_EQ(r.status, 3);
     EXPECT_NE(r.err.find("\"s UNSATISFIABLE\": the hard clauses have no model"), std::string::npos) << r.err;
 }

@@ -4,12 +4,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <set>
 
 #include "core/AgregatorSum.h"
@@ -22,28 +20,6 @@ namespace {
 
 using Clauses = std::vector<std::vector<int>>;
 
-// Runs `body` in a forked child, standard output and error captured.
-test::RunResult inChild(const std::function<void()>& body) {
-    test::TempDir capture;
-    std::string outPath = capture.file("out"), errPath = capture.file("err");
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(99);
-        body();
-        fflush(stdout);
-        _exit(0);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    test::RunResult r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = test::readFile(outPath);
-    r.err = test::readFile(errPath);
-    return r;
-}
-
 std::string fakeSolver(const test::TempDir& dir, const std::string& output) {
     std::string path = dir.file("solver.sh");
     test::writeFile(path, "#!/bin/sh\nprintf '" + output + "'\n");
@@ -54,7 +30,7 @@ std::string fakeSolver(const test::TempDir& dir, const std::string& output) {
 // Two sources of weights 1 and 3 with distance bits (1) and (2, 3), one hard
 // clause (1 2), next free variable 4.
 test::RunResult aggregateExample(const std::string& base, const char* solver) {
-    return inChild([&] {
+    return test::inChild([&] {
         std::vector<std::vector<int>> bits{{1}, {2, 3}};
         std::vector<int> weights{1, 3};
         ClauseSet clauses;
@@ -117,7 +93,7 @@ TEST(AgregatorSum, EmptyDistancesGiveOptimumZeroAndTheHardClauses) {
     test::TempDir dir;
     std::string base = dir.file("out");
     std::string solver = fakeSolver(dir, "s SATISFIABLE\\n");
-    test::RunResult r = inChild([&] {
+    test::RunResult r = test::inChild([&] {
         std::vector<std::vector<int>> bits{{}, {}};
         std::vector<int> weights{1, 2};
         ClauseSet clauses;
@@ -157,7 +133,7 @@ TEST(AgregatorSum, Refusals) {
         test::TempDir dir;
         std::string base = dir.file("out");
         std::string solver = fakeSolver(dir, std::string("o ") + row.cost + "\\ns OPTIMUM FOUND\\n");
-        test::RunResult r = inChild([&] {
+        test::RunResult r = test::inChild([&] {
             std::vector<std::vector<int>> bits = row.bits;
             std::vector<int> weights = row.weights;
             ClauseSet clauses;
@@ -176,7 +152,7 @@ TEST(AgregatorSum, SixtyTwoBitsOfWeightOneAreAccepted) {
     // Coefficients 1, 2, ..., 2^61: the sum 2^62 - 1 is the largest allowed.
     test::TempDir dir;
     std::string base = dir.file("out");
-    test::RunResult r = inChild([&] {
+    test::RunResult r = test::inChild([&] {
         std::vector<int> lits;
         for (int v = 1; v <= 62; ++v) lits.push_back(v);
         std::vector<std::vector<int>> bits{lits};

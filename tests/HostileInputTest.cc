@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -26,30 +25,6 @@
 using Minisat::ClauseSet;
 
 namespace {
-
-// Runs `body` in a forked child with standard output and error captured;
-// the status is the child's exit status (128 + signal when killed).
-test::RunResult inChild(const std::function<void()>& body) {
-    test::TempDir capture;
-    std::string outPath = capture.file("out"), errPath = capture.file("err");
-    fflush(stdout);
-    fflush(stderr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(99);
-        body();
-        fflush(stdout);
-        fflush(stderr);
-        _exit(0);
-    }
-    int st = 0;
-    waitpid(pid, &st, 0);
-    test::RunResult r;
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-    r.out = test::readFile(outPath);
-    r.err = test::readFile(errPath);
-    return r;
-}
 
 off_t fileSize(const std::string& path) {
     struct stat st;
@@ -153,7 +128,7 @@ TEST(VariableCount, EncodersStopAtTheIntRange) {
         const int taken = v - 100;
         ASSERT_GT(taken, 0) << c.name;
 
-        test::RunResult fits = inChild([&] {
+        test::RunResult fits = test::inChild([&] {
             ClauseSet cls2;
             int u = INT_MAX - taken;
             c.encode(u, cls2);
@@ -162,7 +137,7 @@ TEST(VariableCount, EncodersStopAtTheIntRange) {
         EXPECT_EQ(fits.status, 0) << c.name << fits.err;
         EXPECT_EQ(fits.out, std::to_string(INT_MAX)) << c.name;
 
-        test::RunResult over = inChild([&] {
+        test::RunResult over = test::inChild([&] {
             ClauseSet cls2;
             int u = INT_MAX - taken + 1;
             c.encode(u, cls2);
@@ -355,7 +330,7 @@ INSTANTIATE_TEST_SUITE_P(Table, HostileSolver, ::testing::ValuesIn(solverCases),
 TEST(WriteFailure, WriterEmptiesItsFile) {
     test::TempDir dir;
     std::string path = dir.file("big.cnf");
-    test::RunResult r = inChild([&] {
+    test::RunResult r = test::inChild([&] {
         struct rlimit lim = {100000, 100000};
         setrlimit(RLIMIT_FSIZE, &lim);
         signal(SIGXFSZ, SIG_IGN);
@@ -421,7 +396,7 @@ TEST(WriteFailure, EditedWcnfCutShortHasNoHeader) {
     };
     test::TempDir dir;
     std::string path = dir.file("series.wcnf");
-    test::RunResult r = inChild([&] {
+    test::RunResult r = test::inChild([&] {
         Probe p;
         Probe::WcnfTrace trace;
         ClauseSet hard;

@@ -114,4 +114,26 @@ bool underAddressSanitizer() {
     return false;
 }
 
+RunResult inChild(const std::function<void()>& body) {
+    TempDir capture;
+    std::string outPath = capture.file("out"), errPath = capture.file("err");
+    fflush(stdout);
+    fflush(stderr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!freopen(outPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) _exit(99);
+        body();
+        fflush(stdout);
+        fflush(stderr);
+        _exit(0);
+    }
+    int st = 0;
+    waitpid(pid, &st, 0);
+    RunResult r;
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+    r.out = readFile(outPath);
+    r.err = readFile(errPath);
+    return r;
+}
+
 }  // namespace test

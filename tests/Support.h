@@ -3,6 +3,7 @@
 #ifndef vantrel_tests_Support_h
 #define vantrel_tests_Support_h
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ RunResult run(const std::vector<std::string>& argv, const std::string& cwd = "."
 // Runs the built vantrel binary with `args`.
 RunResult runVantrel(const std::vector<std::string>& args, const std::string& cwd = ".",
                      const RunSetup& setup = RunSetup());
+
+// Runs `body` in a forked child of the test process with standard output and
+// error captured; the status is the child's exit status (0 when `body`
+// returns, 128 + signal when killed), so code that ends the process through
+// its fatal path can be checked in place.
+RunResult inChild(const std::function<void()>& body);
 
 // Whether the program under test is built with AddressSanitizer, which
 // reserves terabytes of address space: an address-space limit cannot apply.
