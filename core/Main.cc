@@ -256,11 +256,12 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
         d = new DistanceSum();
     else
         d = new DistanceMax();
+    // The words were checked above: anything but "sum" is leximin or leximax.
     Agregator* a = nullptr;
-    if (strcmp(aggregatorWord, "sum") == 0) a = new AgregatorSum();
-    if (strcmp(aggregatorWord, "leximin") == 0) a = new AgregatorLexico(true);
-    if (strcmp(aggregatorWord, "leximax") == 0) a = new AgregatorLexico(false);
-    if (a == nullptr) fatal(stdout, 3, "c Aggregator not available: %s\n", aggregatorWord);
+    if (strcmp(aggregatorWord, "sum") == 0)
+        a = new AgregatorSum();
+    else
+        a = new AgregatorLexico(strcmp(aggregatorWord, "leximin") == 0);
 
     MergingOperator* merging =
         new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
