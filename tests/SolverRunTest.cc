@@ -9,61 +9,15 @@
 #include <string>
 
 #include "core/SolverRun.h"
+#include "tests/SolverOutputReference.h"
 
 using Minisat::judgeSolverRun;
 using Minisat::OptimVerdict;
 using Minisat::SolverOutputFilter;
+using test::Reference;
+using test::reference;
 
 namespace {
-
-// What `grep '^o ' | cut -d' ' -f2` prints, and the last status and number,
-// computed from whole lines.
-struct Reference {
-    std::string opt;
-    bool hasCost = false;
-    int64_t cost = 0;
-    size_t costLines = 0;
-    std::string status;
-};
-
-bool isInt64(const std::string& s, int64_t& v) {
-    size_t digits = !s.empty() && (s[0] == '+' || s[0] == '-');  // one optional sign
-    if (digits == s.size() || s.find_first_not_of("0123456789", digits) != std::string::npos) return false;
-    errno = 0;
-    long long x = strtoll(s.c_str(), nullptr, 10);
-    if (errno == ERANGE) return false;
-    v = x;
-    return true;
-}
-
-std::string rtrim(std::string s) {
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.pop_back();
-    return s;
-}
-
-Reference reference(const std::string& text) {
-    Reference r;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t nl = text.find('\n', at);
-        std::string line = text.substr(at, nl == std::string::npos ? std::string::npos : nl - at);
-        at = nl == std::string::npos ? text.size() : nl + 1;
-        if (line.compare(0, 2, "o ") == 0) {
-            size_t sp = line.find(' ', 2);
-            std::string field = line.substr(2, sp == std::string::npos ? std::string::npos : sp - 2);
-            r.opt += field + "\n";
-            ++r.costLines;
-            int64_t v;
-            if (isInt64(field, v)) r.hasCost = true, r.cost = v;
-        } else if (line.compare(0, 2, "s ") == 0) {
-            if (line.size() > SolverOutputFilter::maxStatus)
-                r.status = rtrim(line.substr(0, SolverOutputFilter::maxStatus)) + "...";
-            else
-                r.status = rtrim(line);
-        }
-    }
-    return r;
-}
 
 void filterInChunks(const std::string& text, std::mt19937& rng, SolverOutputFilter& f, std::string& opt) {
     size_t at = 0;

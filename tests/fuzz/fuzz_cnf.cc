@@ -14,6 +14,7 @@
 #include "core/Solver.h"
 #include "core/Split.h"
 #include "utils/Fatal.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 using namespace Minisat;
 
@@ -41,13 +42,6 @@ struct VarCount {
     int nVars() const { return n; }
     Var newVar() { return n++; }
 };
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        fprintf(stderr, "invariant broken: %s\n", what);
-        abort();
-    }
-}
 
 // DIMACS text of the clauses read.
 std::string listing(const vec<vec<Lit>>& cnf, int nVars) {

@@ -39,17 +39,11 @@
 #include "core/MergingTmp.h"
 #include "tests/Oracle.h"
 #include "utils/Fatal.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 using namespace Minisat;
 
 namespace {
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        fprintf(stderr, "invariant broken: %s\n", what);
-        abort();
-    }
-}
 
 Lit lit(int l) { return mkLit(std::abs(l) - 1, l < 0); }
 

@@ -11,6 +11,7 @@
 
 #include "core/Dimacs.h"
 #include "utils/Fatal.h"
+#include "tests/fuzz/FuzzCheck.h"
 
 using namespace Minisat;
 
@@ -19,13 +20,6 @@ namespace {
 // Variables beyond this bound are refused by the reader (a parse error), so
 // that an input of a few bytes never asks for gigabytes of weights.
 constexpr int maxFuzzVar = 1 << 16;
-
-void check(bool ok, const char* what) {
-    if (!ok) {
-        fprintf(stderr, "invariant broken: %s\n", what);
-        abort();
-    }
-}
 
 struct Instance {
     std::vector<ClauseSet> src;
