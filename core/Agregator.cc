@@ -84,7 +84,7 @@ static bool sameFile(const struct stat& a, const struct stat& b) {
 
 [[noreturn]] static void writeFailed(const std::string& name, const char* what) {
     int err = errno;
-    fatal(stderr, 1, "ERROR! Could not write file: %s (%s failed: %s)\n", name.c_str(), what, strerror(err));
+    fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (%s failed: %s)\n", name.c_str(), what, strerror(err));
 }
 
 // The next file of a series, made from the previous one when it is still
@@ -129,15 +129,15 @@ void Agregator::printWcnfFormula(const std::string& nameFile, int nbVar, const s
                                  const std::vector<Weight>& weightSoftClauses, const ClauseSet& setOfHardClauses,
                                  WcnfTrace* trace) {
     if (softClauses.size() != weightSoftClauses.size())
-        fatal(stderr, 3, "c INTERNAL ERROR! %zu soft clauses but %zu weights\n", softClauses.size(),
+        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu soft clauses but %zu weights\n", softClauses.size(),
               weightSoftClauses.size());
     Weight sumWeight = 0;
     for (Weight w : weightSoftClauses)
         if (__builtin_add_overflow(sumWeight, w, &sumWeight))
-            fatal(stderr, 3, "c The soft-clause weights of %s sum beyond the 64-bit range\n", nameFile.c_str());
+            fatal(stderr, ExitStatus::BadInput, "c The soft-clause weights of %s sum beyond the 64-bit range\n", nameFile.c_str());
     Weight top;
     if (__builtin_add_overflow(sumWeight, (Weight)1, &top))
-        fatal(stderr, 3, "c The soft-clause weights of %s sum beyond the 64-bit range\n", nameFile.c_str());
+        fatal(stderr, ExitStatus::BadInput, "c The soft-clause weights of %s sum beyond the 64-bit range\n", nameFile.c_str());
 
     Stopwatch clock;
     char header[3 * Writer::maxIntText + 16];
@@ -195,7 +195,7 @@ Weight Agregator::computeOptim(const char* solver, const std::string& nameFile, 
     int optFd = ::open(opt.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (optFd < 0) {
         explain("c Could not create %s: %s\n", opt.c_str(), strerror(errno));
-        fatal(stderr, 2, "c An error occurs during the execution of %s\n", command.c_str());
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
     }
     SolverOutputFilter out;
     out.watch(softClauses);
@@ -210,23 +210,23 @@ Weight Agregator::computeOptim(const char* solver, const std::string& nameFile, 
     }
 
     if (run.kind == SolverExit::Kind::TimedOut)
-        fatal(stderr, 2, "c The solver ran out of its %d s: stopped\n", runOptions.timeout);
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c The solver ran out of its %d s: stopped\n", runOptions.timeout);
     if (run.kind == SolverExit::Kind::Failed) {
         // The result file holds at most a prefix of the costs; emptied, it
         // cannot pass for the record of a whole run.
         int rc = ::truncate(opt.c_str(), 0);
         (void)rc;  // at best; the message below is what counts
         explain("c The solver run failed (%s: %s)\n", run.what, strerror(run.error));
-        fatal(stderr, 2, "c An error occurs during the execution of %s\n", command.c_str());
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
     }
     if (run.kind == SolverExit::Kind::NotStarted) {
         explain("c Could not run the solver %s: %s\n", solver, strerror(run.error));
-        fatal(stderr, 3, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
+        fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
     }
     OptimVerdict verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty());
     if (!verdict.found) {
         explain("c %s\n", verdict.reason.c_str());
-        fatal(stderr, 3, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
+        fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
     }
     return verdict.optimum;
 }

@@ -29,7 +29,7 @@ void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::ve
                                ClauseSet& clauses, const char* solver, const char* nameFile, int& limitVar,
                                bool /*compile*/) {
     if (weights.size() != setBitVec.size())
-        fatal(stderr, 3, "c INTERNAL ERROR! %zu distances but %zu source weights\n", setBitVec.size(),
+        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n", setBitVec.size(),
               weights.size());
     size_t maxBit = 0;
     for (const std::vector<int>& bv : setBitVec) maxBit = std::max(maxBit, bv.size());
@@ -121,7 +121,7 @@ void AgregatorLexico::matchingWithAgent(const std::vector<std::vector<int>>& sum
 void AgregatorLexico::bitVectorGreaterEqual(const std::vector<int>& bv1, const std::vector<int>& bv2, int maxBit,
                                             int& limitVar, ClauseSet& setOfHardClauses) {
     if (maxBit < 1 || (int)bv1.size() < maxBit || (int)bv2.size() < maxBit)
-        fatal(stderr, 3, "c INTERNAL ERROR! comparator of width %d on vectors of %zu and %zu bits\n", maxBit,
+        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! comparator of width %d on vectors of %zu and %zu bits\n", maxBit,
               bv1.size(), bv2.size());
     ClauseSet& cls = setOfHardClauses;
     int t = maxBit - 1;

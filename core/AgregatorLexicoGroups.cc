@@ -136,7 +136,7 @@ void AgregatorLexico::encodeGroups(const std::vector<int>& weights, ClauseSet& c
                                    LexicoEncoding& enc) {
     int n = (int)weights.size();
     for (int w : weights) {
-        if (w < 1) fatal(stderr, 3, "c INTERNAL ERROR! source weight %d below 1\n", w);
+        if (w < 1) fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! source weight %d below 1\n", w);
         enc.sumWeightAgent += w;
     }
     enc.nbBits = bitLength(enc.sumWeightAgent);
@@ -153,7 +153,7 @@ void AgregatorLexico::solveIntern(const std::string& nameFile, const Matrix& fin
     int mw = finalWeight.empty() ? 0 : (int)finalWeight[0].size();
     int ms = finalScore.empty() ? 0 : (int)finalScore[0].size();
     if (mw + ms > maxSoftBits)
-        fatal(stderr, 3,
+        fatal(stderr, ExitStatus::BadInput,
               "c ERROR! %d distance bits and %d weight bits need soft weights up to 2^%d; at most %d bits fit "
               "the 64-bit weights\n",
               ms, mw, mw + ms - 1, maxSoftBits);
@@ -173,7 +173,7 @@ void AgregatorLexico::solveIntern(const std::string& nameFile, const Matrix& fin
         // cannot be read bit by bit (a solver that says so is wrong).
         const Weight maxCost = ((Weight)1 << (mw + ms)) - 1;
         if (opt < 0 || opt > maxCost)
-            fatal(stderr, 3, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n", (long long)opt,
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n", (long long)opt,
                   (long long)maxCost);
 
         // Bit k of the optimum is set exactly when soft literal k is false.

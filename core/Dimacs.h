@@ -35,21 +35,21 @@ inline void growWeights(std::vector<int>& wVar, int v) {
     try {
         wVar.resize((size_t)v + 1, 1);
     } catch (const std::bad_alloc&) {
-        fatal(stderr, 3, "c ERROR! Out of memory: variable %d needs %zu MB of weights\n", v,
+        fatal(stderr, ExitStatus::BadInput, "c ERROR! Out of memory: variable %d needs %zu MB of weights\n", v,
               (((size_t)v + 1) * sizeof(int)) >> 20);
     }
 }
 
 // A variable index above `maxVar` is refused.
 inline void checkVariable(int64_t v, int maxVar) {
-    if (v > maxVar) fatal(stderr, 3, "PARSE ERROR! Variable out of range: %lld\n", (long long)v);
+    if (v > maxVar) fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Variable out of range: %lld\n", (long long)v);
 }
 
 // Matches `word` byte by byte; the first differing byte is a parse error.
 template <class B>
 void matchWord(B& in, const char* word) {
     for (; *word; ++word, ++in)
-        if (*in != *word) fatal(stdout, 3, "PARSE ERROR! Unexpected char: %c\n", *in);
+        if (*in != *word) fatal(stdout, ExitStatus::BadInput, "PARSE ERROR! Unexpected char: %c\n", *in);
 }
 
 template <class B>
@@ -68,7 +68,7 @@ void parseWeightLine(B& in, std::vector<int>& wVar, int maxVar) {
     }
     int w = parseInteger(in);
     if (lo < 0 || hi < 0)
-        fatal(stderr, 3, "PARSE ERROR! Negative variable index in a weight line: %d\n", lo < 0 ? lo : hi);
+        fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Negative variable index in a weight line: %d\n", lo < 0 ? lo : hi);
     checkVariable(hi, maxVar);
     growWeights(wVar, hi);
     for (int64_t i = lo; i <= hi; ++i) wVar[(size_t)i] = w;
@@ -159,12 +159,12 @@ void parse_DIMACS(B& in, Solver& S, vec<vec<Lit>>& cnf) {
             for (int parsed_lit; (parsed_lit = parseInteger(in)) != 0;) {
                 // A literal's code is 2 * variable + sign: it must fit an int.
                 if (parsed_lit < -maxDimacsVar || parsed_lit > maxDimacsVar)
-                    fatal(stderr, 3, "PARSE ERROR! Variable out of range: %d\n", parsed_lit);
+                    fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Variable out of range: %d\n", parsed_lit);
                 int v = (parsed_lit < 0 ? -parsed_lit : parsed_lit) - 1;
                 try {
                     while (v >= S.nVars()) S.newVar();
                 } catch (const OutOfMemoryException&) {
-                    fatal(stderr, 3, "c ERROR! Out of memory: the solver cannot hold %d variables\n", v + 1);
+                    fatal(stderr, ExitStatus::BadInput, "c ERROR! Out of memory: the solver cannot hold %d variables\n", v + 1);
                 }
                 cl.push(parsed_lit > 0 ? mkLit(v) : ~mkLit(v));
             }

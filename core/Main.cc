@@ -51,7 +51,7 @@ static double userTime() {
     printf("  - where path gives the path of the solver used to solve the weighted partial maxsat "
            "optimization problem(s)\n");
     fflush(stdout);
-    exit(0);
+    exit(static_cast<int>(ExitStatus::Success));
 }
 
 // A usage error that deserves a word of explanation before the usage text.
@@ -76,7 +76,7 @@ static void endSolverGroup() {
 // SIGINT and SIGXCPU: the solver's group ends with the program, status 2.
 void SIGINT_interrupt(int) {
     endSolverGroup();
-    _exit(2);
+    _exit(static_cast<int>(ExitStatus::SolverOrInterrupt));
 }
 
 // SIGTERM, SIGHUP and SIGPIPE keep their meaning, the process ends by the
@@ -90,15 +90,15 @@ static void forwardTermination(int sig) {
 // Memory ran out somewhere without a more precise message on the way.
 [[noreturn]] static void outOfMemory(const char* what) {
     endSolverGroup();
-    fatal(stderr, 3, "c ERROR! Out of memory (%s)\n", what);
+    fatal(stderr, ExitStatus::BadInput, "c ERROR! Out of memory (%s)\n", what);
 }
 
 // Success is reported only when everything printed reached standard output:
 // a report redirected to a full disk does not end with status 0.
 [[noreturn]] static void exitSuccess() {
     if (fflush(stdout) != 0 || ferror(stdout))
-        fatal(stderr, 1, "ERROR! Could not write the standard output: %s\n", strerror(errno));
-    exit(0);
+        fatal(stderr, ExitStatus::FileError, "ERROR! Could not write the standard output: %s\n", strerror(errno));
+    exit(static_cast<int>(ExitStatus::Success));
 }
 
 // The option words, by their entry in optActive: -d, -a and -path, then the
@@ -167,7 +167,7 @@ static RunOptions runOptionsOf(char** argv, const int* optActive) {
 
 static gzFile openInput(const char* name) {
     gzFile in = gzopen(name, "rb");
-    if (in == nullptr) fatal(stdout, 1, "ERROR! Could not open file: %s\n", name);
+    if (in == nullptr) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", name);
     return in;
 }
 

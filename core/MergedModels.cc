@@ -31,7 +31,7 @@ static void readCnf(B& in, Solver& S) {
         lits.clear();
         for (int l; (l = parseInteger(in)) != 0;) {
             if (l < -maxDimacsVar || l > maxDimacsVar)
-                fatal(stderr, 3, "PARSE ERROR! Variable out of range: %d\n", l);
+                fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Variable out of range: %d\n", l);
             int v = (l < 0 ? -l : l) - 1;
             while (v >= S.nVars()) S.newVar();
             lits.push(l > 0 ? mkLit(v) : ~mkLit(v));
@@ -42,7 +42,7 @@ static void readCnf(B& in, Solver& S) {
 
 long long printMergedModels(const std::string& cnfFile, int N, int limit) {
     gzFile f = gzopen(cnfFile.c_str(), "rb");
-    if (f == nullptr) fatal(stdout, 1, "ERROR! Could not open file: %s\n", cnfFile.c_str());
+    if (f == nullptr) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", cnfFile.c_str());
     Solver S;
     {
         GzInput in(f);

@@ -73,7 +73,7 @@ void imposeUnassigned(SplitSolver& S, const vec<Lit>& lits) {
 // clauses it did store, which are the ones `clearSolver` must keep.
 void readFormula(SplitRun& run, const char* cnfName) {
     gzFile in = gzopen(cnfName, "rb");
-    if (in == nullptr) fatal(stdout, 1, "ERROR! Could not open file: %s\n", cnfName);
+    if (in == nullptr) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", cnfName);
     parse_DIMACS(in, run.S, run.cnf);
     gzclose(in);
 
@@ -316,5 +316,5 @@ void splitFormula(const char* cnfName, const char* outputFile, int pMu, int pDb,
         Writer out(outputFile);
         writeInstance(run, out);
     }
-    exit(0);
+    exit(static_cast<int>(ExitStatus::Success));
 }

@@ -15,11 +15,11 @@ namespace Minisat {
 static constexpr Weight maxCoefficientSum = (Weight)1 << 62;
 
 [[noreturn]] static void internalError(const char* what) {
-    fatal(stderr, 3, "c INTERNAL ERROR! %s\n", what);
+    fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %s\n", what);
 }
 
 void tooManyVariables() {
-    fatal(stderr, 3, "c ERROR! The encoding needs more than %d variables, the most a DIMACS file can number\n",
+    fatal(stderr, ExitStatus::BadInput, "c ERROR! The encoding needs more than %d variables, the most a DIMACS file can number\n",
           INT_MAX - 1);
 }
 

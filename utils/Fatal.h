@@ -7,7 +7,15 @@
 
 namespace Minisat {
 
-[[noreturn]] void fatal(FILE* stream, int status, const char* fmt, ...)
+// The exit statuses of every mode.
+enum class ExitStatus : int {
+    Success = 0,            // success in any mode; also the usage text
+    FileError = 1,          // a file, or standard output, cannot be opened or written
+    SolverOrInterrupt = 2,  // interrupted during merging, or the solver run failed
+    BadInput = 3,           // malformed input, no optimum from the solver, memory exhausted
+};
+
+[[noreturn]] void fatal(FILE* stream, ExitStatus status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
 
 // Fuzz harnesses run many inputs in one process: there, a fatal condition

@@ -57,14 +57,14 @@ class GzInput {
         if (got < 0) {
             int code = 0;
             const char* why = gzerror(in, &code);
-            fatal(stderr, 3, "ERROR! Could not read the input: %s\n", why);
+            fatal(stderr, ExitStatus::BadInput, "ERROR! Could not read the input: %s\n", why);
         }
         if (got == 0) {
             // A gzip stream cut short reads as an early end, which zlib marks
             // Z_BUF_ERROR: refused rather than read as a shorter instance.
             int code = 0;
             const char* why = gzerror(in, &code);
-            if (code == Z_BUF_ERROR) fatal(stderr, 3, "ERROR! Could not read the input: %s\n", why);
+            if (code == Z_BUF_ERROR) fatal(stderr, ExitStatus::BadInput, "ERROR! Could not read the input: %s\n", why);
         }
         ended = got == 0;
         cur = buf.data();
@@ -126,7 +126,7 @@ __attribute__((noinline)) int parseIntegerByBytes(B& in) {
         ++in;
         c = *in;
     }
-    if (c < '0' || c > '9') fatal(stderr, 3, "PARSEINT ERROR! Unexpected char: %c\n", c);
+    if (c < '0' || c > '9') fatal(stderr, ExitStatus::BadInput, "PARSEINT ERROR! Unexpected char: %c\n", c);
     uint64_t val = 0;
     char digits[24];  // kept for the message only
     int nbDigits = 0;
@@ -138,7 +138,7 @@ __attribute__((noinline)) int parseIntegerByBytes(B& in) {
     } while (c >= '0' && c <= '9');
     if (val > (uint64_t)INT32_MAX + neg) {
         digits[nbDigits] = 0;
-        fatal(stderr, 3, "PARSEINT ERROR! Integer out of the 32-bit range: %s%s\n", neg ? "-" : "", digits);
+        fatal(stderr, ExitStatus::BadInput, "PARSEINT ERROR! Integer out of the 32-bit range: %s%s\n", neg ? "-" : "", digits);
     }
     return neg ? (int)(0 - val) : (int)val;
 }

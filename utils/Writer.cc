@@ -17,7 +17,7 @@ static char* bufferOf(ByteArena& memory) {
 
 Writer::Writer(const std::string& path) : name(path), buf(bufferOf(memory)) {
     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) fatal(stdout, 1, "ERROR! Could not open file: %s\n", path.c_str());
+    if (fd < 0) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", path.c_str());
 }
 
 Writer::Writer(int outFd, const std::string& n) : fd(outFd), ownsFd(false), name(n), buf(bufferOf(memory)) {}
@@ -100,7 +100,7 @@ void Writer::failed(const char* what) {
         int rc = fd >= 0 ? ::ftruncate(fd, 0) : ::truncate(name.c_str(), 0);
         (void)rc;  // at best; the message below is what counts
     }
-    fatal(stderr, 1, "ERROR! Could not write file: %s (%s failed: %s)\n", name.c_str(), what, strerror(err));
+    fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (%s failed: %s)\n", name.c_str(), what, strerror(err));
 }
 
 }  // namespace Minisat

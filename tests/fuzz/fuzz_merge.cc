@@ -159,7 +159,7 @@ class InProcess : public A {
    protected:
     Weight computeOptim(const char*, const std::string& nameFile, const std::vector<int>& softClauses) override {
         Weight opt = optimumOf(nameFile + ".wcnf", &softClauses);
-        if (opt < 0) fatal(stderr, 3, "c (in-process solver) the hard clauses have no model\n");
+        if (opt < 0) fatal(stderr, ExitStatus::BadInput, "c (in-process solver) the hard clauses have no model\n");
         optima.push_back(opt);
         return opt;
     }
