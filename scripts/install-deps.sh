@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ zlib1g-dev minisat clasp sat4j libgtest-dev libbenchmark-dev
-          clang libclang-rt-14-dev default-jre-headless)
+          clang libclang-rt-dev clang-format default-jre-headless)
 
 missing=()
 for p in "${packages[@]}"; do
