@@ -29,14 +29,12 @@ class Agregator {
     virtual void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
                           const char* solver, const char* nameFile, int& limitVar, bool compile) = 0;
 
-    // The settings of the run, and N, the number of input variables (those
-    // that the projection lines of the result CNF name).  Default: none.
-    void setRunOptions(const RunOptions& options, int nbInputVar) {
-        runOptions = options;
-        nbInputVariables = nbInputVar;
-    }
-
    protected:
+    // The settings of the run, and N, the number of input variables (those
+    // that the projection lines of the result CNF name).
+    Agregator(const RunOptions& options, int nbInputVariables)
+        : runOptions(options), nbInputVariables(nbInputVariables) {}
+
     // What the last file of a series of WCNF problems holds (see
     // printWcnfFormula).
     struct WcnfTrace {
@@ -91,7 +89,7 @@ class Agregator {
 
     bool reuseWcnf = true;
     RunOptions runOptions;
-    int nbInputVariables = 0;
+    int nbInputVariables;
     int nbSolverRuns = 0;
 };
 

@@ -53,7 +53,8 @@ struct LexicoEncoding {
 
 class AgregatorLexico : public Agregator {
    public:
-    explicit AgregatorLexico(bool lexMin) : lexMin(lexMin) {}
+    AgregatorLexico(const RunOptions& options, int nbInputVariables, bool lexMin)
+        : Agregator(options, nbInputVariables), lexMin(lexMin) {}
 
     void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
                   const char* solver, const char* nameFile, int& limitVar, bool compile) override;

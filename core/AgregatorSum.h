@@ -12,6 +12,8 @@ namespace Minisat {
 
 class AgregatorSum : public Agregator {
    public:
+    AgregatorSum(const RunOptions& options, int nbInputVariables) : Agregator(options, nbInputVariables) {}
+
     // Writes "<nameFile>.wcnf": the hard clauses, and for bit j of the
     // distance of source i the soft unit clause (-bit) of weight
     // weights[i] * 2^j.  Without a solver that file is the only result.

@@ -259,9 +259,9 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     // The words were checked above: anything but "sum" is leximin or leximax.
     Agregator* a = nullptr;
     if (strcmp(aggregatorWord, "sum") == 0)
-        a = new AgregatorSum();
+        a = new AgregatorSum(options, N);
     else
-        a = new AgregatorLexico(strcmp(aggregatorWord, "leximin") == 0);
+        a = new AgregatorLexico(options, N, strcmp(aggregatorWord, "leximin") == 0);
 
     MergingOperator* merging =
         new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);

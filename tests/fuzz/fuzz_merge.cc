@@ -304,9 +304,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InProcess<AgregatorSum>* sum = nullptr;
     std::unique_ptr<Agregator> a;
     if (aggregator == test::AggregatorKind::Sum)
-        a.reset(sum = new InProcess<AgregatorSum>());
+        a.reset(sum = new InProcess<AgregatorSum>(RunOptions(), inst.N));
     else
-        a.reset(new InProcess<AgregatorLexico>(aggregator == test::AggregatorKind::Leximin));
+        a.reset(new InProcess<AgregatorLexico>(RunOptions(), inst.N, aggregator == test::AggregatorKind::Leximin));
 
     const std::string base = outputBase();
     unlink((base + ".cnf").c_str());
