@@ -33,8 +33,9 @@ static void explain(const char* fmt, ...) {
 
 Weight Agregator::computeOptim(const char* solver, const std::string& outputBase,
                                const std::vector<int>& softClauses) {
-    const std::string wcnf = outputBase + ".wcnf";
-    const std::string opt = outputBase + ".opt";
+    const OutputNames names(outputBase);
+    const std::string& wcnf = names.wcnf;
+    const std::string& opt = names.opt;
     const std::string command = std::string(solver) + " " + wcnf;
 
     int optFd = ::open(opt.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

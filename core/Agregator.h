@@ -1,15 +1,16 @@
 // The aggregator interface, and the exchange with the external MaxSAT solver
 // that every aggregator uses: write the optimisation problem as WCNF, run the
 // solver on it and read the optimal cost back, write the final encoding as
-// CNF.  Files are named after the output base name: "%s.wcnf", "%s.opt" (the
-// cost values the solver printed, one per line) and "%s.cnf"; each is created
-// or truncated and left on disk.
+// CNF.  Files are named after the output base name (see OutputNames):
+// "%s.wcnf", "%s.opt" (the cost values the solver printed, one per line) and
+// "%s.cnf"; each is created or truncated and left on disk.
 #ifndef vantrel_core_Agregator_h
 #define vantrel_core_Agregator_h
 
 #include <string>
 #include <vector>
 
+#include "core/OutputNames.h"
 #include "core/ProblemWriter.h"
 #include "core/RunOptions.h"
 #include "utils/Cardinality.h"

@@ -212,7 +212,7 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     else if (solver == nullptr)
         printf("c No merged base to enumerate: the result CNF is not optimised without -path\n");
     else
-        printMergedModels(outputBase + ".cnf", N, limit);
+        printMergedModels(OutputNames(outputBase).cnf, N, limit);
 }
 
 [[noreturn]] static void mergingMode(int argc, char** argv, double startTime) {
