@@ -157,8 +157,8 @@ class InProcess : public A {
     std::vector<Weight> optima;
 
    protected:
-    Weight computeOptim(const char*, const std::string& nameFile, const std::vector<int>& softClauses) override {
-        Weight opt = optimumOf(nameFile + ".wcnf", &softClauses);
+    Weight computeOptim(const char*, const std::string& outputBase, const std::vector<int>& softClauses) override {
+        Weight opt = optimumOf(OutputNames(outputBase).wcnf, &softClauses);
         if (opt < 0) fatal(stderr, ExitStatus::BadInput, "c (in-process solver) the hard clauses have no model\n");
         optima.push_back(opt);
         return opt;
