@@ -28,6 +28,7 @@ namespace {
 
 class BenchAgregator : public Agregator {
    public:
+    BenchAgregator() : Agregator(RunOptions(), 0) {}
     void agregate(std::vector<std::vector<int>>&, std::vector<int>&, ClauseSet&, const char*, const char*, int&,
                   bool) override {}
     using Agregator::printCnfFormula;

@@ -26,15 +26,17 @@
 namespace Minisat {
 
 void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights,
-                               ClauseSet& clauses, const char* solver, const char* nameFile, int& limitVar,
+                               ClauseSet& clauses, const char* solver, const char* outputBase, int& limitVar,
                                bool /*compile*/) {
     if (weights.size() != setBitVec.size())
         fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n", setBitVec.size(),
               weights.size());
+    const OutputNames names(outputBase);
     size_t maxBit = 0;
     for (const std::vector<int>& bv : setBitVec) maxBit = std::max(maxBit, bv.size());
     if (maxBit == 0) {
-        writeWithoutDistance(nameFile, weights, clauses, limitVar, solver);
+        // NOTE: header count = limitVar, the next free index: one more than the largest variable.
+        writeWithoutDistance(names, weights, clauses, limitVar, solver);
         return;
     }
     // The sorting stage alone takes n^2 placement variables and a group
@@ -46,29 +48,30 @@ void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::ve
     LexicoEncoding enc;
     encodeSorting(setBitVec, clauses, limitVar, enc);
     encodeGroups(weights, clauses, limitVar, enc);
-    int nbVar = limitVar;
+    // NOTE: header count = limitVar, the next free index: one more than the largest variable.
+    const int headerVars = limitVar;
     if (solver != nullptr)
-        solveIntern(nameFile, enc.finalScore, enc.finalWeight, clauses, nbVar, enc.sumWeightAgent, solver);
+        solveIntern(names, enc.finalScore, enc.finalWeight, clauses, headerVars, enc.sumWeightAgent, solver);
     else
-        solveExtern(nameFile, enc.finalScore, enc.finalWeight, clauses, nbVar);
+        solveExtern(names, enc.finalScore, enc.finalWeight, clauses, headerVars);
 }
 
 // No source, or distances without bits: every distance is 0, so every model
 // of the hard clauses is merged and there is nothing to optimise.  With a
 // solver the outcome is printed as the optimisation would (one group of
 // distance 0 holding the whole weight), without running it.
-void AgregatorLexico::writeWithoutDistance(const std::string& nameFile, const std::vector<int>& weights,
-                                           const ClauseSet& clauses, int nbVar, const char* solver) {
+void AgregatorLexico::writeWithoutDistance(const OutputNames& names, const std::vector<int>& weights,
+                                           const ClauseSet& clauses, int headerVars, const char* solver) {
     if (solver == nullptr) {
-        solveExtern(nameFile, {}, {}, clauses, nbVar);
+        solveExtern(names, {}, {}, clauses, headerVars);
         return;
     }
     Weight sumWeight = 0;
     for (int w : weights) sumWeight += w;
     printf("c run: (score, #base)\n");
     if (!weights.empty()) printf("c %3d: (%5lld, %6lld)\n", 0, 0LL, (long long)sumWeight);
-    printf("c Encoding generated in %s.cnf\n", nameFile.c_str());
-    printCnfFormula(nameFile + ".cnf", nbVar, clauses);
+    printf("c Encoding generated in %s\n", names.cnf.c_str());
+    printCnfFormula(names.cnf, headerVars, clauses);
 }
 
 void AgregatorLexico::builtMatrixFreshVar(Matrix& m, int nbL, int nbC, int& lVar) {

@@ -53,10 +53,11 @@ struct LexicoEncoding {
 
 class AgregatorLexico : public Agregator {
    public:
-    explicit AgregatorLexico(bool lexMin) : lexMin(lexMin) {}
+    AgregatorLexico(const RunOptions& options, int nbInputVariables, bool lexMin)
+        : Agregator(options, nbInputVariables), lexMin(lexMin) {}
 
     void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
-                  const char* solver, const char* nameFile, int& limitVar, bool compile) override;
+                  const char* solver, const char* outputBase, int& limitVar, bool compile) override;
 
     // The two encoding stages of `agregate`, in this order.  Pre: the
     // weights are at least 1, one per bit vector.
@@ -81,19 +82,19 @@ class AgregatorLexico : public Agregator {
     static void bitVectorGreaterEqual(const std::vector<int>& bv1, const std::vector<int>& bv2, int maxBit,
                                       int& limitVar, ClauseSet& setOfHardClauses);
 
-    // Optimises the groups one by one with `solver`, then writes
-    // "<nameFile>.cnf".
-    void solveIntern(const std::string& nameFile, const Matrix& finalScore, const Matrix& finalWeight,
-                     ClauseSet& clauses, int nbVar, Weight sumWeight, const char* solver);
-    // Writes "<nameFile>.cnf" unoptimised and prints the vectors to optimise.
-    void solveExtern(const std::string& nameFile, const Matrix& finalScore, const Matrix& finalWeight,
-                     const ClauseSet& clauses, int nbVar);
+    // Optimises the groups one by one with `solver`, then writes the result
+    // CNF.  `headerVars` is the variable count of the files' headers.
+    void solveIntern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight,
+                     ClauseSet& clauses, int headerVars, Weight sumWeight, const char* solver);
+    // Writes the result CNF unoptimised and prints the vectors to optimise.
+    void solveExtern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight,
+                     const ClauseSet& clauses, int headerVars);
     // Prints every element as "%d ", then "0\n".
     static void showVecInt(const std::vector<int>& v);
 
    private:
-    void writeWithoutDistance(const std::string& nameFile, const std::vector<int>& weights,
-                              const ClauseSet& clauses, int nbVar, const char* solver);
+    void writeWithoutDistance(const OutputNames& names, const std::vector<int>& weights,
+                              const ClauseSet& clauses, int headerVars, const char* solver);
     void encodeDifferences(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeGroupCounter(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeWeightClasses(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar,

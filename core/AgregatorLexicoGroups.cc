@@ -148,8 +148,8 @@ void AgregatorLexico::encodeGroups(const std::vector<int>& weights, ClauseSet& c
     encodeGroupWeights(clauses, enc);
 }
 
-void AgregatorLexico::solveIntern(const std::string& nameFile, const Matrix& finalScore, const Matrix& finalWeight,
-                                  ClauseSet& clauses, int nbVar, Weight sumWeight, const char* solver) {
+void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight,
+                                  ClauseSet& clauses, int headerVars, Weight sumWeight, const char* solver) {
     int mw = finalWeight.empty() ? 0 : (int)finalWeight[0].size();
     int ms = finalScore.empty() ? 0 : (int)finalScore[0].size();
     if (mw + ms > maxSoftBits)
@@ -167,8 +167,8 @@ void AgregatorLexico::solveIntern(const std::string& nameFile, const Matrix& fin
         softClauses.clear();
         for (int k = 0; k < mw; ++k) softClauses.push_back(lexMin ? finalWeight[i][k] : -finalWeight[i][k]);
         for (int k = 0; k < ms; ++k) softClauses.push_back(-finalScore[i][k]);
-        printWcnfFormula(nameFile + ".wcnf", nbVar, softClauses, weightSoftClauses, clauses, &trace);
-        Weight opt = computeOptim(solver, nameFile, softClauses);
+        printWcnfFormula(names.wcnf, headerVars, softClauses, weightSoftClauses, clauses, &trace);
+        Weight opt = computeOptim(solver, names.base, softClauses);
         // A cost is a sum of distinct soft weights 2^k: beyond their range it
         // cannot be read bit by bit (a solver that says so is wrong).
         const Weight maxCost = ((Weight)1 << (mw + ms)) - 1;
@@ -187,13 +187,13 @@ void AgregatorLexico::solveIntern(const std::string& nameFile, const Matrix& fin
         sumWeight -= optW;
         printf("c %3d: (%5lld, %6lld)\n", i, (long long)optS, (long long)optW);
     }
-    printf("c Encoding generated in %s.cnf\n", nameFile.c_str());
-    printCnfFormula(nameFile + ".cnf", nbVar, clauses);
+    printf("c Encoding generated in %s\n", names.cnf.c_str());
+    printCnfFormula(names.cnf, headerVars, clauses);
 }
 
-void AgregatorLexico::solveExtern(const std::string& nameFile, const Matrix& finalScore, const Matrix& finalWeight,
-                                  const ClauseSet& clauses, int nbVar) {
-    printCnfFormula(nameFile + ".cnf", nbVar, clauses);
+void AgregatorLexico::solveExtern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight,
+                                  const ClauseSet& clauses, int headerVars) {
+    printCnfFormula(names.cnf, headerVars, clauses);
     printf("c Here you find the necessary information to optimize the problem by our own\n");
     printf("c Vectors you have to minimize (the score vector)\n");
     for (size_t g = 0; g < finalScore.size(); ++g) {

@@ -21,7 +21,7 @@ namespace Minisat {
 static constexpr Weight maxSum = (Weight)1 << 62;
 
 void AgregatorSum::agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
-                            const char* solver, const char* nameFile, int& limitVar, bool) {
+                            const char* solver, const char* outputBase, int& limitVar, bool) {
     if (weights.size() != setBitVec.size())
         fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n", setBitVec.size(),
               weights.size());
@@ -44,16 +44,17 @@ void AgregatorSum::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
         }
     }
 
-    const std::string base(nameFile);
-    printWcnfFormula(base + ".wcnf", limitVar, lits, coeffs, clauses);
+    const OutputNames names(outputBase);
+    // NOTE: header count = limitVar, the next free index: one more than the largest variable.
+    printWcnfFormula(names.wcnf, limitVar, lits, coeffs, clauses);
     if (solver == nullptr) return;
 
-    Weight opt = computeOptim(solver, base, lits);
+    Weight opt = computeOptim(solver, outputBase, lits);
     if (opt < 0 || opt > sum)
         fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n", (long long)opt,
               (long long)sum);
     printf("c The optimal value found is: %lld\n", (long long)opt);
-    printf("c Compilation result in %s.cnf\n", nameFile);
+    printf("c Compilation result in %s\n", names.cnf.c_str());
 
     if (!lits.empty()) {
         std::vector<int> bits;
@@ -65,7 +66,8 @@ void AgregatorSum::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
         for (size_t i = 0; i < out.size(); ++i, opt >>= 1)
             if ((opt & 1) == 0) addClause(clauses, 0, {-out[i]});
     }
-    printCnfFormula(base + ".cnf", limitVar, clauses);
+    // NOTE: header count = limitVar, the next free index: one more than the largest variable.
+    printCnfFormula(names.cnf, limitVar, clauses);
 }
 
 }  // namespace Minisat

@@ -12,18 +12,20 @@ namespace Minisat {
 
 class AgregatorSum : public Agregator {
    public:
-    // Writes "<nameFile>.wcnf": the hard clauses, and for bit j of the
+    AgregatorSum(const RunOptions& options, int nbInputVariables) : Agregator(options, nbInputVariables) {}
+
+    // Writes "<outputBase>.wcnf": the hard clauses, and for bit j of the
     // distance of source i the soft unit clause (-bit) of weight
     // weights[i] * 2^j.  Without a solver that file is the only result.
     // With one, the optimum is obtained, the same weighted sum is encoded
     // with the weighted counter (its variables and clauses follow the
     // distances'), every bit of the counter that is 0 in the optimum is
-    // forbidden by a unit clause, and "<nameFile>.cnf" is written.  Empty bit
+    // forbidden by a unit clause, and "<outputBase>.cnf" is written.  Empty bit
     // vectors contribute nothing; when no bit remains the optimum is 0 and no
     // counter is built.  A weighted sum that could reach 2^62 is refused
     // (status 3) before any file is written.
     void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
-                  const char* solver, const char* nameFile, int& limitVar, bool compile) override;
+                  const char* solver, const char* outputBase, int& limitVar, bool compile) override;
 };
 
 }  // namespace Minisat

@@ -212,7 +212,7 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     else if (solver == nullptr)
         printf("c No merged base to enumerate: the result CNF is not optimised without -path\n");
     else
-        printMergedModels(outputBase + ".cnf", N, limit);
+        printMergedModels(OutputNames(outputBase).cnf, N, limit);
 }
 
 [[noreturn]] static void mergingMode(int argc, char** argv, double startTime) {
@@ -259,9 +259,9 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     // The words were checked above: anything but "sum" is leximin or leximax.
     Agregator* a = nullptr;
     if (strcmp(aggregatorWord, "sum") == 0)
-        a = new AgregatorSum();
+        a = new AgregatorSum(options, N);
     else
-        a = new AgregatorLexico(strcmp(aggregatorWord, "leximin") == 0);
+        a = new AgregatorLexico(options, N, strcmp(aggregatorWord, "leximin") == 0);
 
     MergingOperator* merging =
         new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);

@@ -67,7 +67,6 @@ MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src,
     }
     d = _d;
     a = _a;
-    a->setRunOptions(options, N);
     // The frame's own part: the copies and the selectors with their linking
     // clauses (the copied clauses are those read).
     if (options.verbose) reportStage("frame", limitVar - 1 - N, 2 * (size_t)n * N, clock.seconds());

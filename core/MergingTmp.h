@@ -31,8 +31,8 @@ class MergingTmp : public MergingOperator {
     // Builds the copies and the selectors.  Refuses (status 3, one line on
     // standard error, before anything is written) a negative variable weight,
     // a source weight below 1, and an instance whose numbering would not fit
-    // the variable range.  `_d` and `_a` are borrowed; the aggregator
-    // receives `options` and N.
+    // the variable range.  `_d` and `_a` are borrowed; the aggregator was
+    // made with the same options and N.
     MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src, const std::vector<int>& ws,
                const std::vector<int>& wv, const char* s, Distance* _d, Agregator* _a,
                const RunOptions& options = RunOptions());

@@ -5,7 +5,7 @@
 // without them writes the same files and prints the same lines.
 //
 // The settings travel explicitly: the entry point fills one RunOptions and
-// gives it to the merging operator, which hands it to the aggregator.
+// gives it to the aggregator it makes and to the merging operator.
 #ifndef vantrel_core_RunOptions_h
 #define vantrel_core_RunOptions_h
 

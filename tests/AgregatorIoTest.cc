@@ -22,6 +22,7 @@ namespace {
 // Opens the protected file and solver operations to the tests.
 class Probe : public Agregator {
    public:
+    Probe() : Agregator(Minisat::RunOptions(), 0) {}
     void agregate(std::vector<std::vector<int>>&, std::vector<int>&, ClauseSet&, const char*, const char*, int&,
                   bool) override {}
     using Agregator::computeOptim;

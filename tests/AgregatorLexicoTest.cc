@@ -165,7 +165,7 @@ TEST(AgregatorLexicoParts, WeightClassesInOrderOfFirstOccurrence) {
         ClauseSet cls;
         int counter = 2;
         LexicoEncoding enc;
-        AgregatorLexico lex(true);
+        AgregatorLexico lex(RunOptions(), 0, true);
         lex.encodeSorting(dist, cls, counter, enc);
         lex.encodeGroups(t.weights, cls, counter, enc);
         EXPECT_EQ(enc.diffWeights, t.diffWeights);
@@ -181,7 +181,7 @@ TEST(AgregatorLexicoParts, VariableNumberingOfBothStages) {
     ClauseSet cls;
     int counter = s;
     LexicoEncoding enc;
-    AgregatorLexico lex(true);
+    AgregatorLexico lex(RunOptions(), 0, true);
     lex.encodeSorting({{1}, {2}}, cls, counter, enc);
     EXPECT_EQ(enc.selectAgent, (Matrix{{s, s + 1}, {s + 2, s + 3}}));
     EXPECT_EQ(enc.matchingAgent, (Matrix{{s + 4}, {s + 5}}));
@@ -232,7 +232,7 @@ void encodeFixed(Encoded& e, const std::vector<int>& dist, const std::vector<int
     for (auto& bv : bits)
         for (int k = 0; k < width; ++k) bv.push_back(counter++);
     ClauseSet cls;
-    AgregatorLexico lex(lexMin);
+    AgregatorLexico lex(RunOptions(), 0, lexMin);
     lex.encodeSorting(bits, cls, counter, e.enc);
     lex.encodeGroups(weights, cls, counter, e.enc);
     e.sat.add(cls);

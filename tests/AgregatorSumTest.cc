@@ -36,7 +36,7 @@ test::RunResult aggregateExample(const std::string& base, const char* solver) {
         ClauseSet clauses;
         clauses.add(0, {1, 2});
         int limitVar = 4;
-        AgregatorSum().agregate(bits, weights, clauses, solver, base.c_str(), limitVar, true);
+        AgregatorSum(RunOptions(), 0).agregate(bits, weights, clauses, solver, base.c_str(), limitVar, true);
     });
 }
 
@@ -99,7 +99,7 @@ TEST(AgregatorSum, EmptyDistancesGiveOptimumZeroAndTheHardClauses) {
         ClauseSet clauses;
         clauses.add(0, {1, -2});
         int limitVar = 3;
-        AgregatorSum().agregate(bits, weights, clauses, solver.c_str(), base.c_str(), limitVar, true);
+        AgregatorSum(RunOptions(), 0).agregate(bits, weights, clauses, solver.c_str(), base.c_str(), limitVar, true);
     });
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.out, ::testing::StartsWith("c The optimal value found is: 0\n"));
@@ -138,7 +138,7 @@ TEST(AgregatorSum, Refusals) {
             std::vector<int> weights = row.weights;
             ClauseSet clauses;
             int limitVar = 64;
-            AgregatorSum().agregate(bits, weights, clauses, solver.c_str(), base.c_str(), limitVar, true);
+            AgregatorSum(RunOptions(), 0).agregate(bits, weights, clauses, solver.c_str(), base.c_str(), limitVar, true);
         });
         EXPECT_EQ(r.status, 3);
         EXPECT_THAT(r.err, ::testing::HasSubstr(row.message));
@@ -159,7 +159,7 @@ TEST(AgregatorSum, SixtyTwoBitsOfWeightOneAreAccepted) {
         std::vector<int> weights{1};
         ClauseSet clauses;
         int limitVar = 63;
-        AgregatorSum().agregate(bits, weights, clauses, nullptr, base.c_str(), limitVar, true);
+        AgregatorSum(RunOptions(), 0).agregate(bits, weights, clauses, nullptr, base.c_str(), limitVar, true);
     });
     ASSERT_EQ(r.status, 0) << r.err;
     std::string wcnf = test::readFile(base + ".wcnf");

@@ -115,7 +115,7 @@ TEST(VariableCount, EncodersStopAtTheIntRange) {
          }},
         {"sorting and groups",
          [](int& v, ClauseSet& cls) {
-             AgregatorLexico lex(true);
+             AgregatorLexico lex(Minisat::RunOptions(), 0, true);
              Minisat::LexicoEncoding enc;
              lex.encodeSorting({{1, 2}, {3, 4}, {5}}, cls, v, enc);
              lex.encodeGroups({1, 2, 1}, cls, v, enc);
@@ -389,6 +389,7 @@ TEST(WriteFailure, ResultFileOfAFailedRunIsEmptied) {
 // one that looks like a complete problem.
 TEST(WriteFailure, EditedWcnfCutShortHasNoHeader) {
     struct Probe : Minisat::Agregator {
+        Probe() : Agregator(Minisat::RunOptions(), 0) {}
         void agregate(std::vector<std::vector<int>>&, std::vector<int>&, ClauseSet&, const char*, const char*, int&,
                       bool) override {}
         using Agregator::printWcnfFormula;

@@ -101,7 +101,7 @@ AgregateRun aggregate(const Instance& t, bool lexMin, const char* solver, const 
     std::vector<int> weights = t.weights;
     int limitVar = t.nbVars + 1;
     testing::internal::CaptureStdout();
-    AgregatorLexico(lexMin).agregate(bvs, weights, cls, solver, base.c_str(), limitVar, true);
+    AgregatorLexico(RunOptions(), 0, lexMin).agregate(bvs, weights, cls, solver, base.c_str(), limitVar, true);
     fflush(stdout);
     AgregateRun r;
     r.out = testing::internal::GetCapturedStdout();
@@ -242,7 +242,7 @@ TEST(LexicoOptimisationDeathTest, TooManySoftBitsAreRefusedBeforeTheSolverRuns) 
             std::vector<std::vector<int>> bvs = t.bitVectors();
             std::vector<int> weights = t.weights;
             int limitVar = t.nbVars + 1;
-            AgregatorLexico(true).agregate(bvs, weights, cls, clasp, base.c_str(), limitVar, true);
+            AgregatorLexico(RunOptions(), 0, true).agregate(bvs, weights, cls, clasp, base.c_str(), limitVar, true);
         },
         testing::ExitedWithCode(3), "c ERROR! 59 distance bits and 4 weight bits");
     EXPECT_FALSE(test::fileExists(base + ".wcnf"));

@@ -40,6 +40,7 @@ struct RecordingDistance : Distance {
 };
 
 struct RecordingAgregator : Agregator {
+    RecordingAgregator() : Agregator(RunOptions(), 0) {}
     int calls = 0;
     std::vector<std::vector<int>> bitVecs;
     std::vector<int> weights;

@@ -17,6 +17,7 @@ namespace {
 
 class Probe : public Agregator {
    public:
+    Probe() : Agregator(RunOptions(), 0) {}
     void agregate(std::vector<std::vector<int>>&, std::vector<int>&, ClauseSet&, const char*, const char*, int&,
                   bool) override {}
     using Agregator::printWcnfFormula;
@@ -120,7 +121,7 @@ TEST(WcnfSeries, LexicographicRunsWriteTheSameFiles) {
             std::vector<std::vector<int>> bvs = {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}};
             std::vector<int> weights = {1, 2, 1, 3};
             int limitVar = 13;
-            AgregatorLexico a(lexMin);
+            AgregatorLexico a(RunOptions(), 0, lexMin);
             a.setWcnfReuse(reuse);
             testing::internal::CaptureStdout();
             a.agregate(bvs, weights, cls, solver.c_str(), (sub + "/out").c_str(), limitVar, true);

@@ -157,8 +157,8 @@ class InProcess : public A {
     std::vector<Weight> optima;
 
    protected:
-    Weight computeOptim(const char*, const std::string& nameFile, const std::vector<int>& softClauses) override {
-        Weight opt = optimumOf(nameFile + ".wcnf", &softClauses);
+    Weight computeOptim(const char*, const std::string& outputBase, const std::vector<int>& softClauses) override {
+        Weight opt = optimumOf(OutputNames(outputBase).wcnf, &softClauses);
         if (opt < 0) fatal(stderr, ExitStatus::BadInput, "c (in-process solver) the hard clauses have no model\n");
         optima.push_back(opt);
         return opt;
@@ -304,9 +304,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     InProcess<AgregatorSum>* sum = nullptr;
     std::unique_ptr<Agregator> a;
     if (aggregator == test::AggregatorKind::Sum)
-        a.reset(sum = new InProcess<AgregatorSum>());
+        a.reset(sum = new InProcess<AgregatorSum>(RunOptions(), inst.N));
     else
-        a.reset(new InProcess<AgregatorLexico>(aggregator == test::AggregatorKind::Leximin));
+        a.reset(new InProcess<AgregatorLexico>(RunOptions(), inst.N, aggregator == test::AggregatorKind::Leximin));
 
     const std::string base = outputBase();
     unlink((base + ".cnf").c_str());
