@@ -1,8 +1,9 @@
 // Leximin and leximax merging end to end: the program runs on seeded random
-// instances with the exact solver of the tests; the models of the result CNF, projected
-// on the input variables, must be the merged base of the brute-force oracle,
-// and the iteration lines must name the groups of the oracle's best sorted
-// vector (each distinct distance with its multiplicity).  Without -path: the
+// instances with the exact solver of the tests; the models of the result
+// CNF, projected on the input variables, must be the merged base of the
+// brute-force oracle, and the iteration lines must name the groups of the
+// oracle's best sorted vector (each distinct distance with its
+// multiplicity).  Without -path: the
 // unoptimised CNF and the vectors printed for optimisation by other means.
 #include <gtest/gtest.h>
 
