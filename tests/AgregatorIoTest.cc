@@ -1,6 +1,6 @@
 // The aggregators' files and the solver protocol: the exact WCNF and CNF
 // texts, write failures, and computeOptim against fake solvers (tiny shell
-// scripts written at test time), clasp and sat4j.
+// scripts written at test time), and the RealSolver group: clasp and sat4j.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -34,11 +34,6 @@ class Probe : public Agregator {
     using Agregator::printCnfFormula;
     using Agregator::printWcnfFormula;
 };
-
-void writeScript(const std::string& path, const std::string& body) {
-    test::writeFile(path, "#!/bin/sh\n" + body);
-    chmod(path.c_str(), 0755);
-}
 
 size_t countLines(const std::string& s) {
     size_t n = 0;
@@ -181,13 +176,15 @@ const ProtocolCase protocolCases[] = {
     {"solver reads no input", "cat\necho 'o 2'\n", true, 0, 2, "2\n", ""},
 };
 
+void PrintTo(const ProtocolCase& row, std::ostream* os) { *os << row.name; }
+
 class Protocol : public ::testing::TestWithParam<ProtocolCase> {};
 
 TEST_P(Protocol, FakeSolver) {
     const ProtocolCase& c = GetParam();
     test::TempDir dir;
     std::string solver = dir.file("solver.sh"), base = dir.file("pb");
-    writeScript(solver, c.script);
+    test::writeScript(solver, c.script);
     test::writeFile(base + ".wcnf", "p wcnf 1 0 1\n");
     test::RunResult r = test::inChild([&] {
         Probe p;
@@ -204,13 +201,7 @@ TEST_P(Protocol, FakeSolver) {
     EXPECT_EQ(test::readFile(base + ".opt"), c.opt);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Protocol, ::testing::ValuesIn(protocolCases),
-                         [](const ::testing::TestParamInfo<ProtocolCase>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum((unsigned char)ch)) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Protocol, ::testing::ValuesIn(protocolCases), test::ByName());
 
 TEST(Protocol, SolverThatCannotRun) {
     test::TempDir dir;
@@ -239,7 +230,7 @@ TEST(Protocol, SolverThatCannotRun) {
 TEST(Protocol, ResultFileThatCannotBeWritten) {
     test::TempDir dir;
     std::string solver = dir.file("solver.sh");
-    writeScript(solver, "echo 'o 1'\n");
+    test::writeScript(solver, "echo 'o 1'\n");
     const std::string execution = "c An error occurs during the execution of ";
 
     // Cannot be created: a folder stands where the .opt file should be.
@@ -275,7 +266,7 @@ TEST(Protocol, HostileNamesAreNamesNotShellText) {
     ASSERT_EQ(mkdir(odd.c_str(), 0755), 0);
     std::string solver = odd + "/so lver;$(touch pwned4).sh";
     // The fake solver records the argument it received and checks the file.
-    writeScript(solver, "printf '%s' \"$1\" > \"$(dirname \"$0\")/argument\"\n[ -f \"$1\" ] && echo 'o 3'\n");
+    test::writeScript(solver, "printf '%s' \"$1\" > \"$(dirname \"$0\")/argument\"\n[ -f \"$1\" ] && echo 'o 3'\n");
     std::string base = odd + "/pb $(touch pwned5); x";
     test::writeFile(base + ".wcnf", "p wcnf 1 0 1\n");
     test::RunResult r = test::inChild([&] { printf("%lld\n", (long long)Probe().computeOptim(solver.c_str(), base)); });
@@ -298,7 +289,7 @@ TEST(Protocol, LongNames) {
         ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
     }
     std::string solver = deep + "/solver.sh", base = deep + "/" + std::string(200, 'z');
-    writeScript(solver, "echo 'o 11'\n");
+    test::writeScript(solver, "echo 'o 11'\n");
     Probe p;
     ClauseSet hard;
     hard.add(0, {1});
@@ -314,7 +305,7 @@ void recordRunning(int) { seenRunning = Minisat::runningSolver; }
 TEST(Protocol, SolverRunsInItsOwnRecordedProcessGroup) {
     test::TempDir dir;
     std::string solver = dir.file("solver.sh");
-    writeScript(solver,
+    test::writeScript(solver,
                 "echo $$ > \"$(dirname \"$0\")/pid\"\n"
                 "cut -d' ' -f5 /proc/$$/stat > \"$(dirname \"$0\")/pgid\"\n"
                 "kill -USR1 $PPID\nsleep 0.2\necho 'o 1'\n");
@@ -346,8 +337,9 @@ void writeSmallProblem(const std::string& name, Weight scale) {
 }
 
 TEST(RealSolver, Clasp) {
-    const char* clasp = "/usr/bin/clasp";
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
+    const std::string claspPath = test::realSolver("clasp");
+    if (claspPath.empty()) return;  // failed already
+    const char* clasp = claspPath.c_str();
     test::TempDir dir;
     std::string base = dir.file("pb");
     writeSmallProblem(base + ".wcnf", 1);
@@ -375,8 +367,7 @@ TEST(RealSolver, Clasp) {
     p.printWcnfFormula(base + ".wcnf", 3, {1, -2}, {3, 4}, forced);
     EXPECT_EQ(p.computeOptim(clasp, base, std::vector<int>{1, -2}), 0);
     // A model that leaves a soft literal false proves nothing.
-    test::writeFile(dir.file("liar"), "#!/bin/sh\necho 'v 1 2 0'\necho 's SATISFIABLE'\n");
-    chmod(dir.file("liar").c_str(), 0755);
+    test::writeScript(dir.file("liar"), "echo 'v 1 2 0'\necho 's SATISFIABLE'\n");
     test::RunResult liar = test::inChild([&] { Probe().computeOptim(dir.file("liar").c_str(), base, std::vector<int>{1, -2}); });
     EXPECT_EQ(liar.status, 3) << liar.err;
 
@@ -390,11 +381,10 @@ TEST(RealSolver, Clasp) {
 }
 
 TEST(RealSolver, Sat4jWithWeightsBeyond32Bits) {
-    const char* jar = "/usr/share/java/org.ow2.sat4j.maxsat.jar";
-    if (access(jar, R_OK) != 0 || access("/usr/bin/java", X_OK) != 0) GTEST_SKIP() << "sat4j is not installed";
+    const std::string solver = test::realSolver("sat4j");
+    if (solver.empty()) return;  // failed already
     test::TempDir dir;
-    std::string solver = dir.file("sat4j"), base = dir.file("pb");
-    writeScript(solver, std::string("exec /usr/bin/java -jar ") + jar + " \"$1\"\n");
+    std::string base = dir.file("pb");
     const Weight scale = (Weight)1 << 33;
     writeSmallProblem(base + ".wcnf", scale);
     EXPECT_EQ(Probe().computeOptim(solver.c_str(), base), 3 * scale);

@@ -10,6 +10,7 @@
 
 #include "core/AgregatorLexico.h"
 #include "tests/Sat.h"
+#include "tests/Support.h"
 
 using namespace Minisat;
 
@@ -17,11 +18,7 @@ namespace {
 
 using Clauses = std::vector<std::vector<int>>;
 
-Clauses toVectors(const ClauseSet& cls) {
-    Clauses out;
-    for (ClauseSet::Clause c : cls) out.emplace_back(c.begin(), c.end());
-    return out;
-}
+using test::toVectors;
 
 // Literals fixing the bits of `bv` to `value`.
 std::vector<int> fixValue(const std::vector<int>& bv, Weight value) {

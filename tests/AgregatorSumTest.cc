@@ -22,8 +22,7 @@ using Clauses = std::vector<std::vector<int>>;
 
 std::string fakeSolver(const test::TempDir& dir, const std::string& output) {
     std::string path = dir.file("solver.sh");
-    test::writeFile(path, "#!/bin/sh\nprintf '" + output + "'\n");
-    chmod(path.c_str(), 0755);
+    test::writeScript(path, "printf '" + output + "'\n");
     return path;
 }
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "tests/Sat.h"
+#include "tests/Support.h"
 #include "utils/Cardinality.h"
 
 using namespace Minisat;
@@ -14,11 +15,7 @@ namespace {
 
 using Clauses = std::vector<std::vector<int>>;
 
-Clauses toVectors(const ClauseSet& cls) {
-    Clauses out;
-    for (ClauseSet::Clause c : cls) out.emplace_back(c.begin(), c.end());
-    return out;
-}
+using test::toVectors;
 
 constexpr int N = 100;  // first free variable in the exact examples
 constexpr int a = 1, b = 2, c = 3;

@@ -47,6 +47,8 @@ const std::vector<CliCase> cliCases = {
     {"split with too few arguments", {"@good", "out", "-split", "1", "2"}, 0, usageFirst, ""},
 };
 
+void PrintTo(const CliCase& row, std::ostream* os) { *os << row.name; }
+
 class CommandLine : public ::testing::TestWithParam<CliCase> {};
 
 TEST_P(CommandLine, StatusAndMessages) {
@@ -60,11 +62,7 @@ TEST_P(CommandLine, StatusAndMessages) {
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(cliCases), [](const auto& info) {
-    std::string n;
-    for (const char* s = info.param.name; *s; ++s) n += isalnum((unsigned char)*s) ? *s : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(cliCases), test::ByName());
 
 TEST(CommandLineUsage, FullUsageText) {
     test::RunResult r = test::runVantrel({});

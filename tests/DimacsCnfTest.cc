@@ -6,6 +6,7 @@
 
 #include "core/Dimacs.h"
 #include "core/Solver.h"
+#include "tests/Support.h"
 
 using namespace Minisat;
 
@@ -77,11 +78,7 @@ TEST_P(CnfReaderCase, ReadsAsSpecified) {
     EXPECT_EQ(r.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cnf, CnfReaderCase, ::testing::ValuesIn(cases), [](const auto& info) {
-    std::string n;
-    for (const char* s = info.param.name; *s; ++s) n += isalnum((unsigned char)*s) ? *s : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Cnf, CnfReaderCase, ::testing::ValuesIn(cases), test::ByName());
 
 // Messages on standard error; the "p dnf" header (standard output) is in
 // the split-mode command-line table.

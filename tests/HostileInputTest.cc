@@ -62,6 +62,8 @@ const RangeCase rangeCases[] = {
     {"literal beyond 32 bits", "4294967297 0\n", "PARSEINT ERROR! Integer out of the 32-bit range: 4294967297\n"},
 };
 
+void PrintTo(const RangeCase& row, std::ostream* os) { *os << row.name; }
+
 class VariableRange : public ::testing::TestWithParam<RangeCase> {};
 
 TEST_P(VariableRange, RefusedWithOneLine) {
@@ -76,13 +78,7 @@ TEST_P(VariableRange, RefusedWithOneLine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, VariableRange, ::testing::ValuesIn(rangeCases),
-                         [](const ::testing::TestParamInfo<RangeCase>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum((unsigned char)ch)) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, VariableRange, ::testing::ValuesIn(rangeCases), test::ByName());
 
 // Every encoder takes its variables through the checked counter: with
 // exactly enough room left it ends on INT_MAX, the largest count a header can
@@ -237,6 +233,8 @@ const MemoryCase memoryCases[] = {
      "c ERROR! Out of memory: the solver cannot hold 1073741823 variables\n"},
 };
 
+void PrintTo(const MemoryCase& row, std::ostream* os) { *os << row.name; }
+
 class OutOfMemory : public ::testing::TestWithParam<MemoryCase> {};
 
 // Under an address-space limit of 1 GB the instance cannot be held: one
@@ -256,13 +254,7 @@ TEST_P(OutOfMemory, OneLineAndStatus3) {
     EXPECT_EQ(r.err, c.err);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, OutOfMemory, ::testing::ValuesIn(memoryCases),
-                         [](const ::testing::TestParamInfo<MemoryCase>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum((unsigned char)ch)) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, OutOfMemory, ::testing::ValuesIn(memoryCases), test::ByName());
 
 // ---------------------------------------------------------------------------
 // Solvers that print anything
@@ -298,6 +290,8 @@ const SolverCase solverCases[] = {
      "c The solver reported \"s \\x1b[2J\\x0dUNKNOWN\" instead of \"s OPTIMUM FOUND\"\n"},
 };
 
+void PrintTo(const SolverCase& row, std::ostream* os) { *os << row.name; }
+
 class HostileSolver : public ::testing::TestWithParam<SolverCase> {};
 
 TEST_P(HostileSolver, EndsWithTheProtocolError) {
@@ -305,8 +299,7 @@ TEST_P(HostileSolver, EndsWithTheProtocolError) {
     test::TempDir dir;
     test::writeFile(dir.file("in"), "p cnf 3 2\n-1 -2 0\ns 1\n1 0\ns 2\n2 3 0\nw 3 2\n");
     std::string solver = dir.file("solver.sh");
-    test::writeFile(solver, "#!/bin/sh\n" + c.script);
-    chmod(solver.c_str(), 0755);
+    test::writeScript(solver, c.script);
     test::RunResult r =
         test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", c.aggregator, "-path", solver});
     EXPECT_EQ(r.status, 3);
@@ -314,13 +307,7 @@ TEST_P(HostileSolver, EndsWithTheProtocolError) {
     EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileSolver, ::testing::ValuesIn(solverCases),
-                         [](const ::testing::TestParamInfo<SolverCase>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum((unsigned char)ch)) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, HostileSolver, ::testing::ValuesIn(solverCases), test::ByName());
 
 // ---------------------------------------------------------------------------
 // Files

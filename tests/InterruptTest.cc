@@ -40,8 +40,7 @@ TEST(Interrupt, EndsTheRunningSolverWithTheProgram) {
         test::TempDir dir;
         std::string input = dir.file("in.txt"), solver = dir.file("solver.sh"), pidFile = solver + ".pid";
         test::writeFile(input, "p cnf 3 2\n-1 -2 0\n1 0\n2 3 0\ns 1\n1 0\ns 2\n-3 0\n");
-        test::writeFile(solver, "#!/bin/sh\necho $$ > \"$0.pid.tmp\"\nmv \"$0.pid.tmp\" \"$0.pid\"\nexec sleep 60\n");
-        chmod(solver.c_str(), 0755);
+        test::writeScript(solver, "echo $$ > \"$0.pid.tmp\"\nmv \"$0.pid.tmp\" \"$0.pid\"\nexec sleep 60\n");
 
         std::string bin = VANTREL_BIN, out = dir.file("out");
         std::vector<char*> argv;
@@ -93,8 +92,7 @@ struct BackgroundRun {
     void start(const std::string& solverBody) {
         std::string input = dir.file("in.txt"), script = dir.file("solver.sh"), out = dir.file("out");
         test::writeFile(input, "p cnf 3 2\n-1 -2 0\n1 0\n2 3 0\ns 1\n1 0\ns 2\n-3 0\n");
-        test::writeFile(script, "#!/bin/sh\n" + solverBody);
-        chmod(script.c_str(), 0755);
+        test::writeScript(script, solverBody);
         std::vector<std::string> args{VANTREL_BIN, input, out, "-d", "hamming", "-a", "sum", "-path", script};
         args.insert(args.end(), extraArgs.begin(), extraArgs.end());
         std::vector<char*> argv;
@@ -150,6 +148,8 @@ const SignalCase signalCases[] = {
     {"helpers of the solver end too", SIGXCPU, startHelper + recordPid + "exec sleep 60\n", 2},
 };
 
+void PrintTo(const SignalCase& row, std::ostream* os) { *os << row.name; }
+
 class InterruptSignal : public ::testing::TestWithParam<SignalCase> {};
 
 TEST_P(InterruptSignal, TakesTheSolverGroupAlong) {
@@ -170,13 +170,7 @@ TEST_P(InterruptSignal, TakesTheSolverGroupAlong) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, InterruptSignal, ::testing::ValuesIn(signalCases),
-                         [](const ::testing::TestParamInfo<SignalCase>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum((unsigned char)ch)) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, InterruptSignal, ::testing::ValuesIn(signalCases), test::ByName());
 
 // The result file cannot be written while the solver ignores SIGTERM: the
 // run stops it with SIGKILL after the grace period instead of waiting for it.

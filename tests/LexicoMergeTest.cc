@@ -1,8 +1,9 @@
 // Leximin and leximax merging end to end: the program runs on seeded random
-// instances with clasp as the solver; the models of the result CNF, projected
-// on the input variables, must be the merged base of the brute-force oracle,
-// and the iteration lines must name the groups of the oracle's best sorted
-// vector (each distinct distance with its multiplicity).  Without -path: the
+// instances with the exact solver of the tests; the models of the result
+// CNF, projected on the input variables, must be the merged base of the
+// brute-force oracle, and the iteration lines must name the groups of the
+// oracle's best sorted vector (each distinct distance with its
+// multiplicity).  Without -path: the
 // unoptimised CNF and the vectors printed for optimisation by other means.
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@
 
 namespace {
 
-const char* const clasp = "/usr/bin/clasp";
+const std::string& solver = test::exactMaxSat();
 
 // The iteration lines of the optimisation for the best sorted vector.
 std::string iterationLines(const std::vector<int64_t>& sorted) {
@@ -57,7 +58,7 @@ void mergeRounds(unsigned seed, int rounds) {
                      test::aggregatorWord(a) + ", instance:\n" + inst.text());
 
         test::RunResult r = test::runVantrel(
-            {input, base, "-d", test::distanceWord(d), "-a", test::aggregatorWord(a), "-path", clasp});
+            {input, base, "-d", test::distanceWord(d), "-a", test::aggregatorWord(a), "-path", solver});
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         test::Merged expected = test::merge(inst, d, a);
         EXPECT_EQ(test::projectedModels(base + ".cnf", inst.N), expected.base);
@@ -66,11 +67,14 @@ void mergeRounds(unsigned seed, int rounds) {
     }
 }
 
-// Rounds split over a few cases so that ctest runs them in parallel.
-TEST(LexicoMerge, MatchesTheOracleSeed1) { mergeRounds(1, 25); }
-TEST(LexicoMerge, MatchesTheOracleSeed2) { mergeRounds(2, 25); }
-TEST(LexicoMerge, MatchesTheOracleSeed3) { mergeRounds(3, 25); }
-TEST(LexicoMerge, MatchesTheOracleSeed4) { mergeRounds(4, 25); }
+// 25 rounds per seed, the seeds split over a few cases so that ctest runs
+// them in parallel.
+class LexicoMergeRandom : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(LexicoMergeRandom, MatchesTheOracle) { mergeRounds(GetParam(), 25); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LexicoMergeRandom, ::testing::Values(1u, 2u, 3u, 4u),
+                         [](const ::testing::TestParamInfo<unsigned>& i) { return "seed" + std::to_string(i.param); });
 
 // Integers of a printed vector line "c [g] l1 l2 ... 0" after its tag.
 std::vector<int> vectorLine(const std::string& line, const std::string& tag) {

@@ -1,9 +1,9 @@
 // The lexicographic aggregator as a whole, on distances that are plain
-// variables under random constraints: with clasp as the solver, the models of
-// the result CNF (projected on the distance variables) are exactly the
-// assignments whose weighted sorted distance vector is lexicographically
-// smallest, computed by brute force, and the iteration lines name the groups
-// of that vector.  Without a solver: the CNF header and the printed vectors.
+// variables under random constraints: with the exact solver of the tests,
+// the models of the result CNF (projected on the distance variables) are
+// exactly the assignments whose weighted sorted distance vector is
+// lexicographically smallest, computed by brute force, and the iteration
+// lines name the groups of that vector.  Without a solver: the CNF header and the printed vectors.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +13,7 @@
 #include <set>
 
 #include "core/AgregatorLexico.h"
+#include "tests/Oracle.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"
 
@@ -20,7 +21,7 @@ using namespace Minisat;
 
 namespace {
 
-const char* const clasp = "/usr/bin/clasp";
+const std::string& solver = test::exactMaxSat();
 
 struct Instance {
     int width = 0;                   // bits per distance
@@ -36,15 +37,6 @@ struct Instance {
         return bvs;
     }
 };
-
-bool satisfies(const std::vector<std::vector<int>>& cls, unsigned m) {
-    for (const std::vector<int>& c : cls) {
-        bool sat = false;
-        for (int l : c) sat |= (((m >> (std::abs(l) - 1)) & 1) != 0) == (l > 0);
-        if (!sat) return false;
-    }
-    return true;
-}
 
 // The distances of assignment m sorted (increasingly for leximin), each
 // repeated as often as its source's weight.
@@ -68,7 +60,7 @@ Expected bruteForce(const Instance& t, bool lexMin) {
     Expected e;
     std::vector<int> best;
     for (unsigned m = 0; m < (1u << t.nbVars); ++m) {
-        if (!satisfies(t.constraint, m)) continue;
+        if (!test::satisfies(t.constraint, m)) continue;
         std::vector<int> v = sortedVector(t, m, lexMin);
         if (e.models.empty() || v < best) {
             best = v;
@@ -143,20 +135,31 @@ void checkOptimum(const Instance& t, bool lexMin, const test::TempDir& dir) {
     SCOPED_TRACE(std::string(lexMin ? "leximin, " : "leximax, ") + describe(t));
     Expected e = bruteForce(t, lexMin);
     if (e.models.empty()) return;  // an inconsistent constraint has no optimum
-    AgregateRun r = aggregate(t, lexMin, clasp, dir.file("out"));
+    AgregateRun r = aggregate(t, lexMin, solver.c_str(), dir.file("out"));
     EXPECT_EQ(r.models, e.models);
     std::string header = "c run: (score, #base)\n";
     EXPECT_EQ(r.out, header + e.lines + "c Encoding generated in " + dir.file("out") + ".cnf\n");
 }
 
-void randomRounds(unsigned seed, bool lexMin) {
+// 15 random constraints per row.
+struct RandomRounds {
+    bool lexMin;
+    unsigned seed;
+    std::string name;
+};
+void PrintTo(const RandomRounds& row, std::ostream* os) { *os << row.name; }
+
+const RandomRounds randomRounds[] = {{true, 11, "leximin seed 11"}, {false, 12, "leximax seed 12"}};
+
+class LexicoOptimisationRandom : public ::testing::TestWithParam<RandomRounds> {};
+
+TEST_P(LexicoOptimisationRandom, OnRandomConstraints) {
     test::TempDir dir;
-    std::mt19937 rng(seed);
-    for (int round = 0; round < 15; ++round) checkOptimum(randomInstance(rng), lexMin, dir);
+    std::mt19937 rng(GetParam().seed);
+    for (int round = 0; round < 15; ++round) checkOptimum(randomInstance(rng), GetParam().lexMin, dir);
 }
 
-TEST(LexicoOptimisation, LeximinOnRandomConstraints) { randomRounds(11, true); }
-TEST(LexicoOptimisation, LeximaxOnRandomConstraints) { randomRounds(12, false); }
+INSTANTIATE_TEST_SUITE_P(Seeds, LexicoOptimisationRandom, ::testing::ValuesIn(randomRounds), test::ByName());
 
 TEST(LexicoOptimisation, FixedCases) {
     test::TempDir dir;
@@ -188,11 +191,11 @@ TEST(LexicoOptimisation, NoSourceGivesTheConstraint) {
     Instance t;
     t.nbVars = 3;
     t.constraint = {{1, -2}, {3}};
-    for (const char* solver : {clasp, (const char*)nullptr}) {
-        AgregateRun r = aggregate(t, true, solver, dir.file("out"));
+    for (const char* withOrWithout : {solver.c_str(), (const char*)nullptr}) {
+        AgregateRun r = aggregate(t, true, withOrWithout, dir.file("out"));
         EXPECT_EQ(r.models, (std::set<unsigned>{0b100, 0b101, 0b111}));
         EXPECT_EQ(test::readFile(dir.file("out.cnf")), "p cnf 4 2\n1 -2 0\n3 0\n");
-        if (solver != nullptr) {
+        if (withOrWithout != nullptr) {
             EXPECT_EQ(r.out, "c run: (score, #base)\nc Encoding generated in " + dir.file("out") + ".cnf\n");
             EXPECT_FALSE(test::fileExists(dir.file("out.wcnf")));
         }
@@ -242,7 +245,7 @@ TEST(LexicoOptimisationDeathTest, TooManySoftBitsAreRefusedBeforeTheSolverRuns) 
             std::vector<std::vector<int>> bvs = t.bitVectors();
             std::vector<int> weights = t.weights;
             int limitVar = t.nbVars + 1;
-            AgregatorLexico(RunOptions(), 0, true).agregate(bvs, weights, cls, clasp, base.c_str(), limitVar, true);
+            AgregatorLexico(RunOptions(), 0, true).agregate(bvs, weights, cls, solver.c_str(), base.c_str(), limitVar, true);
         },
         testing::ExitedWithCode(3), "c ERROR! 59 distance bits and 4 weight bits");
     EXPECT_FALSE(test::fileExists(base + ".wcnf"));

@@ -1,9 +1,9 @@
 // The merging mode end to end with the sum aggregator: random small
-// instances run through the built program with clasp, the result compared
-// with the brute-force oracle; and the instance errors the program refuses.
+// instances run through the built program with the exact solver of the
+// tests, the result compared with the brute-force oracle; and the instance
+// errors the program refuses.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <random>
 #include <sstream>
@@ -14,7 +14,7 @@
 
 namespace {
 
-const char* const clasp = "/usr/bin/clasp";
+const std::string& solver = test::exactMaxSat();
 
 // The value of the last line "o COST" of a solver's output, 0 when none.
 int64_t lastCost(const std::string& out) {
@@ -41,7 +41,7 @@ void checkInstance(const test::Instance& inst, test::DistanceKind d, const std::
     test::writeFile(dir.file("in.txt"), inst.text());
 
     test::RunResult r = test::runVantrel(
-        {dir.file("in.txt"), dir.file("out"), "-d", test::distanceWord(d), "-a", "sum", "-path", clasp});
+        {dir.file("in.txt"), dir.file("out"), "-d", test::distanceWord(d), "-a", "sum", "-path", solver});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(printedOptimum(r.out), expected.sum);
     EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), inst.N), expected.base);
@@ -52,29 +52,39 @@ void checkInstance(const test::Instance& inst, test::DistanceKind d, const std::
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_FALSE(test::fileExists(dir.file("plain.cnf")));
     EXPECT_EQ(test::readFile(dir.file("plain.wcnf")), test::readFile(dir.file("out.wcnf")));
-    test::RunResult solved = test::run({clasp, dir.file("plain.wcnf")});
+    test::RunResult solved = test::run({solver, dir.file("plain.wcnf")});
     EXPECT_EQ(lastCost(solved.out), expected.sum);
 }
 
-void randomRounds(unsigned seed, test::DistanceKind d) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
-    std::mt19937 rng(seed);
-    for (int round = 0; round < 40 && !::testing::Test::HasFailure(); ++round)
-        checkInstance(test::randomInstance(rng), d, "seed " + std::to_string(seed) + " round " + std::to_string(round),
+// 40 random instances per seed; the seeds are split in several cases so
+// that a parallel run spreads them.
+struct RandomRounds {
+    test::DistanceKind d;
+    unsigned seed;
+    std::string name;
+};
+void PrintTo(const RandomRounds& row, std::ostream* os) { *os << row.name; }
+
+const RandomRounds randomRounds[] = {
+    {test::DistanceKind::Hamming, 101, "hamming seed 101"}, {test::DistanceKind::Hamming, 102, "hamming seed 102"},
+    {test::DistanceKind::Hamming, 103, "hamming seed 103"}, {test::DistanceKind::Drastic, 201, "drastic seed 201"},
+    {test::DistanceKind::Drastic, 202, "drastic seed 202"}, {test::DistanceKind::Drastic, 203, "drastic seed 203"},
+};
+
+class MergeSumRandom : public ::testing::TestWithParam<RandomRounds> {};
+
+TEST_P(MergeSumRandom, MatchesTheOracle) {
+    const RandomRounds& p = GetParam();
+    std::mt19937 rng(p.seed);
+    for (int round = 0; round < 40 && !HasFailure(); ++round)
+        checkInstance(test::randomInstance(rng), p.d, "seed " + std::to_string(p.seed) + " round " + std::to_string(round),
                       round % 3 == 0);
 }
 
-// Split in several cases so that a parallel run spreads them.
-TEST(MergeSumEndToEnd, HammingRandomA) { randomRounds(101, test::DistanceKind::Hamming); }
-TEST(MergeSumEndToEnd, HammingRandomB) { randomRounds(102, test::DistanceKind::Hamming); }
-TEST(MergeSumEndToEnd, HammingRandomC) { randomRounds(103, test::DistanceKind::Hamming); }
-TEST(MergeSumEndToEnd, DrasticRandomA) { randomRounds(201, test::DistanceKind::Drastic); }
-TEST(MergeSumEndToEnd, DrasticRandomB) { randomRounds(202, test::DistanceKind::Drastic); }
-TEST(MergeSumEndToEnd, DrasticRandomC) { randomRounds(203, test::DistanceKind::Drastic); }
+INSTANTIATE_TEST_SUITE_P(Seeds, MergeSumRandom, ::testing::ValuesIn(randomRounds), test::ByName());
 
 TEST(MergeSumEndToEnd, HeavyWeights) {
     // Fewer, larger weights: the sums need several bits per source.
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     std::mt19937 rng(303);
     test::RandomShape shape;
     shape.maxSourceWeight = 9;
@@ -87,7 +97,6 @@ TEST(MergeSumEndToEnd, HeavyWeights) {
 }
 
 TEST(MergeSumEndToEnd, ShippedExamples) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     struct Row {
         const char* file;
         const char* distance;
@@ -108,7 +117,7 @@ TEST(MergeSumEndToEnd, ShippedExamples) {
         SCOPED_TRACE(std::string(row.file) + " " + row.distance);
         test::TempDir dir;
         test::RunResult r = test::runVantrel(
-            {test::sourcePath(row.file), dir.file("out"), "-d", row.distance, "-a", "sum", "-path", clasp});
+            {test::sourcePath(row.file), dir.file("out"), "-d", row.distance, "-a", "sum", "-path", solver});
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(printedOptimum(r.out), row.optimum);
         EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), row.N), row.base);
@@ -142,7 +151,7 @@ TEST(MergeSumEndToEnd, InstanceErrorsAreRefusedBeforeAnyFile) {
             if (std::string(row.name).find("2^62") != std::string::npos && std::string(distance) == "drastic")
                 continue;  // the drastic distance of these weights is small
             test::RunResult r = test::runVantrel(
-                {dir.file("in.txt"), dir.file("out"), "-d", distance, "-a", "sum", "-path", clasp});
+                {dir.file("in.txt"), dir.file("out"), "-d", distance, "-a", "sum", "-path", solver});
             EXPECT_EQ(r.status, 3);
             EXPECT_EQ(r.err, row.message);
             EXPECT_FALSE(test::fileExists(dir.file("out.wcnf")));
@@ -159,7 +168,7 @@ TEST(MergeSumEndToEnd, NumberingBeyondTheVariableRangeIsRefused) {
     test::TempDir dir;
     test::writeFile(dir.file("in.txt"), text);
     test::RunResult r =
-        test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", clasp});
+        test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", solver});
     EXPECT_EQ(r.status, 3);
     EXPECT_THAT(r.err, ::testing::EndsWith("c ERROR! 50000 variables and 25000 sources need more than 2147483647 "
                                            "variables\n"));
@@ -167,13 +176,12 @@ TEST(MergeSumEndToEnd, NumberingBeyondTheVariableRangeIsRefused) {
 }
 
 TEST(MergeSumEndToEnd, UnsatisfiableConstraintEndsWithoutResult) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     // No model at all: the solver finds no optimum, the run ends with status
     // 3 and no .cnf; the WCNF stays for inspection.
     test::TempDir dir;
     test::writeFile(dir.file("in.txt"), "p cnf 1 1\n1 0\n-1 0\ns 1\n1 0\n");
     test::RunResult r =
-        test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", clasp});
+        test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", solver});
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(test::fileExists(dir.file("out.wcnf")));
     EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));

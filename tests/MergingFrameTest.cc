@@ -10,6 +10,7 @@
 #include "core/Distance.h"
 #include "core/MergingTmp.h"
 #include "tests/Sat.h"
+#include "tests/Support.h"
 
 using namespace Minisat;
 using ::testing::ElementsAre;
@@ -19,11 +20,7 @@ namespace {
 
 using Clauses = std::vector<std::vector<int>>;
 
-Clauses toVectors(const ClauseSet& cls) {
-    Clauses out;
-    for (ClauseSet::Clause c : cls) out.emplace_back(c.begin(), c.end());
-    return out;
-}
+using test::toVectors;
 
 // Records every call; hands out `bits` fresh variables as the distance.
 struct RecordingDistance : Distance {

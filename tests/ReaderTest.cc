@@ -57,6 +57,8 @@ const Case cases[] = {
     {"no variable at all", "p cnf 0 0\n", {{}}, {0}, {}},
 };
 
+void PrintTo(const Case& row, std::ostream* os) { *os << row.name; }
+
 class ReaderCase : public ::testing::TestWithParam<Case> {};
 
 TEST_P(ReaderCase, ReadsAsSpecified) {
@@ -67,11 +69,7 @@ TEST_P(ReaderCase, ReadsAsSpecified) {
     EXPECT_EQ(p.wVar, c.wVar);
 }
 
-INSTANTIATE_TEST_SUITE_P(Format, ReaderCase, ::testing::ValuesIn(cases), [](const auto& info) {
-    std::string n;
-    for (const char* s = info.param.name; *s; ++s) n += isalnum((unsigned char)*s) ? *s : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Format, ReaderCase, ::testing::ValuesIn(cases), test::ByName());
 
 TEST(Reader, HeaderMismatchWarnsOnStandardError) {
     testing::internal::CaptureStderr();

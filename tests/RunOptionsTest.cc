@@ -23,7 +23,7 @@ namespace {
 using test::AggregatorKind;
 using test::DistanceKind;
 
-const char* const clasp = "/usr/bin/clasp";
+const std::string& solver = test::exactMaxSat();
 const char* const usageFirst = "{a, b} means you have to choice between a and b. [c] means that c is optional.\n";
 
 std::vector<std::string> lines(const std::string& text) {
@@ -72,7 +72,7 @@ std::string lastLine(const std::string& out) {
 std::vector<std::string> mergeArgs(const std::string& in, const std::string& out, DistanceKind d, AggregatorKind a,
                                    bool withSolver) {
     std::vector<std::string> args = {in, out, "-d", test::distanceWord(d), "-a", test::aggregatorWord(a)};
-    if (withSolver) args.insert(args.end(), {"-path", clasp});
+    if (withSolver) args.insert(args.end(), {"-path", solver});
     return args;
 }
 
@@ -84,11 +84,32 @@ std::vector<std::string> plus(std::vector<std::string> args, const std::vector<s
 // ---------------------------------------------------------------------------
 // -models
 
-void listedBaseRounds(AggregatorKind a, DistanceKind d, unsigned seed) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
-    std::mt19937 rng(seed);
+// Five random instances per row.
+struct ListedBaseRounds {
+    AggregatorKind a;
+    DistanceKind d;
+    unsigned seed;
+    std::string name;
+};
+void PrintTo(const ListedBaseRounds& row, std::ostream* os) { *os << row.name; }
+
+const ListedBaseRounds listedBaseRounds[] = {
+    {AggregatorKind::Sum, DistanceKind::Hamming, 11, "sum hamming seed 11"},
+    {AggregatorKind::Sum, DistanceKind::Drastic, 12, "sum drastic seed 12"},
+    {AggregatorKind::Leximin, DistanceKind::Hamming, 13, "leximin hamming seed 13"},
+    {AggregatorKind::Leximin, DistanceKind::Drastic, 14, "leximin drastic seed 14"},
+    {AggregatorKind::Leximax, DistanceKind::Hamming, 15, "leximax hamming seed 15"},
+    {AggregatorKind::Leximax, DistanceKind::Drastic, 16, "leximax drastic seed 16"},
+};
+
+class ModelsOptionRandom : public ::testing::TestWithParam<ListedBaseRounds> {};
+
+TEST_P(ModelsOptionRandom, ListsTheOracleBase) {
+    const AggregatorKind a = GetParam().a;
+    const DistanceKind d = GetParam().d;
+    std::mt19937 rng(GetParam().seed);
     test::TempDir dir;
-    for (int round = 0; round < 5 && !::testing::Test::HasFailure(); ++round) {
+    for (int round = 0; round < 5 && !HasFailure(); ++round) {
         test::Instance inst = test::randomInstance(rng);
         SCOPED_TRACE("round " + std::to_string(round) + ", instance:\n" + inst.text());
         test::writeFile(dir.file("in.txt"), inst.text());
@@ -106,23 +127,9 @@ void listedBaseRounds(AggregatorKind a, DistanceKind d, unsigned seed) {
     }
 }
 
-TEST(ModelsOption, ListsTheOracleBaseSumHamming) { listedBaseRounds(AggregatorKind::Sum, DistanceKind::Hamming, 11); }
-TEST(ModelsOption, ListsTheOracleBaseSumDrastic) { listedBaseRounds(AggregatorKind::Sum, DistanceKind::Drastic, 12); }
-TEST(ModelsOption, ListsTheOracleBaseLeximinHamming) {
-    listedBaseRounds(AggregatorKind::Leximin, DistanceKind::Hamming, 13);
-}
-TEST(ModelsOption, ListsTheOracleBaseLeximinDrastic) {
-    listedBaseRounds(AggregatorKind::Leximin, DistanceKind::Drastic, 14);
-}
-TEST(ModelsOption, ListsTheOracleBaseLeximaxHamming) {
-    listedBaseRounds(AggregatorKind::Leximax, DistanceKind::Hamming, 15);
-}
-TEST(ModelsOption, ListsTheOracleBaseLeximaxDrastic) {
-    listedBaseRounds(AggregatorKind::Leximax, DistanceKind::Drastic, 16);
-}
+INSTANTIATE_TEST_SUITE_P(Seeds, ModelsOptionRandom, ::testing::ValuesIn(listedBaseRounds), test::ByName());
 
 TEST(ModelsOption, StopsAtTheLimit) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     // One source that only forbids all three false: every one of its seven
     // models is at distance 0, so the merged base is those seven.
     test::TempDir dir;
@@ -152,7 +159,6 @@ TEST(ModelsOption, StopsAtTheLimit) {
 }
 
 TEST(ModelsOption, NoInputVariableGivesTheEmptyModel) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     // Over no variable the merged base of a consistent instance is the one
     // empty interpretation.
     test::TempDir dir;
@@ -192,7 +198,6 @@ TEST(ModelsOption, WithoutSolverOneLineInstead) {
 // -show
 
 TEST(ShowOption, ProjectionLinesOpenAnOtherwiseEqualCnf) {
-    bool haveSolver = access(clasp, X_OK) == 0;
     struct Row {
         const char* name;
         std::string input;
@@ -209,7 +214,6 @@ TEST(ShowOption, ProjectionLinesOpenAnOtherwiseEqualCnf) {
         {"no variable", "p cnf 0 1\ns 1\n", AggregatorKind::Leximax, true, "c t pmc\nc p show 0\n"},
     };
     for (const Row& row : rows) {
-        if (row.withSolver && !haveSolver) continue;
         SCOPED_TRACE(row.name);
         test::TempDir dir;
         test::writeFile(dir.file("in.txt"), row.input);
@@ -249,7 +253,6 @@ std::string withoutNewLines(const std::string& out) {
 }
 
 TEST(TerminalOptions, LeaveEveryOtherLineAndFileUnchanged) {
-    bool haveSolver = access(clasp, X_OK) == 0;
     struct Config {
         const char* example;
         DistanceKind d;
@@ -271,7 +274,6 @@ TEST(TerminalOptions, LeaveEveryOtherLineAndFileUnchanged) {
         {"-verbose", "1", "-models", "0", "-timeout", "60", "-show", "1"},
     };
     for (const Config& c : configs) {
-        if (c.withSolver && !haveSolver) continue;
         test::TempDir dir;
         test::writeFile(dir.file("in.txt"), test::readFile(test::sourcePath(c.example)));
         std::vector<std::string> args = mergeArgs("in.txt", "out", c.d, c.a, c.withSolver);
@@ -350,7 +352,6 @@ long fileSize(const std::string& path) {
 }
 
 TEST(VerboseOption, StagesAddUpToTheResultCnf) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     struct Row {
         const char* example;
         DistanceKind d;
@@ -435,8 +436,7 @@ TEST(TimeoutOption, StopsTheSolverAndEverythingItStarted) {
         SCOPED_TRACE(row.name);
         test::TempDir dir;
         std::string solver = dir.file("solver.sh");
-        test::writeFile(solver, std::string("#!/bin/sh\n") + row.script);
-        chmod(solver.c_str(), 0755);
+        test::writeScript(solver, row.script);
         test::writeFile(dir.file("in.txt"), test::readFile(test::sourcePath("examples/agents.txt")));
         test::RunResult r = test::runVantrel(
             {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-timeout", "1"}, dir.path());
@@ -487,7 +487,7 @@ TEST(TerminalOptions, ValuesOutOfPlaceAreUsageErrors) {
     for (const UsageCase& c : cases) {
         SCOPED_TRACE(c.message);
         test::RunResult r = test::runVantrel(
-            plus({"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", clasp}, c.more), dir.path());
+            plus({"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver}, c.more), dir.path());
         EXPECT_EQ(r.status, 0);
         EXPECT_THAT(r.out, ::testing::HasSubstr(c.message + usageFirst));
         EXPECT_THAT(r.out, ::testing::Not(::testing::HasSubstr("Problem Statistics")));

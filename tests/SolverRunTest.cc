@@ -10,6 +10,7 @@
 
 #include "core/SolverRun.h"
 #include "tests/SolverOutputReference.h"
+#include "tests/Support.h"
 
 using Minisat::judgeSolverRun;
 using Minisat::OptimVerdict;
@@ -188,6 +189,8 @@ const VerdictCase verdictCases[] = {
     {"the last status line counts", "s UNKNOWN\no 1\ns OPTIMUM FOUND\n", 0, true, true, 1, ""},
 };
 
+void PrintTo(const VerdictCase& row, std::ostream* os) { *os << row.name; }
+
 class Verdict : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(Verdict, Rules) {
@@ -205,12 +208,6 @@ TEST_P(Verdict, Rules) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Verdict, ::testing::ValuesIn(verdictCases),
-                         [](const ::testing::TestParamInfo<VerdictCase>& i) {
-                             std::string n = i.param.name;
-                             for (char& ch : n)
-                                 if (!isalnum((unsigned char)ch)) ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, Verdict, ::testing::ValuesIn(verdictCases), test::ByName());
 
 }  // namespace

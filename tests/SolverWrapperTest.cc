@@ -1,9 +1,8 @@
 // The shipped solver set-up, scripts/clasp-maxsat (the solver of `make run`
 // and of the examples), against clasp with its defaults: on every example,
 // distance and aggregator the run prints the same optima and writes the same
-// result CNF.
+// result CNF.  Part of the RealSolver group: it fails without clasp in PATH.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include "tests/Support.h"
 
@@ -25,8 +24,9 @@ std::string outcome(const test::RunResult& r, const std::string& cnf) {
     return lines + test::readFile(cnf);
 }
 
-TEST(SolverWrapper, SameOptimaAndResultsAsPlainClasp) {
-    if (access("/usr/bin/clasp", X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
+TEST(RealSolver, ShippedWrapperGivesTheOptimaAndResultsOfPlainClasp) {
+    const std::string clasp = test::realSolver("clasp");
+    if (clasp.empty()) return;  // failed already
     test::TempDir dir;
     const std::string wrapper = test::sourcePath("scripts/clasp-maxsat");
     for (const char* example : {"examples/agents.txt", "examples/meeting.txt", "examples/survey.txt"})
@@ -35,7 +35,7 @@ TEST(SolverWrapper, SameOptimaAndResultsAsPlainClasp) {
                 SCOPED_TRACE(std::string(example) + " " + distance + " " + aggregator);
                 std::string results[2];
                 int i = 0;
-                for (const std::string& solver : {wrapper, std::string("/usr/bin/clasp")}) {
+                for (const std::string& solver : {wrapper, clasp}) {
                     const std::string out = dir.file("out" + std::to_string(i));
                     test::RunResult r = test::runVantrel(
                         {test::sourcePath(example), out, "-d", distance, "-a", aggregator, "-path", solver});

@@ -412,11 +412,7 @@ TEST_P(SplitCommandLine, StatusAndMessages) {
     EXPECT_EQ(test::fileExists(dir.file("out.cnfs")), c.writes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SplitCommandLine, ::testing::ValuesIn(cliCases), [](const auto& info) {
-    std::string n;
-    for (const char* s = info.param.name; *s; ++s) n += isalnum((unsigned char)*s) ? *s : '_';
-    return n;
-});
+INSTANTIATE_TEST_SUITE_P(Table, SplitCommandLine, ::testing::ValuesIn(cliCases), test::ByName());
 
 // In-process: the random reductions on the pigeonhole formula PHP(4, 3).
 struct Loaded {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -134,6 +135,67 @@ RunResult inChild(const std::function<void()>& body) {
     r.out = readFile(outPath);
     r.err = readFile(errPath);
     return r;
+}
+
+const std::string& exactMaxSat() {
+    static const std::string path = EXACT_MAXSAT_BIN;
+    return path;
+}
+
+std::string findInPath(const std::string& name) {
+    const char* path = getenv("PATH");
+    std::string dirs = path == nullptr ? "" : path;
+    for (size_t at = 0; at <= dirs.size();) {
+        size_t end = dirs.find(':', at);
+        if (end == std::string::npos) end = dirs.size();
+        std::string dir = dirs.substr(at, end - at);
+        std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        at = end + 1;
+    }
+    return "";
+}
+
+std::string realSolver(const std::string& name) {
+    if (name == "clasp") {
+        std::string clasp = findInPath("clasp");
+        if (clasp.empty()) ADD_FAILURE() << "clasp is not in PATH: the RealSolver group needs it (scripts/install-deps.sh)";
+        return clasp;
+    }
+    if (name == "sat4j") {
+        const std::string jar = "/usr/share/java/org.ow2.sat4j.maxsat.jar";
+        std::string java = findInPath("java");
+        if (java.empty() || access(jar.c_str(), R_OK) != 0) {
+            ADD_FAILURE() << "sat4j is not installed (java in PATH and " << jar
+                          << "): the RealSolver group needs it (scripts/install-deps.sh)";
+            return "";
+        }
+        // One script for the whole run, in a folder removed at exit.
+        static TempDir dir;
+        std::string script = dir.file("sat4j");
+        writeScript(script, "exec " + java + " -jar " + jar + " \"$1\"\n");
+        return script;
+    }
+    ADD_FAILURE() << "no real solver named " << name;
+    return "";
+}
+
+void writeScript(const std::string& path, const std::string& body) {
+    writeFile(path, "#!/bin/sh\n" + body);
+    chmod(path.c_str(), 0755);
+}
+
+Clauses toVectors(const Minisat::ClauseSet& cls) {
+    Clauses out;
+    for (Minisat::ClauseSet::Clause c : cls) out.emplace_back(c.begin(), c.end());
+    return out;
+}
+
+std::string caseName(const std::string& text) {
+    std::string n = text;
+    for (char& ch : n)
+        if (!isalnum((unsigned char)ch)) ch = '_';
+    return n;
 }
 
 }  // namespace test

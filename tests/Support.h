@@ -1,11 +1,16 @@
-// Shared test helpers: temporary folders, files, and running the built
-// program (or any other) with its standard output and error captured.
+// Shared test helpers: temporary folders, files, running the built program
+// (or any other) with its standard output and error captured, the solvers of
+// the tests, fake solver scripts, and the names of table-driven cases.
 #ifndef vantrel_tests_Support_h
 #define vantrel_tests_Support_h
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "utils/ClauseSet.h"
 
 namespace test {
 
@@ -66,6 +71,49 @@ bool fileExists(const std::string& path);
 
 // Path of a file of the source tree, e.g. sourcePath("examples/agents.txt").
 std::string sourcePath(const std::string& rel);
+
+// ---------------------------------------------------------------------------
+// Solvers
+
+// The exact MaxSAT solver built with the tests (tests/ExactMaxSat.cc): the
+// solver of every test that needs a correct one, whatever is installed.
+const std::string& exactMaxSat();
+
+// A real solver for the RealSolver group: "clasp" (found in PATH) or
+// "sat4j" (a script running sat4j's MaxSAT jar with the java of PATH).  When
+// it cannot be found, the calling test fails, loudly, and "" is returned:
+// the group exists to run those solvers, never to skip them.
+std::string realSolver(const std::string& name);
+
+// Path of program `name` in the folders of PATH, "" when none has it.
+std::string findInPath(const std::string& name);
+
+// Writes an executable shell script: "#!/bin/sh" and `body` (a fake solver).
+void writeScript(const std::string& path, const std::string& body);
+
+// ---------------------------------------------------------------------------
+// Clause sets and table-driven cases
+
+using Clauses = std::vector<std::vector<int>>;
+
+// The clauses of a clause set, in order, as plain vectors.
+Clauses toVectors(const Minisat::ClauseSet& cls);
+
+// `text` as a test name: gtest allows letters, digits and '_' only.
+std::string caseName(const std::string& text);
+
+// Name generator of a table whose rows have a `name`:
+// INSTANTIATE_TEST_SUITE_P(Table, Suite, ValuesIn(rows), test::ByName()).
+// Each row type also has its
+//   void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+// beside it, so that ctest -N and failure messages show the row's name
+// rather than its bytes.
+struct ByName {
+    template <class Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+        return caseName(info.param.name);
+    }
+};
 
 }  // namespace test
 

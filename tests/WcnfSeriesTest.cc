@@ -100,15 +100,12 @@ TEST(WcnfSeries, AFileAsLeftIsEditedNotRewritten) {
 // solver keeps a copy of every problem it is given, and every copy, as well
 // as the result, must be the same both ways.
 TEST(WcnfSeries, LexicographicRunsWriteTheSameFiles) {
-    if (access("/usr/bin/clasp", X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     test::TempDir dir;
     const std::string solver = dir.file("keep-and-solve");
-    test::writeFile(solver,
-                    "#!/bin/sh\n"
-                    "n=$(ls \"$(dirname \"$1\")\" | grep -c '^copy-')\n"
-                    "cp \"$1\" \"$(dirname \"$1\")/copy-$n\"\n"
-                    "exec /usr/bin/clasp \"$1\"\n");
-    chmod(solver.c_str(), 0755);
+    test::writeScript(solver,
+                      "n=$(ls \"$(dirname \"$1\")\" | grep -c '^copy-')\n"
+                      "cp \"$1\" \"$(dirname \"$1\")/copy-$n\"\n"
+                      "exec " + test::exactMaxSat() + " \"$1\"\n");
     // Distances of three bits over variables 1..9, three of them fixed to
     // 0, 1 and 5 and one free: three groups in either order.
     for (bool lexMin : {true, false}) {

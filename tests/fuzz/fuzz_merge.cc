@@ -7,8 +7,7 @@
 // the real frame, distance encoder and aggregator build the encodings and
 // write their files; only the external solver is replaced, by an in-process
 // optimiser that reads back the WCNF file the aggregator wrote and solves it
-// exactly (branch and bound over the soft literals, MiniSat for the hard
-// clauses).  The result must be the merged base of the oracle:
+// exactly (tests/MaxSat.h, the optimiser of the tests' exact-maxsat).  The result must be the merged base of the oracle:
 //   - with a solver, the models of the result CNF projected on 1..N, and for
 //     the sum the optimum itself;
 //   - without one, the optimum of the WCNF of the sum, and for leximin and
@@ -37,6 +36,7 @@
 #include "core/Dimacs.h"
 #include "core/Distance.h"
 #include "core/MergingTmp.h"
+#include "tests/MaxSat.h"
 #include "tests/Oracle.h"
 #include "utils/Fatal.h"
 #include "tests/fuzz/FuzzCheck.h"
@@ -50,102 +50,32 @@ Lit lit(int l) { return mkLit(std::abs(l) - 1, l < 0); }
 // ---------------------------------------------------------------------------
 // The in-process optimiser
 
-struct Wcnf {
-    int nbVar = 0;
-    std::vector<std::vector<int>> hard;
-    std::vector<int> softLits;
-    std::vector<Weight> softWeights;
-};
-
-// Reads a WCNF file as the aggregators write it, checking its header: the
-// variable count exceeds every variable, the clause count is exact, the top
-// weight is the soft weights' sum plus one, soft clauses are units.
-Wcnf readWcnf(const std::string& path) {
-    std::ifstream f(path);
-    std::string p, format;
-    long long nbClauses = 0;
-    Weight top = 0;
-    Wcnf w;
-    f >> p >> format >> w.nbVar >> nbClauses >> top;
-    check(f && p == "p" && format == "wcnf", "WCNF header");
-    Weight softSum = 0;
-    for (long long c = 0; c < nbClauses; ++c) {
-        Weight weight = 0;
-        check(bool(f >> weight), "a WCNF clause line opens with its weight");
-        std::vector<int> cl;
-        for (int l; f >> l && l != 0;) {
-            check(std::abs(l) < w.nbVar, "the announced variable count exceeds every variable");
-            cl.push_back(l);
-        }
-        check(bool(f), "a WCNF clause ends with 0");
-        if (weight == top) {
-            w.hard.push_back(cl);
-        } else {
-            check(cl.size() == 1 && weight >= 1 && weight < top, "soft clauses are weighted units");
-            w.softLits.push_back(cl[0]);
-            w.softWeights.push_back(weight);
-            softSum += weight;
-        }
-    }
-    std::string rest;
-    check(!(f >> rest), "nothing follows the announced clauses");
-    check(top == softSum + 1, "the top weight is the soft weights' sum plus one");
-    return w;
-}
-
-// Least total weight of the soft literals left false over the models of the
-// hard clauses; -1 when the hard clauses have no model.
-class Optimiser {
-   public:
-    explicit Optimiser(const Wcnf& w) {
-        while (S.nVars() < w.nbVar) S.newVar();
-        for (const std::vector<int>& cl : w.hard) {
-            vec<Lit> c;
-            for (int l : cl) c.push(lit(l));
-            S.addClause(c);
-        }
-        std::vector<size_t> order(w.softLits.size());
-        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-        std::sort(order.begin(), order.end(), [&w](size_t a, size_t b) { return w.softWeights[a] > w.softWeights[b]; });
-        for (size_t i : order) {
-            soft.push_back(lit(w.softLits[i]));
-            weight.push_back(w.softWeights[i]);
-        }
-    }
-
-    Weight optimum() {
-        vec<Lit> assumptions;
-        search(0, assumptions, 0);
-        return best;
-    }
-
-   private:
-    // Assumptions fix the first i soft literals, at cost `cost`.
-    void search(size_t i, vec<Lit>& assumptions, Weight cost) {
-        if (best >= 0 && cost >= best) return;
-        if (!S.solve(assumptions)) return;
-        Weight c = 0;
-        for (size_t j = 0; j < soft.size(); ++j)
-            if (S.modelValue(soft[j]) != l_True) c += weight[j];
-        if (best < 0 || c < best) best = c;
-        if (c == cost || i == soft.size()) return;  // nothing better below
-        assumptions.push(soft[i]);
-        search(i + 1, assumptions, cost);
-        assumptions.last() = ~soft[i];
-        search(i + 1, assumptions, cost + weight[i]);
-        assumptions.pop();
-    }
-
-    Solver S;
-    std::vector<Lit> soft;
-    std::vector<Weight> weight;
-    Weight best = -1;
-};
-
+// Reads a WCNF file as the aggregators write it and solves it exactly,
+// checking its header: the variable count exceeds every variable, the
+// clause count is exact, the top weight is the soft weights' sum plus one,
+// soft clauses are units.  `expectedSoft`: the soft literals asked for.
 Weight optimumOf(const std::string& wcnfPath, const std::vector<int>* expectedSoft) {
-    Wcnf w = readWcnf(wcnfPath);
-    if (expectedSoft != nullptr) check(w.softLits == *expectedSoft, "the WCNF holds the soft literals asked for");
-    return Optimiser(w).optimum();
+    std::ifstream f(wcnfPath);
+    test::Wcnf w;
+    std::string error;
+    if (!test::readWcnf(f, w, error)) {
+        fprintf(stderr, "%s: %s\n", wcnfPath.c_str(), error.c_str());
+        check(false, "the WCNF file reads as WCNF (header, exact clause count, nothing after)");
+    }
+    Weight softSum = 0;
+    std::vector<int> softLits;
+    for (size_t i = 0; i < w.clauses.size(); ++i) {
+        for (int l : w.clauses[i]) check(std::abs(l) < w.nbVar, "the announced variable count exceeds every variable");
+        if (w.hard(i)) continue;
+        check(w.clauses[i].size() == 1 && w.weights[i] >= 1, "soft clauses are weighted units");
+        softLits.push_back(w.clauses[i][0]);
+        softSum += w.weights[i];
+    }
+    check(w.weights.empty() || *std::max_element(w.weights.begin(), w.weights.end()) <= w.top,
+          "no weight exceeds the top weight");
+    check(w.top == softSum + 1, "the top weight is the soft weights' sum plus one");
+    if (expectedSoft != nullptr) check(softLits == *expectedSoft, "the WCNF holds the soft literals asked for");
+    return test::exactOptimum(w);
 }
 
 // An aggregator whose solver runs in the process.  What the real solver run
