@@ -121,6 +121,11 @@ TEST(ModelsOption, ListsTheOracleBaseLeximaxDrastic) {
     listedBaseRounds(AggregatorKind::Leximax, DistanceKind::Drastic, 16);
 }
 
+TEST(ModelsOption, ListsTheOracleBaseMaxHamming) { listedBaseRounds(AggregatorKind::Max, DistanceKind::Hamming, 17); }
+TEST(ModelsOption, ListsTheOracleBaseMaxDrastic) { listedBaseRounds(AggregatorKind::Max, DistanceKind::Drastic, 18); }
+TEST(ModelsOption, ListsTheOracleBasePsumHamming) { listedBaseRounds(AggregatorKind::Psum, DistanceKind::Hamming, 19); }
+TEST(ModelsOption, ListsTheOracleBasePsumDrastic) { listedBaseRounds(AggregatorKind::Psum, DistanceKind::Drastic, 20); }
+
 TEST(ModelsOption, StopsAtTheLimit) {
     if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     // One source that only forbids all three false: every one of its seven
@@ -175,6 +180,8 @@ TEST(ModelsOption, WithoutSolverOneLineInstead) {
     };
     const Row rows[] = {
         {AggregatorKind::Sum, "c No result CNF to enumerate: -models needs -path"},
+        {AggregatorKind::Max, "c No result CNF to enumerate: -models needs -path"},
+        {AggregatorKind::Psum, "c No result CNF to enumerate: -models needs -path"},
         {AggregatorKind::Leximin, "c No merged base to enumerate: the result CNF is not optimised without -path"},
         {AggregatorKind::Leximax, "c No merged base to enumerate: the result CNF is not optimised without -path"},
     };
