@@ -3,12 +3,13 @@
 #
 #   bench/solver-bench.sh [BUILD_DIR]      (default: build)
 #
-# For every instance size and aggregator: the sum problem is written once by
-# vantrel without a solver and each set-up is timed on that WCNF alone;
-# leximin and leximax are timed as whole vantrel runs with the set-up as
-# -path (one solver run per group).  A run that exceeds TIMEOUT seconds shows
-# as "-".  Every set-up must agree on the optimum (sum) or on the printed
-# group optima (leximin, leximax); a disagreement is reported as "WRONG".
+# For every instance size and aggregator: the sum, max and psum problems are
+# written once by vantrel without a solver and each set-up is timed on that
+# WCNF alone; leximin and leximax are timed as whole vantrel runs with the
+# set-up as -path (one solver run per group).  A run that exceeds TIMEOUT
+# seconds shows as "-".  Every set-up must agree on the optimum (sum, max,
+# psum) or on the printed group optima (leximin, leximax); a disagreement is
+# reported as "WRONG".
 #
 # Instances: "gen:N:n:m[:f]" is gen-instance with N variables, n sources of m
 # clauses of 3 literals, variable and source weights in 1..3, f % of each
@@ -21,7 +22,8 @@
 # unsatisfiable, and the split mode does it many times).
 #
 # Environment: TIMEOUT (default 20), INSTANCES (list as above),
-# AGGREGATORS (default "sum leximin leximax"), DISTANCE (default hamming),
+# AGGREGATORS (default "sum leximin leximax"; max and psum too), POWER (of
+# psum, default 2), DISTANCE (default hamming),
 # SETUPS (names from the list below, default all), SEED (default 7),
 # WORK (scratch folder, default a fresh one under /tmp, removed at the end).
 set -euo pipefail
@@ -35,6 +37,7 @@ INSTANCES="${INSTANCES:-gen:50:5:100 gen:100:5:200 gen:200:5:400 gen:30:5:90:25 
 AGGREGATORS="${AGGREGATORS:-sum leximin leximax}"
 DISTANCE="${DISTANCE:-hamming}"
 SEED="${SEED:-7}"
+POWER="${POWER:-2}"
 sat4j=/usr/share/java/org.ow2.sat4j.maxsat.jar
 
 declare -A setup=(
@@ -125,11 +128,14 @@ for agg in $AGGREGATORS; do
         printf '%-9s %-16s' "$agg" "$name"
         answer=""
         wrong=""
-        if [ "$agg" = sum ]; then
-            "$vantrel" "$inst" "$WORK/sum" -d "$DISTANCE" -a sum >/dev/null
-        fi
+        # One WCNF for sum, max and psum; a run per set-up for the others.
+        single=0
+        case $agg in
+            sum | max) single=1 && "$vantrel" "$inst" "$WORK/sum" -d "$DISTANCE" -a "$agg" >/dev/null ;;
+            psum) single=1 && "$vantrel" "$inst" "$WORK/sum" -d "$DISTANCE" -a psum -power "$POWER" >/dev/null ;;
+        esac
         for s in $SETUPS; do
-            if [ "$agg" = sum ]; then
+            if [ "$single" = 1 ]; then
                 t=$(timed "$WORK/out" "$WORK/$s" "$WORK/sum.wcnf")
                 got=$(grep '^o ' "$WORK/out" | tail -n 1 || true)
             else

@@ -23,6 +23,8 @@
 #include "minisat/mtl/XAlloc.h"
 
 #include "core/AgregatorLexico.h"
+#include "core/AgregatorMax.h"
+#include "core/AgregatorPsum.h"
 #include "core/AgregatorSum.h"
 #include "core/Dimacs.h"
 #include "core/Distance.h"
@@ -102,11 +104,11 @@ static void forwardTermination(int sig) {
 }
 
 // The option words, by their entry in optActive: -d, -a and -path, then the
-// settings of the terminal (RunOptions), whose lines in the options block are
-// labelled by `runOptionLabels`.
-static const char* const optionWords[] = {"-d", "-a", "-path", "-models", "-show", "-verbose", "-timeout"};
+// settings of the terminal (RunOptions), then the power of -a psum; the lines
+// of the options block after -path are labelled by `runOptionLabels`.
+static const char* const optionWords[] = {"-d", "-a", "-path", "-models", "-show", "-verbose", "-timeout", "-power"};
 constexpr int nbOptions = sizeof optionWords / sizeof optionWords[0];
-static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout "};
+static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ", "power   "};
 
 // optActive[i]: position in argv of the value of optionWords[i] (0 when
 // absent).  `argv` starts at position `shift` of the full vector.
@@ -165,6 +167,19 @@ static RunOptions runOptionsOf(char** argv, const int* optActive) {
     return options;
 }
 
+// The power of -a psum (-power, default 2); -power with another aggregator,
+// or a value out of range, is a usage error.
+static int psumPower(char** argv, const int* optActive, const char* aggregatorWord) {
+    const char* text = optActive[7] ? argv[optActive[7]] : nullptr;
+    if (text == nullptr) return AgregatorPsum::minPower;
+    if (strcmp(aggregatorWord, "psum") != 0)
+        usageError("c The option -power goes with -a psum only, not -a %s\n", aggregatorWord);
+    long long v;
+    if (!decimalValue(text, AgregatorPsum::minPower, AgregatorPsum::maxPower, v))
+        usageError("c The value of -power must be an integer from 2 to 8: %s\n", text);
+    return (int)v;
+}
+
 static gzFile openInput(const char* name) {
     gzFile in = gzopen(name, "rb");
     if (in == nullptr) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", name);
@@ -204,10 +219,11 @@ static void printDB(const ClauseSet& db) {
 }
 
 // The merged models of the result CNF "<outputBase>.cnf".  Without a solver
-// there is none: the sum aggregator writes no CNF, the lexicographic ones an
-// unoptimised CNF, whose models are not the merged base.
-static void listModels(const std::string& outputBase, int N, const char* solver, bool sum, int limit) {
-    if (solver == nullptr && sum)
+// there is none: the sum, max and psum aggregators write no CNF
+// (`wcnfOnly`), the lexicographic ones an unoptimised CNF, whose models are
+// not the merged base.
+static void listModels(const std::string& outputBase, int N, const char* solver, bool wcnfOnly, int limit) {
+    if (solver == nullptr && wcnfOnly)
         printf("c No result CNF to enumerate: -models needs -path\n");
     else if (solver == nullptr)
         printf("c No merged base to enumerate: the result CNF is not optimised without -path\n");
@@ -222,10 +238,12 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     const char* aggregatorWord = argv[optActive[1]];
     if (strcmp(distanceWord, "hamming") != 0 && strcmp(distanceWord, "drastic") != 0)
         usageError("c Unknown distance: %s\n", distanceWord);
-    if (strcmp(aggregatorWord, "sum") != 0 && strcmp(aggregatorWord, "leximin") != 0 &&
-        strcmp(aggregatorWord, "leximax") != 0)
+    const bool lexico = strcmp(aggregatorWord, "leximin") == 0 || strcmp(aggregatorWord, "leximax") == 0;
+    if (strcmp(aggregatorWord, "sum") != 0 && strcmp(aggregatorWord, "max") != 0 &&
+        strcmp(aggregatorWord, "psum") != 0 && !lexico)
         usageError("c Unknown aggregator: %s\n", aggregatorWord);
     const RunOptions options = runOptionsOf(argv, optActive);
+    const int power = psumPower(argv, optActive, aggregatorWord);
 
     Stopwatch readClock;
     gzFile in = openInput(argv[1]);
@@ -256,10 +274,14 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
         d = new DistanceSum();
     else
         d = new DistanceMax();
-    // The words were checked above: anything but "sum" is leximin or leximax.
+    // The words were checked above: anything but these is leximin or leximax.
     Agregator* a = nullptr;
     if (strcmp(aggregatorWord, "sum") == 0)
         a = new AgregatorSum(options, N);
+    else if (strcmp(aggregatorWord, "max") == 0)
+        a = new AgregatorMax(options, N);
+    else if (strcmp(aggregatorWord, "psum") == 0)
+        a = new AgregatorPsum(options, N, power);
     else
         a = new AgregatorLexico(options, N, strcmp(aggregatorWord, "leximin") == 0);
 
@@ -267,7 +289,7 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
         new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
-    if (options.models >= 0) listModels(argv[2], N, solver, strcmp(aggregatorWord, "sum") == 0, options.models);
+    if (options.models >= 0) listModels(argv[2], N, solver, !lexico, options.models);
     delete merging;
     delete a;  // released only now that nothing can use them (exit unwinds nothing)
     delete d;

@@ -1,4 +1,5 @@
-// The merging mode end to end with the sum aggregator: random small
+// The merging mode end to end with the sum aggregator, and with max and psum
+// that share its way of working (one WCNF, one optimum): random small
 // instances run through the built program with the exact solver of the
 // tests, the result compared with the brute-force oracle; and the instance
 // errors the program refuses.
@@ -32,23 +33,42 @@ int64_t printedOptimum(const std::string& out) {
     return at == std::string::npos ? -1 : std::stoll(out.substr(at + tag.size()));
 }
 
+// The aggregator of a run: sum, max or psum with its power.
+struct Aggregation {
+    test::AggregatorKind kind = test::AggregatorKind::Sum;
+    int power = 2;
+
+    std::vector<std::string> args() const {
+        std::vector<std::string> a = {"-a", test::aggregatorWord(kind)};
+        if (kind == test::AggregatorKind::Psum) a.insert(a.end(), {"-power", std::to_string(power)});
+        return a;
+    }
+    std::string name() const { return args()[1] + (args().size() > 2 ? " " + args()[3] : ""); }
+};
+
+std::vector<std::string> plus(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
 // `withoutSolver`: also run without -path, which must leave the same WCNF
 // and no .cnf.
-void checkInstance(const test::Instance& inst, test::DistanceKind d, const std::string& what, bool withoutSolver) {
-    SCOPED_TRACE(what + "\n" + inst.text());
-    test::Merged expected = test::merge(inst, d, test::AggregatorKind::Sum);
+void checkInstance(const test::Instance& inst, test::DistanceKind d, const std::string& what, bool withoutSolver,
+                   const Aggregation& a = Aggregation()) {
+    SCOPED_TRACE(what + ", " + a.name() + "\n" + inst.text());
+    test::Merged expected = test::merge(inst, d, a.kind, a.power);
     test::TempDir dir;
     test::writeFile(dir.file("in.txt"), inst.text());
 
     test::RunResult r = test::runVantrel(
-        {dir.file("in.txt"), dir.file("out"), "-d", test::distanceWord(d), "-a", "sum", "-path", solver});
+        plus({dir.file("in.txt"), dir.file("out"), "-d", test::distanceWord(d), "-path", solver}, a.args()));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_EQ(printedOptimum(r.out), expected.sum);
     EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), inst.N), expected.base);
     if (!withoutSolver) return;
 
     // Without a solver: only the WCNF, whose optimum is the least sum.
-    r = test::runVantrel({dir.file("in.txt"), dir.file("plain"), "-d", test::distanceWord(d), "-a", "sum"});
+    r = test::runVantrel(plus({dir.file("in.txt"), dir.file("plain"), "-d", test::distanceWord(d)}, a.args()));
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_FALSE(test::fileExists(dir.file("plain.cnf")));
     EXPECT_EQ(test::readFile(dir.file("plain.wcnf")), test::readFile(dir.file("out.wcnf")));
@@ -185,6 +205,147 @@ TEST(MergeSumEndToEnd, UnsatisfiableConstraintEndsWithoutResult) {
     EXPECT_EQ(r.status, 3);
     EXPECT_TRUE(test::fileExists(dir.file("out.wcnf")));
     EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+}
+
+// ---------------------------------------------------------------------------
+// max and psum
+
+void aggregatorRounds(unsigned seed, test::DistanceKind d, test::AggregatorKind kind) {
+    std::mt19937 rng(seed);
+    for (int round = 0; round < 30 && !::testing::Test::HasFailure(); ++round) {
+        // Powers 2 .. 8 in turn.
+        Aggregation a{kind, 2 + round % 7};
+        checkInstance(test::randomInstance(rng), d, "seed " + std::to_string(seed) + " round " + std::to_string(round),
+                      round % 3 == 0, a);
+    }
+}
+
+TEST(MergeMaxPsumEndToEnd, MaxHamming) { aggregatorRounds(401, test::DistanceKind::Hamming, test::AggregatorKind::Max); }
+TEST(MergeMaxPsumEndToEnd, MaxDrastic) { aggregatorRounds(402, test::DistanceKind::Drastic, test::AggregatorKind::Max); }
+TEST(MergeMaxPsumEndToEnd, PsumHamming) {
+    aggregatorRounds(403, test::DistanceKind::Hamming, test::AggregatorKind::Psum);
+}
+TEST(MergeMaxPsumEndToEnd, PsumDrastic) {
+    aggregatorRounds(404, test::DistanceKind::Drastic, test::AggregatorKind::Psum);
+}
+
+TEST(MergeMaxPsumEndToEnd, NoSourceOneSourceHeavierWeights) {
+    // No source: every model of the constraint, optimum 0.  One source: the
+    // models of the constraint closest to it.  Then several sources with
+    // weights of a few units.
+    std::mt19937 rng(405);
+    test::RandomShape shape;
+    shape.maxSourceWeight = 6;
+    shape.maxVarWeight = 7;
+    for (int round = 0; round < 12 && !HasFailure(); ++round) {
+        test::Instance inst = test::randomInstance(rng, shape);
+        const size_t keep = round < 8 ? (size_t)round % 2 : inst.sources.size();
+        while (inst.sources.size() < keep) inst = test::randomInstance(rng, shape);
+        inst.sources.resize(keep);
+        inst.sourceWeights.resize(keep);
+        for (test::DistanceKind d : {test::DistanceKind::Hamming, test::DistanceKind::Drastic})
+            for (Aggregation a : {Aggregation{test::AggregatorKind::Max, 2}, Aggregation{test::AggregatorKind::Psum, 2},
+                                  Aggregation{test::AggregatorKind::Psum, 5}})
+                checkInstance(inst, d, "round " + std::to_string(round), round % 4 == 0, a);
+    }
+}
+
+TEST(MergeMaxPsumEndToEnd, LeximaxRefinesMax) {
+    // Sources x1, -x1, x2, Hamming distance.  Every interpretation has a
+    // largest distance of 1, so max keeps all four; leximax compares the
+    // sorted vectors (1, 0, 0) for x2 against (1, 1, 0) for -x2 and keeps
+    // the two models of x2.  Bit v-1 is variable v.
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), "p cnf 2 3\ns 1\n1 0\ns 1\n-1 0\ns 1\n2 0\n");
+    const std::pair<const char*, std::set<unsigned>> rows[] = {
+        {"max", {0b00, 0b01, 0b10, 0b11}},
+        {"leximax", {0b10, 0b11}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.first);
+        test::RunResult r = test::runVantrel(
+            {dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", row.first, "-path", solver});
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), 2), row.second);
+    }
+}
+
+TEST(MergeMaxPsumEndToEnd, EveryRunOption) {
+    test::Instance inst;
+    inst.N = 3;
+    inst.integrity = {{-1, -2}};
+    inst.sources = {{{1}, {2}}, {{-3}}, {{2}, {3}}};
+    inst.sourceWeights = {1, 2, 1};
+    inst.variableWeights = {1, 2, 1};
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), inst.text());
+    for (Aggregation a : {Aggregation{test::AggregatorKind::Max, 2}, Aggregation{test::AggregatorKind::Psum, 3}}) {
+        SCOPED_TRACE(a.name());
+        const test::Merged expected = test::merge(inst, test::DistanceKind::Hamming, a.kind, a.power);
+        test::RunResult r = test::runVantrel(plus({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-path", solver,
+                                                   "-models", "0", "-show", "1", "-verbose", "1", "-timeout", "60"},
+                                                  a.args()));
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        EXPECT_EQ(printedOptimum(r.out), expected.sum);
+        EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), 3), expected.base);
+        EXPECT_EQ(test::readFile(dir.file("out.cnf")).rfind("c t pmc\nc p show 1 2 3 0\np cnf ", 0), 0u);
+        EXPECT_THAT(r.out, ::testing::HasSubstr("c solver run 1: "));
+        EXPECT_THAT(r.out, ::testing::HasSubstr("c stage aggregator: "));
+        EXPECT_THAT(r.out, ::testing::HasSubstr("\nc Number of merged models: " + std::to_string(expected.base.size())));
+        if (a.kind == test::AggregatorKind::Psum) {
+            EXPECT_THAT(r.out, ::testing::HasSubstr("c\t\tpower   : 3\n"));
+        }
+    }
+}
+
+TEST(MergeMaxPsumEndToEnd, TooHeavyWeightsAreRefusedBeforeAnyFile) {
+    // Hamming: 6 variables of weight 2^31 - 1 need 34 bits of distance;
+    // drastic: 31 bits, whose largest value times the source weight stays
+    // just below 2^62 for max but not for its square.
+    const char* text = "p cnf 6 1\ns 2147483647\n1 0\nw [1 6] 2147483647\n";
+    struct Row {
+        const char* distance;
+        const char* aggregator;
+        const char* message;  // empty: accepted
+    };
+    const Row rows[] = {
+        {"hamming", "max", "c ERROR! A weighted distance can reach 2^62 or more\n"},
+        {"hamming", "psum", "c ERROR! The weighted sum of the powers of the distances can reach 2^62 or more\n"},
+        {"drastic", "psum", "c ERROR! The weighted sum of the powers of the distances can reach 2^62 or more\n"},
+        {"drastic", "max", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.distance) + " " + row.aggregator);
+        test::TempDir dir;
+        test::writeFile(dir.file("in.txt"), text);
+        test::RunResult r =
+            test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", row.distance, "-a", row.aggregator});
+        if (*row.message == '\0') {
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_TRUE(test::fileExists(dir.file("out.wcnf")));
+            continue;
+        }
+        EXPECT_EQ(r.status, 3);
+        EXPECT_EQ(r.err, row.message);
+        EXPECT_FALSE(test::fileExists(dir.file("out.wcnf")));
+    }
+}
+
+TEST(MergeMaxPsumEndToEnd, InconsistentPartsEndWithoutResult) {
+    // As for the sum: the solver finds no model of the hard clauses, status
+    // 3, the WCNF stays and no .cnf is written.
+    const char* const texts[] = {"p cnf 1 1\n1 0\n-1 0\ns 1\n1 0\n", "p cnf 2 2\ns 1\n1 0\ns 2\n2 0\n-2 0\n"};
+    for (const char* text : texts)
+        for (const char* aggregator : {"max", "psum"}) {
+            SCOPED_TRACE(std::string(aggregator) + "\n" + text);
+            test::TempDir dir;
+            test::writeFile(dir.file("in.txt"), text);
+            test::RunResult r = test::runVantrel(
+                {dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", aggregator, "-path", solver});
+            EXPECT_EQ(r.status, 3);
+            EXPECT_TRUE(test::fileExists(dir.file("out.wcnf")));
+            EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+        }
 }
 
 }  // namespace

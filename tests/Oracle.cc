@@ -13,6 +13,8 @@ const char* aggregatorWord(AggregatorKind a) {
         case AggregatorKind::Sum: return "sum";
         case AggregatorKind::Leximin: return "leximin";
         case AggregatorKind::Leximax: return "leximax";
+        case AggregatorKind::Max: return "max";
+        case AggregatorKind::Psum: return "psum";
     }
     return "";
 }
@@ -75,7 +77,14 @@ int64_t distanceToSource(const Instance& inst, DistanceKind d, unsigned i, size_
     return best;
 }
 
-Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a) {
+static int64_t powerOf(int64_t v, int power) {
+    int64_t r = 1;
+    for (int i = 0; i < power; ++i) r *= v;
+    return r;
+}
+
+Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a, int power) {
+    const bool lexico = a == AggregatorKind::Leximin || a == AggregatorKind::Leximax;
     Merged result;
     bool first = true;
     for (unsigned i : models(inst.integrity, inst.N)) {
@@ -84,16 +93,19 @@ Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a) {
         for (size_t k = 0; k < inst.sources.size(); ++k) {
             int64_t dist = distanceToSource(inst, d, i, k);
             if (dist < 0) throw std::logic_error("oracle: a source without model");
-            sum += inst.sourceWeights[k] * dist;
-            if (a != AggregatorKind::Sum) sorted.insert(sorted.end(), (size_t)inst.sourceWeights[k], dist);
+            const int64_t w = inst.sourceWeights[k];
+            if (a == AggregatorKind::Sum) sum += w * dist;
+            if (a == AggregatorKind::Max) sum = std::max(sum, w * dist);
+            if (a == AggregatorKind::Psum) sum += w * powerOf(dist, power);
+            if (lexico) sorted.insert(sorted.end(), (size_t)w, dist);
         }
         if (a == AggregatorKind::Leximax)
             std::sort(sorted.rbegin(), sorted.rend());
         else
             std::sort(sorted.begin(), sorted.end());
 
-        bool better = a == AggregatorKind::Sum ? sum < result.sum : sorted < result.sorted;
-        bool equal = a == AggregatorKind::Sum ? sum == result.sum : sorted == result.sorted;
+        bool better = !lexico ? sum < result.sum : sorted < result.sorted;
+        bool equal = !lexico ? sum == result.sum : sorted == result.sorted;
         if (first || better) {
             result.base.clear();
             result.sum = sum;

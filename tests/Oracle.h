@@ -18,10 +18,10 @@ namespace test {
 using Clauses = std::vector<std::vector<int>>;
 
 enum class DistanceKind { Hamming, Drastic };
-enum class AggregatorKind { Sum, Leximin, Leximax };
+enum class AggregatorKind { Sum, Leximin, Leximax, Max, Psum };
 
 const char* distanceWord(DistanceKind d);      // "hamming", "drastic"
-const char* aggregatorWord(AggregatorKind a);  // "sum", "leximin", "leximax"
+const char* aggregatorWord(AggregatorKind a);  // "sum", "leximin", "leximax", "max", "psum"
 
 struct Instance {
     int N = 0;                        // variables 1..N
@@ -51,17 +51,19 @@ int64_t distanceToSource(const Instance& inst, DistanceKind d, unsigned i, size_
 
 struct Merged {
     std::set<unsigned> base;      // models of the integrity constraint with the best aggregate
-    int64_t sum = 0;              // Sum: the least weighted sum of distances
+    int64_t sum = 0;              // Sum, Max, Psum: the least aggregate
     std::vector<int64_t> sorted;  // Leximin / Leximax: the best sorted vector
 };
 
 // The merged base.  Sum: sum over the sources of weight * distance, least
 // preferred.  Leximin: the distances, each repeated as many times as its
 // source's weight, sorted increasingly; Leximax: the same sorted decreasingly;
-// for both the lexicographically smallest vector is preferred.  Every source
-// must have a model; an integrity constraint without model gives an empty
-// base.
-Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a);
+// for both the lexicographically smallest vector is preferred.  Max: the
+// largest weight * distance over the sources (0 without source), least
+// preferred.  Psum: sum over the sources of weight * distance^power, least
+// preferred.  Every source must have a model; an integrity constraint without
+// model gives an empty base.
+Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a, int power = 2);
 
 // Shape of the random instances.
 struct RandomShape {

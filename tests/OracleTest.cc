@@ -30,6 +30,7 @@ TEST(Oracle, HandComputedMergedBases) {
         std::set<unsigned> base;
         int64_t sum;
         std::vector<int64_t> sorted;
+        int power = 2;
     };
     test::Instance constrained = opposedSources({1, 1});
     constrained.integrity = {{1, 2}};
@@ -54,12 +55,22 @@ TEST(Oracle, HandComputedMergedBases) {
         {"weight 0", opposedSources({0, 1}), DistanceKind::Hamming, AggregatorKind::Sum, {0, 1}, 1, {}},
         {"constraint", constrained, DistanceKind::Hamming, AggregatorKind::Sum, {1, 2}, 3, {}},
         {"no model", inconsistent, DistanceKind::Hamming, AggregatorKind::Sum, {}, 0, {}},
+        // Weighted (1, 2): 0 -> (2, 0), 1 and 2 -> (1, 2), 3 -> (0, 4).
+        {"hamming max", opposedSources({1, 1}), DistanceKind::Hamming, AggregatorKind::Max, {0, 1, 2}, 2, {}},
+        // Squares weighted: 0 -> 4 + 0, 1 and 2 -> 1 + 2, 3 -> 0 + 8.
+        {"hamming psum", opposedSources({1, 1}), DistanceKind::Hamming, AggregatorKind::Psum, {1, 2}, 3, {}},
+        // Weighted: 0 -> (3, 0), 1 -> (1, 6), 2 -> (3, 2), 3 -> (0, 6).
+        {"drastic max", opposedSources({3, 1}), DistanceKind::Drastic, AggregatorKind::Max, {0, 2}, 3, {}},
+        // Cubes weighted: 0 -> 27 + 0, 1 -> 1 + 54, 2 -> 27 + 2, 3 -> 0 + 54.
+        {"drastic psum 3", opposedSources({3, 1}), DistanceKind::Drastic, AggregatorKind::Psum, {0}, 27, {}, 3},
+        // Squares weighted: 0 -> 9 + 0, 1 -> 1 + 18, 2 -> 9 + 2, 3 -> 0 + 18.
+        {"drastic psum", opposedSources({3, 1}), DistanceKind::Drastic, AggregatorKind::Psum, {0}, 9, {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        test::Merged m = test::merge(row.inst, row.d, row.a);
+        test::Merged m = test::merge(row.inst, row.d, row.a, row.power);
         EXPECT_EQ(m.base, row.base);
-        if (row.a == AggregatorKind::Sum)
+        if (row.a != AggregatorKind::Leximin && row.a != AggregatorKind::Leximax)
             EXPECT_EQ(m.sum, row.sum);
         else
             EXPECT_EQ(m.sorted, row.sorted);

@@ -100,6 +100,10 @@ const ListedBaseRounds listedBaseRounds[] = {
     {AggregatorKind::Leximin, DistanceKind::Drastic, 14, "leximin drastic seed 14"},
     {AggregatorKind::Leximax, DistanceKind::Hamming, 15, "leximax hamming seed 15"},
     {AggregatorKind::Leximax, DistanceKind::Drastic, 16, "leximax drastic seed 16"},
+    {AggregatorKind::Max, DistanceKind::Hamming, 17, "max hamming seed 17"},
+    {AggregatorKind::Max, DistanceKind::Drastic, 18, "max drastic seed 18"},
+    {AggregatorKind::Psum, DistanceKind::Hamming, 19, "psum hamming seed 19"},
+    {AggregatorKind::Psum, DistanceKind::Drastic, 20, "psum drastic seed 20"},
 };
 
 class ModelsOptionRandom : public ::testing::TestWithParam<ListedBaseRounds> {};
@@ -181,6 +185,8 @@ TEST(ModelsOption, WithoutSolverOneLineInstead) {
     };
     const Row rows[] = {
         {AggregatorKind::Sum, "c No result CNF to enumerate: -models needs -path"},
+        {AggregatorKind::Max, "c No result CNF to enumerate: -models needs -path"},
+        {AggregatorKind::Psum, "c No result CNF to enumerate: -models needs -path"},
         {AggregatorKind::Leximin, "c No merged base to enumerate: the result CNF is not optimised without -path"},
         {AggregatorKind::Leximax, "c No merged base to enumerate: the result CNF is not optimised without -path"},
     };

@@ -2,17 +2,18 @@
 // oracle of the tests, on tiny instances.
 //
 // The input bytes choose an instance (at most 5 variables, 3 sources, 3
-// clauses per source, small weights), a distance, an aggregator and whether
-// a solver is given.  The instance goes through its text and the real reader,
+// clauses per source, small weights), a distance, an aggregator (sum,
+// leximin, leximax, max, or psum with its power) and whether a solver is
+// given.  The instance goes through its text and the real reader,
 // the real frame, distance encoder and aggregator build the encodings and
 // write their files; only the external solver is replaced, by an in-process
 // optimiser that reads back the WCNF file the aggregator wrote and solves it
 // exactly (tests/MaxSat.h, the optimiser of the tests' exact-maxsat).  The result must be the merged base of the oracle:
 //   - with a solver, the models of the result CNF projected on 1..N, and for
-//     the sum the optimum itself;
-//   - without one, the optimum of the WCNF of the sum, and for leximin and
-//     leximax an unoptimised CNF whose projection is the integrity
-//     constraint.
+//     sum, max and psum the optimum itself;
+//   - without one, the optimum of the WCNF of sum, max and psum, and for
+//     leximin and leximax an unoptimised CNF whose projection is the
+//     integrity constraint.
 // An integrity constraint or a source without model must end in status 3
 // (the solver finds no model of the hard clauses) or in a result without
 // model.
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -32,6 +34,8 @@
 #include <vector>
 
 #include "core/AgregatorLexico.h"
+#include "core/AgregatorMax.h"
+#include "core/AgregatorPsum.h"
 #include "core/AgregatorSum.h"
 #include "core/Dimacs.h"
 #include "core/Distance.h"
@@ -115,8 +119,9 @@ test::Clauses clauses(FuzzedDataProvider& fdp, int N) {
 }
 
 // Weights are small, or (`large`) anywhere in the int range, on fewer
-// variables and sources; large source weights only for the sum (the oracle
-// repeats every distance as many times as its source weighs).
+// variables and sources; large source weights only outside leximin and
+// leximax (the oracle repeats every distance as many times as its source
+// weighs).
 test::Instance instance(FuzzedDataProvider& fdp, bool large, bool sum) {
     test::Instance inst;
     inst.N = fdp.ConsumeIntegralInRange(0, large ? 3 : 5);
@@ -131,11 +136,26 @@ test::Instance instance(FuzzedDataProvider& fdp, bool large, bool sum) {
 
 // Whether the weights must make the aggregator refuse the instance (status
 // 3, before any file): the weighted sum of the distances could reach 2^62,
-// or the lexicographic soft weights 2^k would need more than 62 bits.
-bool refusedForWeights(const test::Instance& inst, test::DistanceKind d, test::AggregatorKind a, bool withSolver) {
+// or the lexicographic soft weights 2^k would need more than 62 bits, or a
+// weighted distance could reach 2^62 (max), or the weighted sum of the
+// powers of the distances (psum).  Every distance vector has B bits, of
+// value at most 2^B - 1.
+bool refusedForWeights(const test::Instance& inst, test::DistanceKind d, test::AggregatorKind a, bool withSolver,
+                       int power) {
     Weight total = 0, largest = 0;
     for (int w : inst.variableWeights) total += w, largest = std::max(largest, (Weight)w);
     const int B = inst.N == 0 ? 0 : bitLength(d == test::DistanceKind::Hamming ? total : largest);
+    const long double top = B == 0 ? 0 : std::ldexp(1.0L, B) - 1, limit62 = std::ldexp(1.0L, 62);
+    if (a == test::AggregatorKind::Max) {
+        for (int w : inst.sourceWeights)
+            if (w * top >= limit62) return true;
+        return false;
+    }
+    if (a == test::AggregatorKind::Psum) {
+        long double sum = 0;
+        for (int w : inst.sourceWeights) sum += w * std::pow(top, (long double)power);
+        return sum >= limit62;
+    }
     if (a != test::AggregatorKind::Sum) {
         Weight sourceWeights = 0;
         for (int w : inst.sourceWeights) sourceWeights += w;
@@ -211,11 +231,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider fdp(data, size);
     const auto distance = fdp.ConsumeBool() ? test::DistanceKind::Hamming : test::DistanceKind::Drastic;
-    const auto aggregator = (test::AggregatorKind)fdp.ConsumeIntegralInRange(0, 2);
+    const auto aggregator = (test::AggregatorKind)fdp.ConsumeIntegralInRange(0, 4);
+    const int power = fdp.ConsumeIntegralInRange(AgregatorPsum::minPower, AgregatorPsum::maxPower);
     const bool withSolver = fdp.ConsumeIntegralInRange(0, 3) != 0;
     const bool large = fdp.ConsumeIntegralInRange(0, 3) == 0;
-    const test::Instance inst = instance(fdp, large, aggregator == test::AggregatorKind::Sum);
-    const bool refused = refusedForWeights(inst, distance, aggregator, withSolver);
+    const bool lexico = aggregator == test::AggregatorKind::Leximin || aggregator == test::AggregatorKind::Leximax;
+    const test::Instance inst = instance(fdp, large, !lexico);
+    const bool refused = refusedForWeights(inst, distance, aggregator, withSolver, power);
 
     const std::string text = inst.text();
     std::vector<ClauseSet> src;
@@ -231,12 +253,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         d.reset(new DistanceSum());
     else
         d.reset(new DistanceMax());
-    InProcess<AgregatorSum>* sum = nullptr;
+    const std::vector<Weight>* optima = nullptr;  // those of sum, max, psum
     std::unique_ptr<Agregator> a;
-    if (aggregator == test::AggregatorKind::Sum)
-        a.reset(sum = new InProcess<AgregatorSum>(RunOptions(), inst.N));
-    else
+    if (aggregator == test::AggregatorKind::Sum) {
+        auto* sum = new InProcess<AgregatorSum>(RunOptions(), inst.N);
+        optima = &sum->optima;
+        a.reset(sum);
+    } else if (aggregator == test::AggregatorKind::Max) {
+        auto* max = new InProcess<AgregatorMax>(RunOptions(), inst.N);
+        optima = &max->optima;
+        a.reset(max);
+    } else if (aggregator == test::AggregatorKind::Psum) {
+        auto* psum = new InProcess<AgregatorPsum>(RunOptions(), inst.N, power);
+        optima = &psum->optima;
+        a.reset(psum);
+    } else {
         a.reset(new InProcess<AgregatorLexico>(RunOptions(), inst.N, aggregator == test::AggregatorKind::Leximin));
+    }
 
     const std::string base = outputBase();
     unlink((base + ".cnf").c_str());
@@ -253,11 +286,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::set<unsigned> icModels;
     for (unsigned m : test::models(inst.integrity, inst.N)) icModels.insert(m);
-    const bool isSum = aggregator == test::AggregatorKind::Sum;
-    if (!withSolver && isSum) {
-        check(access((base + ".cnf").c_str(), F_OK) != 0, "no CNF from the sum without a solver");
+    if (!withSolver && !lexico) {
+        check(access((base + ".cnf").c_str(), F_OK) != 0, "no CNF from sum, max or psum without a solver");
         Weight opt = optimumOf(base + ".wcnf", nullptr);
-        if (consistent) check(opt == test::merge(inst, distance, aggregator).sum, "the WCNF optimum is the least sum");
+        if (consistent)
+            check(opt == test::merge(inst, distance, aggregator, power).sum, "the WCNF optimum is the least aggregate");
         return 0;
     }
     std::set<unsigned> got = projectedModels(base + ".cnf", inst.N);
@@ -270,8 +303,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(got == icModels, "the unoptimised CNF keeps every model of the integrity constraint");
         return 0;
     }
-    test::Merged want = test::merge(inst, distance, aggregator);
+    test::Merged want = test::merge(inst, distance, aggregator, power);
     check(got == want.base, "the merged base is the oracle's");
-    if (isSum) check(!sum->optima.empty() && sum->optima[0] == want.sum, "the sum's optimum is the least sum");
+    if (!lexico) check(!optima->empty() && (*optima)[0] == want.sum, "the optimum is the least aggregate");
     return 0;
 }
