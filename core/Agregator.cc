@@ -17,7 +17,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/SolverRun.h"
+#include "core/SolverOutput.h"
+#include "core/SolverProcess.h"
 #include "utils/Fatal.h"
 #include "utils/Writer.h"
 

@@ -29,8 +29,8 @@
 #include "core/MergedModels.h"
 #include "core/MergingTmp.h"
 #include "core/RunOptions.h"
+#include "core/SolverProcess.h"
 #include "core/Split.h"
-#include "core/SolverRun.h"
 #include "utils/ClauseSet.h"
 
 using namespace Minisat;
@@ -58,33 +58,6 @@ static double userTime() {
 [[noreturn]] static void usageError(const char* fmt, const char* what) {
     printf(fmt, what);
     help();
-}
-
-// Ends the process group of a running solver: SIGTERM, up to graceSeconds
-// for the solver to end, then SIGKILL to whatever of the group is left, so
-// that a solver that ignores SIGTERM does not outlive the program either.
-// Async-signal-safe: kill, waitpid and nanosleep only.
-static void endSolverGroup() {
-    pid_t solver = runningSolver;
-    if (solver <= 0) return;
-    kill(-solver, SIGTERM);
-    const timespec tick = {0, 10 * 1000 * 1000};
-    for (int i = 0; i < graceSeconds * 100 && waitpid(solver, nullptr, WNOHANG) == 0; ++i) nanosleep(&tick, nullptr);
-    kill(-solver, SIGKILL);
-}
-
-// SIGINT and SIGXCPU: the solver's group ends with the program, status 2.
-void SIGINT_interrupt(int) {
-    endSolverGroup();
-    _exit(static_cast<int>(ExitStatus::SolverOrInterrupt));
-}
-
-// SIGTERM, SIGHUP and SIGPIPE keep their meaning, the process ends by the
-// signal, but they take the solver along instead of leaving it running.
-static void forwardTermination(int sig) {
-    endSolverGroup();
-    signal(sig, SIG_DFL);
-    raise(sig);
 }
 
 // Memory ran out somewhere without a more precise message on the way.
@@ -234,11 +207,7 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     parse_SOURCES(in, sources, weightSource, weightVariable);
     gzclose(in);
 
-    signal(SIGINT, SIGINT_interrupt);
-    signal(SIGXCPU, SIGINT_interrupt);
-    signal(SIGTERM, forwardTermination);
-    signal(SIGHUP, forwardTermination);
-    signal(SIGPIPE, forwardTermination);  // standard output read by a pipe that closed
+    installSolverTeardown();
 
     size_t nbClauses = 0;
     for (const ClauseSet& db : sources) nbClauses += db.size();
