@@ -16,7 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/SolverRun.h"
+#include "core/SolverOutput.h"
+#include "core/SolverProcess.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {

@@ -3,7 +3,8 @@
 // set is the integrity constraint (every clause before the first source
 // line); entry k the k-th source.  The weight vector grows to one more than
 // the largest variable mentioned anywhere, new entries weighing 1.
-// Below it, the plain DIMACS CNF reader of the split mode (`parse_DIMACS`).
+// Below it, the plain DIMACS CNF reader of the split mode (`parse_DIMACS`),
+// and `openInput`, which opens either kind of input, plain or gzipped.
 #ifndef vantrel_core_Dimacs_h
 #define vantrel_core_Dimacs_h
 
@@ -128,6 +129,13 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
         fprintf(stderr, "c WARNING! DIMACS header mismatch: wrong number of variables.\n");
     if (declaredSources != (int)src.size() - 1)
         fprintf(stderr, "c WARNING! DIMACS header mismatch: wrong number of sources.\n");
+}
+
+// Opens a plain or gzipped input; a file that cannot be opened is fatal.
+inline gzFile openInput(const char* name) {
+    gzFile in = gzopen(name, "rb");
+    if (in == nullptr) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", name);
+    return in;
 }
 
 inline void parse_SOURCES(gzFile in_str, std::vector<ClauseSet>& src, std::vector<int>& wSrc,

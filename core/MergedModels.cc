@@ -41,8 +41,7 @@ static void readCnf(B& in, Solver& S) {
 }
 
 long long printMergedModels(const std::string& cnfFile, int N, int limit) {
-    gzFile f = gzopen(cnfFile.c_str(), "rb");
-    if (f == nullptr) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", cnfFile.c_str());
+    gzFile f = openInput(cnfFile.c_str());
     Solver S;
     {
         GzInput in(f);

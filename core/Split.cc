@@ -72,8 +72,7 @@ void imposeUnassigned(SplitSolver& S, const vec<Lit>& lits) {
 // literal and its complement is not stored by the solver: `szCl` counts the
 // clauses it did store, which are the ones `clearSolver` must keep.
 void readFormula(SplitRun& run, const char* cnfName) {
-    gzFile in = gzopen(cnfName, "rb");
-    if (in == nullptr) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", cnfName);
+    gzFile in = openInput(cnfName);
     parse_DIMACS(in, run.S, run.cnf);
     gzclose(in);
 

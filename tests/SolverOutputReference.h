@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SolverRun.h"
+#include "core/SolverOutput.h"
 
 namespace test {
 

@@ -1,7 +1,9 @@
 #include "utils/Fatal.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 
 namespace Minisat {
 
@@ -18,6 +20,12 @@ void fatal(FILE* stream, ExitStatus status, const char* fmt, ...) {
     fflush(stream);
     if (throwing) throw FatalExit{static_cast<int>(status)};
     exit(static_cast<int>(status));
+}
+
+void exitSuccess() {
+    if (fflush(stdout) != 0 || ferror(stdout))
+        fatal(stderr, ExitStatus::FileError, "ERROR! Could not write the standard output: %s\n", strerror(errno));
+    exit(static_cast<int>(ExitStatus::Success));
 }
 
 }  // namespace Minisat

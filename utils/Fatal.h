@@ -1,5 +1,6 @@
 // One way out for fatal conditions: flush what standard output holds, print
 // one message on the given stream and end the process with the given status.
+// And one way out for success, which checks that standard output took all.
 #ifndef vantrel_utils_Fatal_h
 #define vantrel_utils_Fatal_h
 
@@ -17,6 +18,11 @@ enum class ExitStatus : int {
 
 [[noreturn]] void fatal(FILE* stream, ExitStatus status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));
+
+// Ends a successful run with status Success, or with FileError when what was
+// printed did not all reach standard output: a report redirected to a full
+// disk does not end as a success.
+[[noreturn]] void exitSuccess();
 
 // Fuzz harnesses run many inputs in one process: there, a fatal condition
 // throws FatalExit (after printing) instead of ending the process.

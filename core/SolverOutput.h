@@ -1,22 +1,15 @@
-// Running the external MaxSAT solver and reading its answer.
+// What the external MaxSAT solver printed, and what it amounts to.
 //
-// The solver is started directly (no shell): the program named by the user
-// with one argument, the WCNF file name.  Its standard output comes back
-// through a pipe and goes, chunk by chunk, through SolverOutputFilter, which
-// keeps what the result file needs (the second space-separated field of every
-// line that begins with "o ") and what the verdict needs (the last cost that
-// is a number, the last status line "s ...").  Nothing grows with the size of
-// the output: "v" lines of millions of literals and binary garbage stream
-// through in constant memory.
-//
-// The child runs in a process group of its own, recorded in `runningSolver`
-// while it runs, so that the interrupt handler of the entry point can end the
-// solver with the program instead of leaving it orphaned.
-#ifndef vantrel_core_SolverRun_h
-#define vantrel_core_SolverRun_h
-
-#include <signal.h>
-#include <sys/types.h>
+// The solver's standard output goes, chunk by chunk, through
+// SolverOutputFilter, which keeps what the result file needs (the second
+// space-separated field of every line that begins with "o ") and what the
+// verdict needs (the last cost that is a number, the last status line
+// "s ...").  Nothing grows with the size of the output: "v" lines of millions
+// of literals and binary garbage stream through in constant memory.
+// judgeSolverRun turns the filtered output into an optimum or a reason why
+// there is none.  Pure code: no process is started here (see SolverProcess).
+#ifndef vantrel_core_SolverOutput_h
+#define vantrel_core_SolverOutput_h
 
 #include <cstddef>
 #include <cstdint>
@@ -25,10 +18,6 @@
 #include <vector>
 
 namespace Minisat {
-
-// Pid (and process group) of the solver while it runs, 0 otherwise.  Read by
-// signal handlers: kill(-runningSolver, SIGTERM) ends the solver's group.
-extern volatile sig_atomic_t runningSolver;
 
 // Incremental filter over the solver's standard output.  Feeding the output
 // in any split into chunks gives the same result as feeding it at once.
@@ -111,33 +100,6 @@ struct OptimVerdict {
 // optimum; otherwise the last "o" cost is the optimum; a problem without soft
 // clauses whose solver says it found a model but prints no cost has cost 0.
 OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool hasSoft);
-
-// Outcome of runSolver.
-struct SolverExit {
-    enum class Kind {
-        Ran,         // the solver ran; killedBy says how it ended
-        NotStarted,  // the program could not be executed (errno in `error`)
-        Failed,      // the run could not be carried out: pipe, spawn, read or
-                     // result-file write failed (errno in `error`, `what`)
-        TimedOut     // the solver outlived its time limit and was stopped
-    };
-    Kind kind = Kind::Ran;
-    int killedBy = 0;
-    int error = 0;
-    const char* what = "";
-};
-
-// Runs `solver` with the single argument `arg` (standard input /dev/null,
-// standard error inherited), filters its standard output through `out` and
-// writes the result-file bytes to `optFd`.  Waits for the solver to end, then
-// kills what is left of its process group (helpers it did not wait for; their
-// open copies of the output do not keep the run waiting).  The solver's exit
-// status is not examined.  With `timeoutSeconds` > 0, a solver
-// still running that long after its start is stopped with its whole process
-// group (SIGTERM, then SIGKILL after `graceSeconds`) and the run is TimedOut.
-constexpr int graceSeconds = 1;
-SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, int optFd,
-                     int timeoutSeconds = 0);
 
 }  // namespace Minisat
 

@@ -1,9 +1,9 @@
-// The solver run: start the program without a shell, stream its standard
-// output through the filter into the result file, wait for it, and judge
-// what it reported.  The filter is a byte-level state machine over lines; it
-// keeps no line, only a bounded copy of the current status line and the
-// running value of the current cost field.
-#include "core/SolverRun.h"
+// The solver's processes: start the program without a shell in a process
+// group of its own, stream its standard output through the filter into the
+// result file, wait for it under an optional deadline, stop its whole group,
+// and, from the signal handlers, end that group with the program.  While a
+// solver runs its pid is in `runningSolver`, and only then.
+#include "core/SolverProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,9 +13,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <cstdint>
 #include <vector>
+
+#include "utils/Fatal.h"
 
 extern char** environ;
 
@@ -26,229 +27,7 @@ static_assert(sizeof(pid_t) <= sizeof(sig_atomic_t), "a pid must fit in a sig_at
 volatile sig_atomic_t runningSolver = 0;
 
 // ---------------------------------------------------------------------------
-// Output filter
-
-void SolverOutputFilter::feed(const char* data, size_t n, std::string& opt) {
-    const char* p = data;
-    const char* end = data + n;
-    while (p < end) {
-        char c = *p;
-        switch (line) {
-            case Line::Start:
-                line = c == 'o' ? Line::SawO : c == 's' ? Line::SawS : c == 'v' ? Line::SawV : Line::Other;
-                if (c == '\n') endLine(opt);
-                break;
-            case Line::SawV:
-                if (c == ' ' && !watched.empty()) {
-                    line = Line::Model;
-                    modelSeen = true;
-                    litBad = litNeg = false;
-                    litVar = litDigits = 0;
-                } else if (c == '\n') {
-                    endLine(opt);
-                } else {
-                    line = Line::Other;
-                }
-                break;
-            case Line::Model:
-                if (c == '\n')
-                    endLine(opt);
-                else
-                    modelByte(c);
-                break;
-            case Line::SawO:
-            case Line::SawS:
-                if (c == ' ' && line == Line::SawO) {
-                    line = Line::Cost;
-                    ++nbCostLines;
-                    numBad = numSign = numNeg = false;
-                    numDigits = 0;
-                    numMag = 0;
-                } else if (c == ' ') {
-                    line = Line::Status;
-                    statusText = "s ";
-                    statusCut = false;
-                } else if (c == '\n') {
-                    endLine(opt);
-                } else {
-                    line = Line::Other;
-                }
-                break;
-            case Line::Cost:
-                if (c == '\n') {
-                    endLine(opt);
-                } else if (c == ' ') {
-                    line = Line::CostRest;
-                } else {
-                    opt.push_back(c);
-                    numberByte(c);
-                }
-                break;
-            case Line::Status:
-                if (c == '\n')
-                    endLine(opt);
-                else if (statusText.size() < maxStatus)
-                    statusText.push_back(c);
-                else
-                    statusCut = true;
-                break;
-            case Line::CostRest:
-            case Line::Other: {
-                // Nothing of the line matters any more: skip to its end.
-                const char* nl = static_cast<const char*>(memchr(p, '\n', (size_t)(end - p)));
-                if (nl == nullptr) return;
-                p = nl;
-                endLine(opt);
-                break;
-            }
-        }
-        ++p;
-    }
-}
-
-void SolverOutputFilter::finish(std::string& opt) {
-    if (line != Line::Start) endLine(opt);
-}
-
-void SolverOutputFilter::endLine(std::string& opt) {
-    if (line == Line::Cost || line == Line::CostRest) {
-        opt.push_back('\n');
-        if (!numBad && numDigits > 0) {
-            costSeen = true;
-            lastCost = numNeg ? (int64_t)(0 - numMag) : (int64_t)numMag;
-            if (costListener) costListener(lastCost);
-        }
-    } else if (line == Line::Model) {
-        endModelLiteral();
-    } else if (line == Line::Status) {
-        size_t len = statusText.size();
-        while (len > 0 && (statusText[len - 1] == ' ' || statusText[len - 1] == '\t' || statusText[len - 1] == '\r'))
-            --len;
-        lastStatus.assign(statusText, 0, len);
-        if (statusCut) lastStatus += "...";
-    }
-    line = Line::Start;
-}
-
-void SolverOutputFilter::watch(const std::vector<int>& lits) {
-    watchedLits = lits;
-    for (int l : lits) {
-        size_t v = (size_t)(l < 0 ? -(int64_t)l : l);
-        if (v >= watched.size()) watched.resize(v + 1, 0);
-        watched[v] = 1;
-    }
-}
-
-bool SolverOutputFilter::modelSatisfiesWatched() const {
-    if (!modelSeen) return false;
-    for (int l : watchedLits) {
-        uint8_t state = watched[(size_t)(l < 0 ? -(int64_t)l : l)];
-        if (state != (l > 0 ? 2 : 3)) return false;
-    }
-    return true;
-}
-
-void SolverOutputFilter::modelByte(char c) {
-    if (c == ' ' || c == '\t' || c == '\r') {
-        endModelLiteral();
-    } else if (c == '-' && litDigits == 0 && !litNeg) {
-        litNeg = true;
-    } else if (c >= '0' && c <= '9' && litVar < watched.size()) {
-        litVar = litVar * 10 + (uint64_t)(c - '0');
-        ++litDigits;
-    } else if (c < '0' || c > '9') {
-        litBad = true;
-    }
-}
-
-void SolverOutputFilter::endModelLiteral() {
-    // Literals beyond the watched variables are skipped (their value grew
-    // past the table while reading).
-    if (!litBad && litDigits > 0 && litVar != 0 && litVar < watched.size() && watched[litVar] != 0)
-        watched[litVar] = litNeg ? 3 : 2;
-    litBad = litNeg = false;
-    litVar = litDigits = 0;
-}
-
-void SolverOutputFilter::numberByte(char c) {
-    if (numBad) return;
-    if ((c == '-' || c == '+') && numDigits == 0 && !numSign) {
-        numSign = true;
-        numNeg = c == '-';
-        return;
-    }
-    if (c < '0' || c > '9') {
-        numBad = true;
-        return;
-    }
-    const uint64_t limit = numNeg ? (uint64_t)1 << 63 : ((uint64_t)1 << 63) - 1;
-    unsigned d = (unsigned)(c - '0');
-    if (numMag > (limit - d) / 10) {
-        numBad = true;  // beyond 64 bits: not a number
-        return;
-    }
-    numMag = numMag * 10 + d;
-    ++numDigits;
-}
-
-// ---------------------------------------------------------------------------
-// Verdict
-
-static const char* const optimumFound = "s OPTIMUM FOUND";
-
-// The solver's bytes as they may appear in an error line: control bytes
-// (NUL, carriage return, escape sequences) written as \xNN, so that the
-// line stays one readable line.
-static std::string printable(const std::string& text) {
-    std::string s;
-    for (unsigned char c : text) {
-        if (c >= 0x20 && c != 0x7f) {
-            s += (char)c;
-        } else {
-            char hex[5];
-            snprintf(hex, sizeof hex, "\\x%02x", c);
-            s += hex;
-        }
-    }
-    return s;
-}
-
-OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool hasSoft) {
-    OptimVerdict v;
-    const std::string& status = out.status();
-    if (killedBy != 0) {
-        v.reason = "The solver was killed by signal " + std::to_string(killedBy) + " (" + strsignal(killedBy) + ")";
-        return v;
-    }
-    bool modelOnly = (!hasSoft || out.modelSatisfiesWatched()) && status == "s SATISFIABLE";
-    if (!status.empty() && status != optimumFound && !modelOnly) {
-        v.reason = "The solver reported \"" + printable(status) + "\"";
-        if (status == "s UNSATISFIABLE")
-            v.reason += ": the hard clauses have no model, so the integrity constraint or a source is inconsistent";
-        else
-            v.reason += " instead of \"s OPTIMUM FOUND\"";
-        return v;
-    }
-    if (out.hasCost()) {
-        v.found = true;
-        v.optimum = out.cost();
-        return v;
-    }
-    if ((!hasSoft || out.modelSatisfiesWatched()) && !status.empty()) {
-        // Without soft clauses every model costs 0, and so does a printed
-        // model that satisfies every soft clause; some solvers then print no
-        // cost line at all.
-        v.found = true;
-        v.optimum = 0;
-        return v;
-    }
-    v.reason = out.costLines() == 0 ? "The solver printed no line \"o COST\""
-                                    : "No line \"o COST\" of the solver holds a 64-bit integer";
-    return v;
-}
-
-// ---------------------------------------------------------------------------
-// Process
+// Running the solver
 
 static bool writeAll(int fd, const std::string& s) {
     const char* p = s.data();
@@ -489,6 +268,42 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
         r.what = "write";
     }
     return r;
+}
+
+// ---------------------------------------------------------------------------
+// Teardown with the program
+
+// A solver that ignores SIGTERM does not outlive the program either.  Only
+// kill, waitpid and nanosleep: safe in a signal handler.
+void endSolverGroup() {
+    pid_t solver = runningSolver;
+    if (solver <= 0) return;
+    kill(-solver, SIGTERM);
+    const timespec tick = {0, 10 * 1000 * 1000};
+    for (int i = 0; i < graceSeconds * 100 && waitpid(solver, nullptr, WNOHANG) == 0; ++i) nanosleep(&tick, nullptr);
+    kill(-solver, SIGKILL);
+}
+
+// SIGINT and SIGXCPU: the solver's group ends with the program, status 2.
+static void SIGINT_interrupt(int) {
+    endSolverGroup();
+    _exit(static_cast<int>(ExitStatus::SolverOrInterrupt));
+}
+
+// SIGTERM, SIGHUP and SIGPIPE keep their meaning, the process ends by the
+// signal, but they take the solver along instead of leaving it running.
+static void forwardTermination(int sig) {
+    endSolverGroup();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void installSolverTeardown() {
+    signal(SIGINT, SIGINT_interrupt);
+    signal(SIGXCPU, SIGINT_interrupt);
+    signal(SIGTERM, forwardTermination);
+    signal(SIGHUP, forwardTermination);
+    signal(SIGPIPE, forwardTermination);  // standard output read by a pipe that closed
 }
 
 }  // namespace Minisat

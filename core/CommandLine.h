@@ -1,0 +1,63 @@
+// The command line: the usage text, the option words of the merging mode and
+// the values they take, and the parameters of the split mode.  A command
+// line out of place is answered by the usage text on standard output, with
+// status Success, preceded by one line saying what is wrong when that is
+// known; every such line begins with "c ".
+#ifndef vantrel_core_CommandLine_h
+#define vantrel_core_CommandLine_h
+
+#include "core/RunOptions.h"
+
+namespace Minisat {
+
+// Prints the usage text and ends the process with status Success.
+[[noreturn]] void help();
+// The line `fmt` (one %s, given `what`), then the usage text.
+[[noreturn]] void usageError(const char* fmt, const char* what);
+
+// The slots of the merging options in `optActive`: -d, -a and -path, then
+// the settings of the run (RunOptions), then the power of -a psum.
+enum OptionSlot : int {
+    optDistance,
+    optAggregator,
+    optPath,
+    optModels,
+    optShow,
+    optVerbose,
+    optTimeout,
+    optPower,
+    nbOptions
+};
+
+// Reads the `nb` words of `argv` as pairs "-option value" and records in
+// optActive[slot] the position of each value in the full argument vector, of
+// which `argv` starts at position `shift` (0 for an option left out; the
+// last of repeated options wins).  Prints the options block ("c Options
+// activated" ...).  An unknown word, an option without a value or a missing
+// -d or -a is a usage error.
+void collectOptions(char** argv, int nb, int* optActive, int shift);
+
+// The distance must be hamming or drastic, the aggregator sum, max, psum,
+// leximin or leximax; anything else is a usage error.
+void checkMergingWords(const char* distanceWord, const char* aggregatorWord);
+
+// The settings of the run from the values recorded by collectOptions in the
+// full argument vector `argv`; a value out of place is a usage error.
+RunOptions runOptionsOf(char** argv, const int* optActive);
+
+// The power of -a psum (-power, default 2); -power with another aggregator,
+// or a value out of 2..8, is a usage error.
+int psumPower(char** argv, const int* optActive, const char* aggregatorWord);
+
+// The parameters of the split mode: "input output -split pMu pDb k r [seed]".
+struct SplitParameters {
+    int pMu = 0, pDb = 0, k = 0, r = 0;
+    unsigned seed = 0;  // of the random choices, 0 by default
+};
+// Reads them from argv[4] on (argv[8] may be null); a value that is not an
+// integer, or out of its range, is a usage error.
+SplitParameters splitParametersOf(char** argv);
+
+}  // namespace Minisat
+
+#endif
