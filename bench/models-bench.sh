@@ -48,7 +48,7 @@ asp() {  # cnf N
     awk -v N="$2" '
         /^p cnf/ { print "var(1.." $3 ")."; next }
         /^c/ || /^p/ { next }
-        { c++; print "clause(" c ")."; for (i = 1; i < NF; i++) { v = $i; if (v > 0) print "pos(" c "," v ")."; else print "neg(" c "," -v ")." } }
+        { c++; print "clause(" c ")."; for (i = 1; i < NF; i++) { v = $i; if (v > 0) print "pos(" c "," v ")."; else print "neg(" c "," (-v) ")." } }
         END { print "input(1.." N ")." }' "$1"
     cat <<'ASP'
 { x(V) } :- var(V).

@@ -82,7 +82,7 @@ template <class B>
         snprintf(found, sizeof found, "the end of the input");
     else if (c == '\n')
         snprintf(found, sizeof found, "the end of the line");
-    else if (c > 32 && c < 127)
+    else if (c >= 32 && c < 127)
         snprintf(found, sizeof found, "'%c'", c);
     else
         snprintf(found, sizeof found, "byte %d", c);
@@ -166,14 +166,16 @@ void parseComment(B& in, InstanceNotes* notes, int maxVar) {
         snprintf(what, sizeof what, "a variable V from 1 to %d", maxVar);
         lineError(in, what, form);
     }
+    static const char* const word = "the name TEXT (one word, not starting with '-')";
+    if (*in == '\n' || *in == EOF) lineError(in, word, form);
     if (!isBlank(*in)) lineError(in, "a blank after V", form);
     skipBlanks(in);
+    if (*in == '-' || *in == '\n' || *in == EOF) lineError(in, word, form);
     std::string name;
     for (int c = *in; c != EOF && !isSpace(c); c = *in) {
         name += (char)c;
         ++in;
     }
-    if (name.empty() || name[0] == '-') lineError(in, "the name TEXT (one word, not starting with '-')", form);
     endOfLine(in, "the end of the line after TEXT (one word)", form);
     if (notes) notes->names.emplace_back(v, std::move(name));
 }

@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/Dimacs.h"
@@ -52,10 +53,54 @@ static void readCnf(B& in, Solver& S) {
 
 namespace {
 
+// MiniSat's restart sequence (Luby's, scaled by y).
+double luby(double y, int x) {
+    int size = 1, seq = 0;
+    for (; size < x + 1; seq++, size = 2 * size + 1) {
+    }
+    while (size - 1 != x) {
+        size = (size - 1) >> 1;
+        seq--;
+        x = x % size;
+    }
+    return pow(y, seq);
+}
+
+// A solver that resumes: MiniSat's solve with assumptions, except that the
+// first `keep` decision levels of the previous call stay (their assumptions
+// are the same, so their propagation holds) and that a model's trail is left
+// in place for the next call to cut back.  Levels 1..p of a model found under
+// p assumptions are those assumptions, in order: the search always decides
+// the assumptions first, again after every backjump.
+class ResumingSolver : public Solver {
+   public:
+    bool solveFrom(const vec<Lit>& assumps, int keep) {
+        model.clear();
+        conflict.clear();
+        if (!ok) return false;
+        assumps.copyTo(assumptions);
+        if (decisionLevel() > keep) cancelUntil(keep);
+        max_learnts = nClauses() * learntsize_factor;
+        learntsize_adjust_confl = learntsize_adjust_start_confl;
+        learntsize_adjust_cnt = (int)learntsize_adjust_confl;
+        lbool status = l_Undef;
+        for (int restarts = 0; status == l_Undef; ++restarts)
+            status = search((int)(luby(restart_inc, restarts) * restart_first));
+        if (status == l_True) {
+            model.growTo(nVars());
+            for (int i = 0; i < nVars(); i++) model[i] = value(i);
+            return true;
+        }
+        if (conflict.size() == 0) ok = false;
+        cancelUntil(0);
+        return false;
+    }
+};
+
 // The depth-first search over the input variables 0..N-1 (solver indices).
 class ProjectedSearch {
    public:
-    ProjectedSearch(Solver& S, int N) : S(S), N(N) {}
+    ProjectedSearch(ResumingSolver& S, int N) : S(S), N(N) {}
 
     // The next model (left in S.model), false when there is none.
     bool next() {
@@ -84,7 +129,13 @@ class ProjectedSearch {
 
    private:
     bool solveAndExtend() {
-        if (!S.solve(path)) return false;
+        // Levels 1..min(kept, flipped position) hold unchanged assumptions.
+        int keep = std::min(kept, path.size() - 1);
+        if (!S.solveFrom(path, keep < 0 ? 0 : keep)) {
+            kept = 0;
+            return false;
+        }
+        kept = path.size();
         for (int v = path.size(); v < N; ++v) {
             path.push(mkLit(v, S.model[v] != l_True));
             flipped.push_back(false);
@@ -92,19 +143,23 @@ class ProjectedSearch {
         return true;
     }
 
-    Solver& S;
+    ResumingSolver& S;
     const int N;
     bool started = false;
+    int kept = 0;  // decision levels of the last model that are assumptions
     vec<Lit> path;              // assumption i is on variable i
     std::vector<bool> flipped;  // whether assumption i is the second value tried
 };
 
-// The value of a distance bit vector in the model.
+// The value of a distance bit vector in the model.  A bit is a literal (an
+// encoder may hand a negated selector over as the bit itself); a variable the
+// CNF never mentions is false.
 long long bitValue(const Solver& S, const std::vector<int>& bits) {
     long long value = 0;
     for (size_t j = 0; j < bits.size() && j < 63; ++j) {
-        int v = bits[j] - 1;
-        if (v >= 0 && v < S.nVars() && S.model[v] == l_True) value |= 1LL << j;
+        int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
+        bool holds = v < S.nVars() && S.model[v] == l_True;
+        if (holds != (bits[j] < 0)) value |= 1LL << j;
     }
     return value;
 }
@@ -156,7 +211,7 @@ std::string declaredCount(long long count, bool more, int N, int D) {
 long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes) {
     gzFile f = gzopen(cnfFile.c_str(), "rb");
     if (f == nullptr) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", cnfFile.c_str());
-    Solver S;
+    ResumingSolver S;
     {
         GzInput in(f);
         readCnf(in, S);
