@@ -4,12 +4,13 @@
 # make bench  build, then time a whole compilation stage by stage against cat
 #             and zcat (BIG=1 adds N = 20000, n = 50: a 450 MB WCNF), and the writers
 # make bench-solvers  compare MaxSAT solver set-ups on generated instances
+# make bench-models  time -models listings against an older binary (BEFORE=) and clingo
 # make fuzz   build the libFuzzer targets (clang) and run each FUZZ_TIME seconds
 JOBS ?= $(shell nproc)
 FUZZ_TIME ?= 300
 FUZZ_TARGETS = fuzz_sources fuzz_cnf fuzz_solver_output fuzz_merge
 
-.PHONY: all deps build build-asan build-fuzz test fuzz run bench bench-solvers clean
+.PHONY: all deps build build-asan build-fuzz test fuzz run bench bench-solvers bench-models clean
 
 all: build
 
@@ -43,6 +44,9 @@ bench: build
 
 bench-solvers: build
 	bench/solver-bench.sh build
+
+bench-models: build
+	bench/models-bench.sh build/vantrel
 
 run: deps build
 	./build/vantrel examples/agents.txt /tmp/vantrel-agents -d hamming -a sum -path scripts/clasp-maxsat

@@ -1,5 +1,5 @@
 // Reader of merging instances: extended DIMACS with source lines ("s w") and
-// variable weight lines ("w v w" or "w [lo hi] w").  Entry 0 of the source
+// variable weight lines ("w v w" or "w [lo hi] w", each alone on its line).  Entry 0 of the source
 // set is the integrity constraint (every clause before the first source
 // line); entry k the k-th source.  The weight vector grows to one more than
 // the largest variable mentioned anywhere, new entries weighing 1.
@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "minisat/core/SolverTypes.h"
@@ -53,27 +55,130 @@ void matchWord(B& in, const char* word) {
         if (*in != *word) fatal(stdout, ExitStatus::BadInput, "PARSE ERROR! Unexpected char: %c\n", *in);
 }
 
+// What an instance says besides its clauses and weights: the number of
+// variables its header declares, and the names that comment lines
+// "c name V TEXT" give to variables (in file order; a later name of the same
+// variable replaces an earlier one).
+struct InstanceNotes {
+    int declaredVariables = 0;
+    std::vector<std::pair<int, std::string>> names;
+};
+
+// A blank within a line: any white space but the line feed.
+inline bool isBlank(int c) { return c != '\n' && isSpace(c); }
+
+template <class B>
+void skipBlanks(B& in) {
+    while (isBlank(*in)) ++in;
+}
+
+// One error line for a malformed weight or name line: its line number (the
+// input is read again to count them, so only an error pays for counting) and
+// what was expected where the reading stopped.
+template <class B>
+[[noreturn]] void lineError(B& in, const char* expected, const char* form) {
+    int c = *in;
+    char found[32];
+    if (c == EOF)
+        snprintf(found, sizeof found, "the end of the input");
+    else if (c == '\n')
+        snprintf(found, sizeof found, "the end of the line");
+    else if (c >= 32 && c < 127)
+        snprintf(found, sizeof found, "'%c'", c);
+    else
+        snprintf(found, sizeof found, "byte %d", c);
+    uint64_t at = in.offset();
+    long line = in.lineOf(at);
+    if (line > 0)
+        fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Line %ld: expected %s in \"%s\", found %s\n", line, expected,
+              form, found);
+    fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Byte %llu: expected %s in \"%s\", found %s\n",
+          (unsigned long long)at, expected, form, found);
+}
+
+// An integer of a weight or name line: blanks, then an optional sign and a
+// digit on the same line, or a line error.
+template <class B>
+int lineInteger(B& in, const char* expected, const char* form) {
+    skipBlanks(in);
+    int c = *in;
+    bool digit = c >= '0' && c <= '9';
+    if (c == '-' || c == '+') {
+        in.lookahead(2);
+        digit = in.limit() - in.cursor() >= 2 && in.cursor()[1] >= '0' && in.cursor()[1] <= '9';
+    }
+    if (!digit) lineError(in, expected, form);
+    return parseInteger(in);
+}
+
+// Only blanks up to the end of the line, which is consumed.
+template <class B>
+void endOfLine(B& in, const char* expected, const char* form) {
+    skipBlanks(in);
+    if (*in != '\n' && *in != EOF) lineError(in, expected, form);
+    skipRestOfLine(in);
+}
+
+// "w V W" or "w [LO HI] W", then only blanks up to the end of the line.
 template <class B>
 void parseWeightLine(B& in, std::vector<int>& wVar, int maxVar) {
+    static const char* const form = "w V W or w [LO HI] W";
     ++in;
-    skipSpaces(in);
+    skipBlanks(in);
     int lo, hi;
     if (*in == '[') {
         ++in;
-        lo = parseInteger(in);
-        hi = parseInteger(in);
-        skipSpaces(in);
-        ++in;  // the closing byte, normally ']'
+        lo = lineInteger(in, "the variable LO", form);
+        hi = lineInteger(in, "the variable HI", form);
+        skipBlanks(in);
+        if (*in != ']') lineError(in, "']' after HI", form);
+        ++in;
     } else {
-        lo = hi = parseInteger(in);
+        lo = hi = lineInteger(in, "the variable V", form);
     }
-    int w = parseInteger(in);
+    int w = lineInteger(in, "the weight W", form);
+    endOfLine(in, "the end of the line after W", form);
     if (lo < 0 || hi < 0)
         fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Negative variable index in a weight line: %d\n", lo < 0 ? lo : hi);
     checkVariable(hi, maxVar);
     growWeights(wVar, hi);
     for (int64_t i = lo; i <= hi; ++i) wVar[(size_t)i] = w;
-    skipRestOfLine(in);
+}
+
+// A comment line, the 'c' under the cursor.  "c name V TEXT" (blanks after
+// "c" and "name", V a digit first) names variable V: V from 1 to `maxVar`,
+// TEXT one word not starting with '-', nothing after it.  Any other comment
+// is skipped, "c name" followed by anything but a digit included.  The name
+// does not make V a variable of the instance.
+template <class B>
+void parseComment(B& in, InstanceNotes* notes, int maxVar) {
+    static const char* const form = "c name V TEXT";
+    ++in;
+    if (!isBlank(*in)) return skipRestOfLine(in);
+    skipBlanks(in);
+    for (const char* w = "name"; *w; ++w, ++in)
+        if (*in != *w) return skipRestOfLine(in);
+    if (!isBlank(*in)) return skipRestOfLine(in);
+    skipBlanks(in);
+    if (*in < '0' || *in > '9') return skipRestOfLine(in);
+    int v = lineInteger(in, "the variable V", form);
+    if (v < 1 || v > maxVar) {
+        char what[64];
+        snprintf(what, sizeof what, "a variable V from 1 to %d", maxVar);
+        lineError(in, what, form);
+    }
+    static const char* const word = "the name TEXT (one word, not starting with '-')";
+    if (*in == '\n' || *in == EOF) lineError(in, word, form);
+    if (!isBlank(*in)) lineError(in, "a blank after V", form);
+    skipBlanks(in);
+    if (*in == '-' || *in == '\n' || *in == EOF) lineError(in, word, form);
+    std::string name;
+    for (int c = *in; c != EOF && !isSpace(c); c = *in) {
+        name += (char)c;
+        ++in;
+    }
+    endOfLine(in, "the end of the line after TEXT (one word)", form);
+    if (notes) notes->names.emplace_back(v, std::move(name));
 }
 
 template <class B>
@@ -93,9 +198,13 @@ void parseClause(B& in, ClauseSet& db, std::vector<int>& lits, std::vector<int>&
 // `maxVar` (at most maxInstanceVar) bounds the variable indices: a clause or
 // weight line beyond it is a parse error.  Fuzz harnesses lower it to stay
 // within their memory limit.
+// `notes`, when given, receives the declared count and the names.  A header
+// declaring more variables than the instance mentions keeps N (the largest
+// variable mentioned): the warning is followed by a line naming the unused
+// variables N+1 .. declared.
 template <class B>
 void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, std::vector<int>& wVar,
-                   int maxVar = maxInstanceVar) {
+                   int maxVar = maxInstanceVar, InstanceNotes* notes = nullptr) {
     std::vector<int> lits;
     int declaredVars = 0, declaredSources = 0;
     src.emplace_back();
@@ -105,7 +214,7 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
         int c = *in;
         if (c == EOF) break;
         if (c == 'c') {
-            skipRestOfLine(in);
+            parseComment(in, notes, maxVar);
         } else if (c == 'p') {
             matchWord(in, "p cnf");
             declaredVars = parseInteger(in);
@@ -125,8 +234,16 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
             parseClause(in, src.back(), lits, wVar, maxVar);
         }
     }
-    if (declaredVars != (int)wVar.size() - 1)
+    const int N = wVar.empty() ? 0 : (int)wVar.size() - 1;
+    if (declaredVars != (int)wVar.size() - 1) {
         fprintf(stderr, "c WARNING! DIMACS header mismatch: wrong number of variables.\n");
+        if (declaredVars == N + 1)
+            fprintf(stderr, "c Variable %d is declared but unused: free in every merged model\n", declaredVars);
+        else if (declaredVars > N + 1)
+            fprintf(stderr, "c Variables %d..%d are declared but unused: free in every merged model\n", N + 1,
+                    declaredVars);
+    }
+    if (notes) notes->declaredVariables = declaredVars;
     if (declaredSources != (int)src.size() - 1)
         fprintf(stderr, "c WARNING! DIMACS header mismatch: wrong number of sources.\n");
 }
@@ -139,9 +256,9 @@ inline gzFile openInput(const char* name) {
 }
 
 inline void parse_SOURCES(gzFile in_str, std::vector<ClauseSet>& src, std::vector<int>& wSrc,
-                          std::vector<int>& wVar) {
+                          std::vector<int>& wVar, InstanceNotes* notes = nullptr) {
     GzInput in(in_str);
-    parse_SOURCES(in, src, wSrc, wVar);
+    parse_SOURCES(in, src, wSrc, wVar, maxInstanceVar, notes);
 }
 
 // Plain DIMACS CNF for the split mode.  The clauses go to `cnf` (file order,

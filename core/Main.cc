@@ -53,13 +53,31 @@ static double userTime() {
 // there is none: the sum, max and psum aggregators write no CNF
 // (`wcnfOnly`), the lexicographic ones an unoptimised CNF, whose models are
 // not the merged base.
-static void listModels(const std::string& outputBase, int N, const char* solver, bool wcnfOnly, int limit) {
+static void listModels(const std::string& outputBase, int N, const char* solver, bool wcnfOnly, int limit,
+                       const ModelNotes& notes) {
     if (solver == nullptr && wcnfOnly)
         printf("c No result CNF to enumerate: -models needs -path\n");
     else if (solver == nullptr)
         printf("c No merged base to enumerate: the result CNF is not optimised without -path\n");
     else
-        printMergedModels(OutputNames(outputBase).cnf, N, limit);
+        printMergedModels(OutputNames(outputBase).cnf, N, limit, notes);
+}
+
+// What the listing shows beside each model: the distances read from the
+// frame's bit vectors, the aggregate, the names of the input variables.
+static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& weightSource, const char* aggregation,
+                             const InstanceNotes& instance, int N) {
+    ModelNotes notes;
+    notes.distanceBits = merging.distanceBits();
+    notes.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
+    notes.aggregation = aggregation;
+    notes.declaredVariables = instance.declaredVariables;
+    if (!instance.names.empty()) {
+        notes.names.assign((size_t)N + 1, "");
+        for (const auto& [v, name] : instance.names)
+            if (v <= N) notes.names[(size_t)v] = name;
+    }
+    return notes;
 }
 
 [[noreturn]] static void mergingMode(int argc, char** argv, double startTime) {
@@ -76,7 +94,8 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     gzFile in = openInput(argv[1]);
     std::vector<ClauseSet> sources;
     std::vector<int> weightSource, weightVariable;
-    parse_SOURCES(in, sources, weightSource, weightVariable);
+    InstanceNotes instanceNotes;
+    parse_SOURCES(in, sources, weightSource, weightVariable, &instanceNotes);
     gzclose(in);
 
     installSolverTeardown();
@@ -108,11 +127,13 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
     else
         a = new AgregatorLexico(options, N, strcmp(aggregatorWord, "leximin") == 0);
 
-    MergingOperator* merging =
+    MergingTmp* merging =
         new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
-    if (options.models >= 0) listModels(argv[2], N, solver, !lexico, options.models);
+    if (options.models >= 0)
+        listModels(argv[2], N, solver, !lexico, options.models,
+                   modelNotes(*merging, weightSource, aggregatorWord, instanceNotes, N));
     delete merging;
     delete a;  // released only now that nothing can use them (exit unwinds nothing)
     delete d;

@@ -1,11 +1,22 @@
-// Enumeration of the merged base.  After each model the clause "some input
-// variable differs from this model" is added; the auxiliary variables stay
-// free, so the next model is a new interpretation of 1..N.  With N = 0 that
-// clause is empty: a satisfiable CNF has exactly one (empty) model.
+// Enumeration of the merged base without blocking clauses.  The models are
+// visited in the order of a depth-first search over x1..xN: the current path
+// is a vector of assumptions, one per input variable from x1 on.  After a
+// model, the search goes back to the deepest assumption not yet flipped,
+// flips it and asks the solver for a model under the path up to there; the
+// solver completes the other input variables, which are pushed as new
+// assumptions.  A refused path is left at once, and further: the solver's
+// final conflict names the assumptions that cannot hold together, and every
+// flip below the deepest of them keeps them all, so those flips are skipped.
+// No clause is added, so a solver call costs the same after a million models
+// as after the first; each model costs one successful call, plus the refused
+// calls of the branches found empty.  With N = 0 the path is empty: a
+// satisfiable CNF has exactly one (empty) model.
 #include "core/MergedModels.h"
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/Dimacs.h"
@@ -40,9 +51,166 @@ static void readCnf(B& in, Solver& S) {
     }
 }
 
-long long printMergedModels(const std::string& cnfFile, int N, int limit) {
+namespace {
+
+// MiniSat's restart sequence (Luby's, scaled by y).
+double luby(double y, int x) {
+    int size = 1, seq = 0;
+    for (; size < x + 1; seq++, size = 2 * size + 1) {
+    }
+    while (size - 1 != x) {
+        size = (size - 1) >> 1;
+        seq--;
+        x = x % size;
+    }
+    return pow(y, seq);
+}
+
+// A solver that resumes: MiniSat's solve with assumptions, except that the
+// first `keep` decision levels of the previous call stay (their assumptions
+// are the same, so their propagation holds) and that a model's trail is left
+// in place for the next call to cut back.  Levels 1..p of a model found under
+// p assumptions are those assumptions, in order: the search always decides
+// the assumptions first, again after every backjump.
+class ResumingSolver : public Solver {
+   public:
+    bool solveFrom(const vec<Lit>& assumps, int keep) {
+        model.clear();
+        conflict.clear();
+        if (!ok) return false;
+        assumps.copyTo(assumptions);
+        if (decisionLevel() > keep) cancelUntil(keep);
+        max_learnts = nClauses() * learntsize_factor;
+        learntsize_adjust_confl = learntsize_adjust_start_confl;
+        learntsize_adjust_cnt = (int)learntsize_adjust_confl;
+        lbool status = l_Undef;
+        for (int restarts = 0; status == l_Undef; ++restarts)
+            status = search((int)(luby(restart_inc, restarts) * restart_first));
+        if (status == l_True) {
+            model.growTo(nVars());
+            for (int i = 0; i < nVars(); i++) model[i] = value(i);
+            return true;
+        }
+        if (conflict.size() == 0) ok = false;
+        cancelUntil(0);
+        return false;
+    }
+};
+
+// The depth-first search over the input variables 0..N-1 (solver indices).
+class ProjectedSearch {
+   public:
+    ProjectedSearch(ResumingSolver& S, int N) : S(S), N(N) {}
+
+    // The next model (left in S.model), false when there is none.
+    bool next() {
+        if (!started) {
+            started = true;
+            return S.okay() && solveAndExtend();
+        }
+        for (;;) {
+            while (path.size() > 0 && flipped.back()) {
+                path.pop();
+                flipped.pop_back();
+            }
+            if (path.size() == 0) return false;
+            path.last() = ~path.last();
+            flipped.back() = true;
+            if (solveAndExtend()) return true;
+            // Keep the path up to the deepest assumption of the conflict.
+            int deepest = -1;
+            for (int i = 0; i < S.conflict.size(); ++i) deepest = std::max(deepest, var(S.conflict[i]));
+            while (path.size() > deepest + 1) {
+                path.pop();
+                flipped.pop_back();
+            }
+        }
+    }
+
+   private:
+    bool solveAndExtend() {
+        // Levels 1..min(kept, flipped position) hold unchanged assumptions.
+        int keep = std::min(kept, path.size() - 1);
+        if (!S.solveFrom(path, keep < 0 ? 0 : keep)) {
+            kept = 0;
+            return false;
+        }
+        kept = path.size();
+        for (int v = path.size(); v < N; ++v) {
+            path.push(mkLit(v, S.model[v] != l_True));
+            flipped.push_back(false);
+        }
+        return true;
+    }
+
+    ResumingSolver& S;
+    const int N;
+    bool started = false;
+    int kept = 0;  // decision levels of the last model that are assumptions
+    vec<Lit> path;              // assumption i is on variable i
+    std::vector<bool> flipped;  // whether assumption i is the second value tried
+};
+
+// The value of a distance bit vector in the model.  A bit is a literal (an
+// encoder may hand a negated selector over as the bit itself); a variable the
+// CNF never mentions is false.
+long long bitValue(const Solver& S, const std::vector<int>& bits) {
+    long long value = 0;
+    for (size_t j = 0; j < bits.size() && j < 63; ++j) {
+        int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
+        bool holds = v < S.nVars() && S.model[v] == l_True;
+        if (holds != (bits[j] < 0)) value |= 1LL << j;
+    }
+    return value;
+}
+
+// "c distances d1 .. dn, AGG A" for the model of S.
+std::string distanceLine(const Solver& S, const ModelNotes& notes) {
+    std::string line = "c distances";
+    std::vector<long long> d;
+    for (const std::vector<int>& bits : notes.distanceBits) {
+        d.push_back(bitValue(S, bits));
+        line += " " + std::to_string(d.back());
+    }
+    auto weight = [&](size_t k) { return k < notes.sourceWeights.size() ? (long long)notes.sourceWeights[k] : 1LL; };
+    if (notes.aggregation == "sum") {
+        long long sum = 0;
+        for (size_t k = 0; k < d.size(); ++k) sum += weight(k) * d[k];
+        line += ", sum " + std::to_string(sum);
+    } else if (notes.aggregation == "leximin" || notes.aggregation == "leximax") {
+        std::vector<std::pair<long long, long long>> runs;  // value, multiplicity
+        for (size_t k = 0; k < d.size(); ++k) runs.emplace_back(d[k], weight(k));
+        if (notes.aggregation == "leximin")
+            std::sort(runs.begin(), runs.end());
+        else
+            std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        line += ", " + notes.aggregation;
+        for (size_t i = 0; i < runs.size();) {
+            long long m = 0;
+            size_t j = i;
+            for (; j < runs.size() && runs[j].first == runs[i].first; ++j) m += runs[j].second;
+            line += " " + std::to_string(runs[i].first);
+            if (m > 1) line += "*" + std::to_string(m);
+            i = j;
+        }
+    }
+    return line + "\n";
+}
+
+// " over variables 1..N, M x 2^k = T over the D declared variables".
+std::string declaredCount(long long count, bool more, int N, int D) {
+    int k = D - N;
+    std::string s = " over variables 1.." + std::to_string(N) + ", " + (more ? "at least " : "") +
+                    std::to_string(count) + " x 2^" + std::to_string(k);
+    if (k < 63 && (count == 0 || count <= (INT64_MAX >> k))) s += " = " + std::to_string(count << k);
+    return s + " over the " + std::to_string(D) + " declared variables";
+}
+
+}  // namespace
+
+long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes) {
     gzFile f = openInput(cnfFile.c_str());
-    Solver S;
+    ResumingSolver S;
     {
         GzInput in(f);
         readCnf(in, S);
@@ -50,25 +218,36 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit) {
     gzclose(f);
     while (S.nVars() < N) S.newVar();
 
+    const bool named = !notes.names.empty();
+    // Over no input variable every distance is 0: no distance line.
+    const bool distances = !notes.aggregation.empty() && N > 0;
+    ProjectedSearch search(S, N);
     long long count = 0;
-    vec<Lit> block;
-    std::string line;
-    bool more = S.okay() && S.solve();
+    std::string line, names;
+    bool more = search.next();
     while (more && (limit == 0 || count < limit)) {
         ++count;
         line = "v";
-        block.clear();
+        names = "c names:";
         for (int v = 0; v < N; ++v) {
             bool holds = S.model[v] == l_True;
             line += holds ? " " : " -";
             line += std::to_string(v + 1);
-            block.push(holds ? ~mkLit(v) : mkLit(v));
+            if (named) {
+                const std::string& name = (size_t)v + 1 < notes.names.size() ? notes.names[(size_t)v + 1] : "";
+                names += holds ? " " : " -";
+                names += name.empty() ? std::to_string(v + 1) : name;
+            }
         }
         line += " 0\n";
+        if (named) line += names + "\n";
+        if (distances) line += distanceLine(S, notes);
         fputs(line.c_str(), stdout);
-        more = S.addClause_(block) && S.solve();
+        more = search.next();
     }
-    printf("c Number of merged models: %s%lld\n", more ? "at least " : "", count);
+    printf("c Number of merged models: %s%lld", more ? "at least " : "", count);
+    if (notes.declaredVariables > N) fputs(declaredCount(count, more, N, notes.declaredVariables).c_str(), stdout);
+    printf("\n");
     fflush(stdout);
     return count;
 }

@@ -78,7 +78,7 @@ void MergingTmp::run() {
     Stopwatch clock;
     int firstVar = limitVar;
     size_t firstClause = setOfHardClauses.size();
-    std::vector<std::vector<int>> setBitVec;
+    setBitVec.clear();
     setBitVec.reserve(selectors.size());
     std::vector<int> lits;
     for (const std::vector<int>& sel : selectors) {

@@ -247,7 +247,7 @@ std::string withoutNewLines(const std::string& out) {
     static const char* const added[] = {
         "c\t\tmodels  : ", "c\t\tshow    : ", "c\t\tverbose : ", "c\t\ttimeout : ", "c stage ", "c write ",
         "c solver run ", "c solver: o ", "v ", "c Number of merged models: ", "c No result CNF to enumerate",
-        "c No merged base to enumerate", "c Compilation time: ",
+        "c No merged base to enumerate", "c Compilation time: ", "c distances ", "c names: ",
     };
     std::string kept;
     for (const std::string& line : lines(out)) {

@@ -7,6 +7,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -47,11 +48,30 @@ class GzInput {
         if (cur >= lim) fill();
     }
 
+    // Bytes consumed so far.
+    uint64_t offset() const { return before + (uint64_t)(cur - buf.data()); }
+    // The line (from 1) of byte `at`, counted only when a message needs it:
+    // the input is read again from its start, so that the reading itself
+    // never counts lines.  0 when the input cannot be read again (a pipe).
+    long lineOf(uint64_t at) {
+        if (gzrewind(in) != 0) return 0;
+        std::vector<char> chunk(1 << 16);
+        long line = 1;
+        while (at > 0) {
+            int got = gzread(in, chunk.data(), (unsigned)std::min<uint64_t>(at, chunk.size()));
+            if (got <= 0) return 0;
+            for (int i = 0; i < got; ++i) line += chunk[(size_t)i] == '\n';
+            at -= (uint64_t)got;
+        }
+        return line;
+    }
+
    private:
     // Moves the unread bytes to the front and reads behind them.
     void fill() {
         size_t kept = (size_t)(lim - cur);
         if (ended) return;
+        before += (uint64_t)(cur - buf.data());
         memmove(buf.data(), cur, kept);
         int got = gzread(in, buf.data() + kept, (unsigned)(bufferSize - kept));
         if (got < 0) {
@@ -75,6 +95,7 @@ class GzInput {
     std::vector<unsigned char> buf;
     const unsigned char* cur;
     const unsigned char* lim;
+    uint64_t before = 0;  // bytes of the input before buf[0]
     bool ended = false;
 };
 
@@ -82,7 +103,7 @@ class GzInput {
 class StringInput {
    public:
     explicit StringInput(const std::string& s)
-        : cur(reinterpret_cast<const unsigned char*>(s.data())), lim(cur + s.size()) {}
+        : start(reinterpret_cast<const unsigned char*>(s.data())), cur(start), lim(cur + s.size()) {}
     int operator*() const { return cur < lim ? *cur : EOF; }
     void operator++() { ++cur; }
 
@@ -91,7 +112,11 @@ class StringInput {
     void lookahead(size_t) {}
     void skipTo(const unsigned char* p) { cur = p; }
 
+    uint64_t offset() const { return (uint64_t)(cur - start); }
+    long lineOf(uint64_t at) const { return 1 + (long)std::count(start, start + at, (unsigned char)'\n'); }
+
    private:
+    const unsigned char* start;
     const unsigned char* cur;
     const unsigned char* lim;
 };

@@ -1,0 +1,337 @@
+// What the reader refuses in weight and name lines (with the line number,
+// plain and gzip input alike), and what -models says beside each model: the
+// distances and the aggregate against the brute-force oracle, the names, the
+// declared but unused variables.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/Oracle.h"
+#include "tests/Support.h"
+
+namespace {
+
+using test::AggregatorKind;
+using test::DistanceKind;
+
+const char* const clasp = "/usr/bin/clasp";
+
+void writeGzip(const std::string& path, const std::string& text) {
+    gzFile gz = gzopen(path.c_str(), "wb1");
+    ASSERT_NE(gz, nullptr);
+    ASSERT_EQ(gzwrite(gz, text.data(), (unsigned)text.size()), (int)text.size());
+    gzclose(gz);
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// ---------------------------------------------------------------------------
+// Malformed weight and name lines
+
+TEST(LineErrors, OneLineWithTheLineNumberInEveryModeAndEncoding) {
+    // Three lines before the faulty one, a clause spanning two of them, so
+    // that the number is that of lines, not of clauses.
+    const std::string head = "p cnf 5 1\n1\n-2 0\ns 1\n";
+    const char* weight = "\"w V W or w [LO HI] W\"";
+    struct Row {
+        const char* line;
+        std::string error;
+    };
+    const Row rows[] = {
+        {"w [2 3 4 5] 1", std::string("expected ']' after HI in ") + weight + ", found '4'"},
+        {"w 2 3 4", std::string("expected the end of the line after W in ") + weight + ", found '4'"},
+        {"w 2", std::string("expected the weight W in ") + weight + ", found the end of the line"},
+        {"w 2\n3", std::string("expected the weight W in ") + weight + ", found the end of the line"},
+        {"w [2 3] 1 ]", std::string("expected the end of the line after W in ") + weight + ", found ']'"},
+        {"w x 3", std::string("expected the variable V in ") + weight + ", found 'x'"},
+        {"w [1 - 2] 3", std::string("expected the variable HI in ") + weight + ", found '-'"},
+        {"w 3 4x", std::string("expected the end of the line after W in ") + weight + ", found 'x'"},
+        {"c name 0 zero", "expected a variable V from 1 to 2147483646 in \"c name V TEXT\", found ' '"},
+        {"c name 2", "expected the name TEXT (one word, not starting with '-') in \"c name V TEXT\", found the end of the line"},
+        {"c name 2 -x", "expected the name TEXT (one word, not starting with '-') in \"c name V TEXT\", found '-'"},
+        {"c name 2 two words", "expected the end of the line after TEXT (one word) in \"c name V TEXT\", found 'w'"},
+        {"c name 2x y", "expected a blank after V in \"c name V TEXT\", found 'x'"},
+    };
+    test::TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        std::string text = head + row.line + "\n2 0\n";
+        test::writeFile(dir.file("in.txt"), text);
+        writeGzip(dir.file("in.gz"), text);
+        const std::string expected = "PARSE ERROR! Line 5: " + row.error + "\n";
+        for (const char* file : {"in.txt", "in.gz"}) {
+            test::RunResult info = test::runVantrel({file, "-info"}, dir.path());
+            EXPECT_EQ(info.status, 3) << file;
+            EXPECT_EQ(info.err, expected) << file;
+            EXPECT_EQ(info.out, "") << file;
+            test::RunResult merge = test::runVantrel({file, "out", "-d", "hamming", "-a", "sum"}, dir.path());
+            EXPECT_EQ(merge.status, 3) << file;
+            EXPECT_EQ(merge.err, expected) << file;
+        }
+    }
+}
+
+TEST(LineErrors, LineNumberBeyondTheFirstBufferOfAGzipFile) {
+    // Past the reader's 1 MiB buffer: the count comes from reading the input
+    // again, across refills, after a clause path that counts nothing.
+    std::string text = "p cnf 3 0\n";
+    const int clauses = 200000;
+    for (int i = 0; i < clauses; ++i) text += "1 -2 3 0\n";
+    text += "w 1 2 3\n";
+    test::TempDir dir;
+    writeGzip(dir.file("big.gz"), text);
+    test::RunResult r = test::runVantrel({"big.gz", "-info"}, dir.path());
+    EXPECT_EQ(r.status, 3);
+    EXPECT_THAT(r.err, ::testing::StartsWith("PARSE ERROR! Line " + std::to_string(clauses + 2) + ": expected the end"));
+}
+
+TEST(LineErrors, WellFormedWeightAndNameLinesReadAsBefore) {
+    // The same instance with weight lines spelt in every accepted way, and
+    // name lines, reads to the same listing as its plain form.
+    const std::string plain = "p cnf 3 1\n1 2 0\ns 1\n-1 0\nw 1 2\nw 2 2\nw 3 0\n";
+    const std::string spelt =
+        "c name 1 alpha\np cnf 3 1\n1 2 0\ns 1\n-1 0\nw\t1 2 \r\nw [ 2 2 ] 2\nc name 3 gamma\nw [3 3]0";
+    test::TempDir dir;
+    test::writeFile(dir.file("plain.txt"), plain);
+    writeGzip(dir.file("spelt.gz"), spelt);
+    test::RunResult a = test::runVantrel({"plain.txt", "-info"}, dir.path());
+    test::RunResult b = test::runVantrel({"spelt.gz", "-info"}, dir.path());
+    EXPECT_EQ(a.status, 0);
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(a.out, b.out);
+    EXPECT_EQ(b.err, "");
+}
+
+// ---------------------------------------------------------------------------
+// Distances and aggregate beside each model
+
+struct Listed {
+    unsigned model = 0;
+    std::vector<int64_t> distances;
+    std::string aggregate;  // what follows the distances: "sum S" or "leximin ..."
+};
+
+// The "v" lines and the "c distances" line after each (after its names line).
+std::vector<Listed> listedWithDistances(const std::string& out, int N, std::string& malformed) {
+    std::vector<Listed> got;
+    std::vector<std::string> ls = lines(out);
+    for (size_t i = 0; i < ls.size(); ++i) {
+        if (ls[i].compare(0, 2, "v ") != 0) continue;
+        Listed l;
+        std::istringstream v(ls[i].substr(2));
+        for (int x = 1, lit; x <= N && (v >> lit); ++x)
+            if (lit > 0) l.model |= 1u << (x - 1);
+        // A names line may come first; without source: "c distances, AGG ...".
+        size_t j = i + 1 < ls.size() && ls[i + 1].compare(0, 9, "c names: ") == 0 ? i + 2 : i + 1;
+        if (j >= ls.size() || ls[j].compare(0, 11, "c distances") != 0) {
+            malformed = ls[i];
+            continue;
+        }
+        std::string rest = ls[j].substr(11);
+        size_t comma = rest.find(", ");
+        std::istringstream d(rest.substr(0, comma));
+        for (int64_t x; d >> x;) l.distances.push_back(x);
+        l.aggregate = comma == std::string::npos ? "" : rest.substr(comma + 2);
+        if (!l.aggregate.empty() && l.aggregate.back() == ' ') l.aggregate.pop_back();
+        got.push_back(l);
+    }
+    return got;
+}
+
+// The aggregate as the listing writes it, from the oracle's distances.
+std::string expectedAggregate(const test::Instance& inst, AggregatorKind a, const std::vector<int64_t>& d) {
+    if (a == AggregatorKind::Sum) {
+        int64_t s = 0;
+        for (size_t k = 0; k < d.size(); ++k) s += inst.sourceWeights[k] * d[k];
+        return "sum " + std::to_string(s);
+    }
+    std::vector<int64_t> sorted;
+    for (size_t k = 0; k < d.size(); ++k) sorted.insert(sorted.end(), (size_t)inst.sourceWeights[k], d[k]);
+    if (a == AggregatorKind::Leximin)
+        std::sort(sorted.begin(), sorted.end());
+    else
+        std::sort(sorted.rbegin(), sorted.rend());
+    std::string s = test::aggregatorWord(a);
+    for (size_t i = 0; i < sorted.size();) {
+        size_t j = i;
+        while (j < sorted.size() && sorted[j] == sorted[i]) ++j;
+        s += " " + std::to_string(sorted[i]);
+        if (j - i > 1) s += "*" + std::to_string(j - i);
+        i = j;
+    }
+    return s;
+}
+
+void distanceRounds(AggregatorKind a, unsigned seed) {
+    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
+    std::mt19937 rng(seed);
+    test::TempDir dir;
+    for (DistanceKind d : {DistanceKind::Hamming, DistanceKind::Drastic})
+        for (int round = 0; round < 5 && !::testing::Test::HasFailure(); ++round) {
+            test::Instance inst = test::randomInstance(rng);
+            if (inst.N == 0) continue;
+            SCOPED_TRACE(std::string(test::distanceWord(d)) + " round " + std::to_string(round) + ":\n" + inst.text());
+            test::writeFile(dir.file("in.txt"), inst.text());
+            test::RunResult r = test::runVantrel({"in.txt", "out", "-d", test::distanceWord(d), "-a",
+                                                  test::aggregatorWord(a), "-path", clasp, "-models", "0"},
+                                                 dir.path());
+            ASSERT_EQ(r.status, 0) << r.err;
+            std::string malformed;
+            std::vector<Listed> got = listedWithDistances(r.out, inst.N, malformed);
+            EXPECT_EQ(malformed, "");
+            test::Merged merged = test::merge(inst, d, a);
+            ASSERT_EQ(got.size(), merged.base.size());
+            for (const Listed& l : got) {
+                SCOPED_TRACE("model " + std::to_string(l.model));
+                std::vector<int64_t> expected;
+                for (size_t k = 0; k < inst.sources.size(); ++k)
+                    expected.push_back(test::distanceToSource(inst, d, l.model, k));
+                EXPECT_EQ(l.distances, expected);
+                EXPECT_EQ(l.aggregate, expectedAggregate(inst, a, expected));
+                if (a == AggregatorKind::Sum) EXPECT_EQ(l.aggregate, "sum " + std::to_string(merged.sum));
+            }
+        }
+}
+
+TEST(ModelDistances, SumMatchesTheOracle) { distanceRounds(AggregatorKind::Sum, 21); }
+TEST(ModelDistances, LeximinMatchesTheOracle) { distanceRounds(AggregatorKind::Leximin, 22); }
+TEST(ModelDistances, LeximaxMatchesTheOracle) { distanceRounds(AggregatorKind::Leximax, 23); }
+
+// ---------------------------------------------------------------------------
+// Names and declared variables
+
+TEST(ModelNotes, NamesUnusedVariablesAndTheCountOverTheDeclaredOnes) {
+    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
+    // Variables 1..3 used, 4..6 declared only; variable 2 has no name and
+    // variable 5 a name that no model shows.  One source: x1 and not x3.
+    const std::string text =
+        "c name 1 pool\nc name 3 car\nc name 5 unused\nc name 1 swim\np cnf 6 1\ns 1\n1 0\n-3 0\nw 2 1\n";
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), text);
+    test::RunResult r = test::runVantrel(
+        {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", clasp, "-models", "0"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "c WARNING! DIMACS header mismatch: wrong number of variables.\n"
+              "c Variables 4..6 are declared but unused: free in every merged model\n");
+    std::vector<std::string> ls = lines(r.out);
+    std::vector<std::string> tail(ls.end() - 7, ls.end());
+    // Variable 2 is free: two models, in either order.
+    std::vector<std::string> first = {"v 1 -2 -3 0", "c names: swim -2 -car", "c distances 0, sum 0"};
+    std::vector<std::string> second = {"v 1 2 -3 0", "c names: swim 2 -car", "c distances 0, sum 0"};
+    if (tail[0] != first[0]) std::swap(first, second);
+    EXPECT_EQ(std::vector<std::string>(tail.begin(), tail.begin() + 3), first);
+    EXPECT_EQ(std::vector<std::string>(tail.begin() + 3, tail.begin() + 6), second);
+    EXPECT_EQ(tail[6], "c Number of merged models: 2 over variables 1..3, 2 x 2^3 = 16 over the 6 declared variables");
+
+    // A limit: both figures are lower bounds.  One declared variable more.
+    test::writeFile(dir.file("in.txt"), "p cnf 4 1\ns 1\n1 0\nw 3 1\n");
+    r = test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "leximin", "-path", clasp, "-models", "1"},
+                         dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(r.err, ::testing::HasSubstr("\nc Variable 4 is declared but unused: free in every merged model\n"));
+    EXPECT_EQ(lines(r.out).back(),
+              "c Number of merged models: at least 1 over variables 1..3, at least 1 x 2^1 = 2 over the 4 declared "
+              "variables");
+    EXPECT_EQ(r.out.find("c names:"), std::string::npos) << "no name line in the file: no names line";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The shipped examples: their merged bases, worked out from the definitions
+// and checked here against both the program and the oracle.
+
+namespace examples {
+
+test::Instance council() {
+    test::Instance i;
+    i.N = 3;
+    i.integrity = {{-1, -2, -3}};
+    i.sources = {{{1}, {2}, {3}}, {{1}, {2}, {3}}, {{-1}, {-2}, {-3}}, {{-1}, {2}, {3}}};
+    i.sourceWeights = {1, 1, 1, 1};
+    i.variableWeights = {1, 1, 1};
+    return i;
+}
+
+test::Instance majority() {
+    test::Instance i;
+    i.N = 2;
+    i.sources = {{{1}, {2}}, {{1}, {2}}, {{-1}, {2}}};
+    i.sourceWeights = {1, 1, 1};
+    i.variableWeights = {1, 1};
+    return i;
+}
+
+test::Instance weighted() {
+    test::Instance i;
+    i.N = 2;
+    i.sources = {{{1}, {2}}, {{-1}, {-2}}};
+    i.sourceWeights = {2, 1};
+    i.variableWeights = {1, 3};
+    return i;
+}
+
+}  // namespace examples
+
+TEST(ShippedExamples, MergedBasesOfEveryOperator) {
+    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
+    using A = AggregatorKind;
+    using D = DistanceKind;
+    // Interpretations as masks, bit v-1 for variable v: council 0b110 is
+    // tennis and parking without the pool.
+    struct Row {
+        const char* file;
+        test::Instance (*instance)();
+        D d;
+        A a;
+        std::set<unsigned> base;
+    };
+    const Row rows[] = {
+        {"examples/council.txt", examples::council, D::Hamming, A::Sum, {0b110}},
+        {"examples/council.txt", examples::council, D::Hamming, A::Leximin, {0b110}},
+        {"examples/council.txt", examples::council, D::Hamming, A::Leximax, {0b110}},
+        {"examples/council.txt", examples::council, D::Drastic, A::Sum, {0b110, 0b000}},
+        {"examples/council.txt", examples::council, D::Drastic, A::Leximin, {0b110, 0b000}},
+        {"examples/council.txt", examples::council, D::Drastic, A::Leximax, {0b110, 0b000}},
+        {"examples/majority.txt", examples::majority, D::Hamming, A::Sum, {0b11}},
+        {"examples/majority.txt", examples::majority, D::Hamming, A::Leximin, {0b11}},
+        {"examples/majority.txt", examples::majority, D::Hamming, A::Leximax, {0b11}},
+        {"examples/majority.txt", examples::majority, D::Drastic, A::Sum, {0b11}},
+        {"examples/weighted.txt", examples::weighted, D::Hamming, A::Sum, {0b11}},
+        {"examples/weighted.txt", examples::weighted, D::Hamming, A::Leximin, {0b11}},
+        {"examples/weighted.txt", examples::weighted, D::Hamming, A::Leximax, {0b10}},
+        {"examples/weighted.txt", examples::weighted, D::Drastic, A::Sum, {0b11}},
+        {"examples/weighted.txt", examples::weighted, D::Drastic, A::Leximax, {0b11}},
+    };
+    test::TempDir dir;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.file) + " " + test::distanceWord(row.d) + " " + test::aggregatorWord(row.a));
+        EXPECT_EQ(test::merge(row.instance(), row.d, row.a).base, row.base) << "the oracle disagrees";
+        test::writeFile(dir.file("in.txt"), test::readFile(test::sourcePath(row.file)));
+        test::RunResult r = test::runVantrel({"in.txt", "out", "-d", test::distanceWord(row.d), "-a",
+                                              test::aggregatorWord(row.a), "-path", clasp, "-models", "0"},
+                                             dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        std::string malformed;
+        std::set<unsigned> got;
+        for (const Listed& l : listedWithDistances(r.out, row.instance().N, malformed)) got.insert(l.model);
+        EXPECT_EQ(malformed, "");
+        EXPECT_EQ(got, row.base);
+        EXPECT_THAT(r.out, ::testing::HasSubstr("\nc names: "));
+    }
+}
