@@ -66,11 +66,12 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
 // What the listing shows beside each model: the distances read from the
 // frame's bit vectors, the aggregate, the names of the input variables.
 static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& weightSource, const char* aggregation,
-                             const InstanceNotes& instance, int N) {
+                             int power, const InstanceNotes& instance, int N) {
     ModelNotes notes;
     notes.distanceBits = merging.distanceBits();
     notes.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
     notes.aggregation = aggregation;
+    notes.power = power;
     notes.declaredVariables = instance.declaredVariables;
     if (!instance.names.empty()) {
         notes.names.assign((size_t)N + 1, "");
@@ -133,7 +134,7 @@ static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& 
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
     if (options.models >= 0)
         listModels(argv[2], N, solver, !lexico, options.models,
-                   modelNotes(*merging, weightSource, aggregatorWord, instanceNotes, N));
+                   modelNotes(*merging, weightSource, aggregatorWord, power, instanceNotes, N));
     delete merging;
     delete a;  // released only now that nothing can use them (exit unwinds nothing)
     delete d;

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 
 #include "core/Dimacs.h"
 #include "minisat/core/Solver.h"
@@ -164,19 +165,57 @@ long long bitValue(const Solver& S, const std::vector<int>& bits) {
     return value;
 }
 
-// "c distances d1 .. dn, AGG A" for the model of S.
-std::string distanceLine(const Solver& S, const ModelNotes& notes) {
-    std::string line = "c distances";
-    std::vector<long long> d;
-    for (const std::vector<int>& bits : notes.distanceBits) {
-        d.push_back(bitValue(S, bits));
-        line += " " + std::to_string(d.back());
+// In a max-merged result the bound only caps every weighted distance: the
+// copy of a source other than the farthest may sit farther from the model
+// than the source's nearest model, so its bits overstate the distance.  The
+// least value is found on a second solver over the same CNF: the model's
+// input literals are assumed, and the bit vector is lowered from its most
+// significant bit down, each bit kept at 0 when the rest still has a model.
+class LeastDistances {
+   public:
+    LeastDistances(const std::string& cnfFile, int N) : N(N) {
+        gzFile f = openInput(cnfFile.c_str());
+        GzInput in(f);
+        readCnf(in, S);
+        gzclose(f);
+        while (S.nVars() < N) S.newVar();
     }
+
+    long long of(const Solver& found, const std::vector<int>& bits) {
+        vec<Lit> assumps;
+        for (int v = 0; v < N; ++v) assumps.push(mkLit(v, found.model[v] != l_True));
+        long long value = 0;
+        for (size_t j = std::min<size_t>(bits.size(), 63); j-- > 0;) {
+            int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
+            if (v >= S.nVars()) continue;  // never mentioned: false
+            Lit zero = mkLit(v, bits[j] > 0);  // the bit's literal false
+            assumps.push(zero);
+            if (!S.solve(assumps)) {
+                assumps.last() = ~zero;
+                value |= 1LL << j;
+            }
+        }
+        return value;
+    }
+
+   private:
+    int N;
+    Solver S;
+};
+
+// "c distances d1 .. dn, AGG A" for the distances d of a model.
+std::string distanceLine(const std::vector<long long>& d, const ModelNotes& notes) {
+    std::string line = "c distances";
+    for (long long dk : d) line += " " + std::to_string(dk);
     auto weight = [&](size_t k) { return k < notes.sourceWeights.size() ? (long long)notes.sourceWeights[k] : 1LL; };
-    if (notes.aggregation == "sum") {
-        long long sum = 0;
-        for (size_t k = 0; k < d.size(); ++k) sum += weight(k) * d[k];
-        line += ", sum " + std::to_string(sum);
+    if (notes.aggregation == "sum" || notes.aggregation == "max" || notes.aggregation == "psum") {
+        long long value = 0;
+        for (size_t k = 0; k < d.size(); ++k) {
+            long long term = weight(k);
+            for (int p = 0; p < (notes.aggregation == "psum" ? notes.power : 1); ++p) term *= d[k];
+            value = notes.aggregation == "max" ? std::max(value, term) : value + term;
+        }
+        line += ", " + notes.aggregation + " " + std::to_string(value);
     } else if (notes.aggregation == "leximin" || notes.aggregation == "leximax") {
         std::vector<std::pair<long long, long long>> runs;  // value, multiplicity
         for (size_t k = 0; k < d.size(); ++k) runs.emplace_back(d[k], weight(k));
@@ -221,6 +260,9 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     const bool named = !notes.names.empty();
     // Over no input variable every distance is 0: no distance line.
     const bool distances = !notes.aggregation.empty() && N > 0;
+    std::unique_ptr<LeastDistances> least;
+    if (distances && notes.aggregation == "max") least.reset(new LeastDistances(cnfFile, N));
+    std::vector<long long> d;
     ProjectedSearch search(S, N);
     long long count = 0;
     std::string line, names;
@@ -241,7 +283,12 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
         }
         line += " 0\n";
         if (named) line += names + "\n";
-        if (distances) line += distanceLine(S, notes);
+        if (distances) {
+            d.clear();
+            for (const std::vector<int>& bits : notes.distanceBits)
+                d.push_back(least ? least->of(S, bits) : bitValue(S, bits));
+            line += distanceLine(d, notes);
+        }
         fputs(line.c_str(), stdout);
         more = search.next();
     }

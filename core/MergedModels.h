@@ -20,9 +20,10 @@ struct ModelNotes {
     // distance of the model to its source.
     std::vector<std::vector<int>> distanceBits;
     std::vector<int> sourceWeights;  // one per source
-    // "sum", "leximin" or "leximax" adds the aggregate to the distances;
-    // another word, the distances alone; empty: no distance line.
+    // "sum", "max", "psum", "leximin" or "leximax" adds the aggregate to the
+    // distances; another word, the distances alone; empty: no distance line.
     std::string aggregation;
+    int power = 2;  // of "psum"
     // names[v], v = 1..N: the name of variable v ("" when it has none); an
     // empty vector: no names line.
     std::vector<std::string> names;

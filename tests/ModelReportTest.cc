@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <cmath>
 #include <vector>
 
 #include "tests/Oracle.h"
@@ -22,7 +23,7 @@ namespace {
 using test::AggregatorKind;
 using test::DistanceKind;
 
-const char* const clasp = "/usr/bin/clasp";
+const std::string& solver = test::exactMaxSat();
 
 void writeGzip(const std::string& path, const std::string& text) {
     gzFile gz = gzopen(path.c_str(), "wb1");
@@ -152,11 +153,14 @@ std::vector<Listed> listedWithDistances(const std::string& out, int N, std::stri
 }
 
 // The aggregate as the listing writes it, from the oracle's distances.
-std::string expectedAggregate(const test::Instance& inst, AggregatorKind a, const std::vector<int64_t>& d) {
-    if (a == AggregatorKind::Sum) {
+std::string expectedAggregate(const test::Instance& inst, AggregatorKind a, int power, const std::vector<int64_t>& d) {
+    if (a == AggregatorKind::Sum || a == AggregatorKind::Max || a == AggregatorKind::Psum) {
         int64_t s = 0;
-        for (size_t k = 0; k < d.size(); ++k) s += inst.sourceWeights[k] * d[k];
-        return "sum " + std::to_string(s);
+        for (size_t k = 0; k < d.size(); ++k) {
+            int64_t term = inst.sourceWeights[k] * (a == AggregatorKind::Psum ? (int64_t)std::pow(d[k], power) : d[k]);
+            s = a == AggregatorKind::Max ? std::max(s, term) : s + term;
+        }
+        return std::string(test::aggregatorWord(a)) + " " + std::to_string(s);
     }
     std::vector<int64_t> sorted;
     for (size_t k = 0; k < d.size(); ++k) sorted.insert(sorted.end(), (size_t)inst.sourceWeights[k], d[k]);
@@ -175,9 +179,23 @@ std::string expectedAggregate(const test::Instance& inst, AggregatorKind a, cons
     return s;
 }
 
-void distanceRounds(AggregatorKind a, unsigned seed) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
-    std::mt19937 rng(seed);
+struct DistanceRounds {
+    AggregatorKind a;
+    int power;
+    unsigned seed;
+    const char* name;
+};
+void PrintTo(const DistanceRounds& r, std::ostream* os) { *os << r.name; }
+
+class ModelDistances : public ::testing::TestWithParam<DistanceRounds> {};
+
+// Max takes the distances by a least descent on the result (its bits only
+// bound them); the others read the bits.  Either way they must be the
+// distances of the definition.
+TEST_P(ModelDistances, MatchTheOracle) {
+    const AggregatorKind a = GetParam().a;
+    const int power = GetParam().power;
+    std::mt19937 rng(GetParam().seed);
     test::TempDir dir;
     for (DistanceKind d : {DistanceKind::Hamming, DistanceKind::Drastic})
         for (int round = 0; round < 5 && !::testing::Test::HasFailure(); ++round) {
@@ -185,14 +203,15 @@ void distanceRounds(AggregatorKind a, unsigned seed) {
             if (inst.N == 0) continue;
             SCOPED_TRACE(std::string(test::distanceWord(d)) + " round " + std::to_string(round) + ":\n" + inst.text());
             test::writeFile(dir.file("in.txt"), inst.text());
-            test::RunResult r = test::runVantrel({"in.txt", "out", "-d", test::distanceWord(d), "-a",
-                                                  test::aggregatorWord(a), "-path", clasp, "-models", "0"},
-                                                 dir.path());
+            std::vector<std::string> args = {"in.txt", "out", "-d", test::distanceWord(d), "-a",
+                                             test::aggregatorWord(a), "-path", solver, "-models", "0"};
+            if (a == AggregatorKind::Psum) args.insert(args.end(), {"-power", std::to_string(power)});
+            test::RunResult r = test::runVantrel(args, dir.path());
             ASSERT_EQ(r.status, 0) << r.err;
             std::string malformed;
             std::vector<Listed> got = listedWithDistances(r.out, inst.N, malformed);
             EXPECT_EQ(malformed, "");
-            test::Merged merged = test::merge(inst, d, a);
+            test::Merged merged = test::merge(inst, d, a, power);
             ASSERT_EQ(got.size(), merged.base.size());
             for (const Listed& l : got) {
                 SCOPED_TRACE("model " + std::to_string(l.model));
@@ -200,21 +219,45 @@ void distanceRounds(AggregatorKind a, unsigned seed) {
                 for (size_t k = 0; k < inst.sources.size(); ++k)
                     expected.push_back(test::distanceToSource(inst, d, l.model, k));
                 EXPECT_EQ(l.distances, expected);
-                EXPECT_EQ(l.aggregate, expectedAggregate(inst, a, expected));
-                if (a == AggregatorKind::Sum) EXPECT_EQ(l.aggregate, "sum " + std::to_string(merged.sum));
+                EXPECT_EQ(l.aggregate, expectedAggregate(inst, a, power, expected));
+                if (a == AggregatorKind::Sum || a == AggregatorKind::Max || a == AggregatorKind::Psum)
+                    EXPECT_EQ(l.aggregate, std::string(test::aggregatorWord(a)) + " " + std::to_string(merged.sum));
             }
         }
 }
 
-TEST(ModelDistances, SumMatchesTheOracle) { distanceRounds(AggregatorKind::Sum, 21); }
-TEST(ModelDistances, LeximinMatchesTheOracle) { distanceRounds(AggregatorKind::Leximin, 22); }
-TEST(ModelDistances, LeximaxMatchesTheOracle) { distanceRounds(AggregatorKind::Leximax, 23); }
+const DistanceRounds distanceRounds[] = {
+    {AggregatorKind::Sum, 2, 21, "sum"},         {AggregatorKind::Leximin, 2, 22, "leximin"},
+    {AggregatorKind::Leximax, 2, 23, "leximax"}, {AggregatorKind::Max, 2, 24, "max"},
+    {AggregatorKind::Psum, 3, 25, "psum_3"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, ModelDistances, ::testing::ValuesIn(distanceRounds), test::ByName());
+
+// Max bounds every weighted distance by the optimum, so a copy of a near
+// source may sit anywhere within the bound: here the third source holds every
+// model but 000, and its copies may drift up to distance 2 while the true
+// distance of each merged model to it is 0.
+TEST(ModelDistances, MaxShowsTheLeastDistancesNotTheBound) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), "p cnf 3 3\ns 1\n1 0\n2 0\n3 0\ns 1\n-1 0\n-2 0\n-3 0\ns 1\n1 2 3 0\n");
+    test::RunResult r = test::runVantrel(
+        {"in.txt", "out", "-d", "hamming", "-a", "max", "-path", solver, "-models", "0"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string malformed;
+    std::vector<Listed> got = listedWithDistances(r.out, 3, malformed);
+    EXPECT_EQ(malformed, "");
+    ASSERT_EQ(got.size(), 6u);  // one or two variables true
+    for (const Listed& l : got) {
+        int ones = __builtin_popcount(l.model);
+        EXPECT_EQ(l.distances, (std::vector<int64_t>{3 - ones, ones, 0})) << "model " << l.model;
+        EXPECT_EQ(l.aggregate, "max 2");
+    }
+}
 
 // ---------------------------------------------------------------------------
 // Names and declared variables
 
 TEST(ModelNotes, NamesUnusedVariablesAndTheCountOverTheDeclaredOnes) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     // Variables 1..3 used, 4..6 declared only; variable 2 has no name and
     // variable 5 a name that no model shows.  One source: x1 and not x3.
     const std::string text =
@@ -222,7 +265,7 @@ TEST(ModelNotes, NamesUnusedVariablesAndTheCountOverTheDeclaredOnes) {
     test::TempDir dir;
     test::writeFile(dir.file("in.txt"), text);
     test::RunResult r = test::runVantrel(
-        {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", clasp, "-models", "0"}, dir.path());
+        {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-models", "0"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
               "c WARNING! DIMACS header mismatch: wrong number of variables.\n"
@@ -239,7 +282,7 @@ TEST(ModelNotes, NamesUnusedVariablesAndTheCountOverTheDeclaredOnes) {
 
     // A limit: both figures are lower bounds.  One declared variable more.
     test::writeFile(dir.file("in.txt"), "p cnf 4 1\ns 1\n1 0\nw 3 1\n");
-    r = test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "leximin", "-path", clasp, "-models", "1"},
+    r = test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "leximin", "-path", solver, "-models", "1"},
                          dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_THAT(r.err, ::testing::HasSubstr("\nc Variable 4 is declared but unused: free in every merged model\n"));
@@ -288,7 +331,6 @@ test::Instance weighted() {
 }  // namespace examples
 
 TEST(ShippedExamples, MergedBasesOfEveryOperator) {
-    if (access(clasp, X_OK) != 0) GTEST_SKIP() << "clasp is not installed";
     using A = AggregatorKind;
     using D = DistanceKind;
     // Interpretations as masks, bit v-1 for variable v: council 0b110 is
@@ -323,7 +365,7 @@ TEST(ShippedExamples, MergedBasesOfEveryOperator) {
         EXPECT_EQ(test::merge(row.instance(), row.d, row.a).base, row.base) << "the oracle disagrees";
         test::writeFile(dir.file("in.txt"), test::readFile(test::sourcePath(row.file)));
         test::RunResult r = test::runVantrel({"in.txt", "out", "-d", test::distanceWord(row.d), "-a",
-                                              test::aggregatorWord(row.a), "-path", clasp, "-models", "0"},
+                                              test::aggregatorWord(row.a), "-path", solver, "-models", "0"},
                                              dir.path());
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
