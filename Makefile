@@ -1,4 +1,4 @@
-# make        build into build/
+# make        build into build/ (make build-debug: a debug build into build-debug/)
 # make test   install what is missing, build, run the suite (release and ASan/UBSan)
 # make run    merge a shipped example with clasp (scripts/clasp-maxsat)
 # make bench  build, then time a whole compilation stage by stage against cat
@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 FUZZ_TIME ?= 300
 FUZZ_TARGETS = fuzz_sources fuzz_cnf fuzz_solver_output fuzz_merge
 
-.PHONY: all deps build build-asan build-fuzz test fuzz run bench bench-solvers bench-models clean
+.PHONY: all deps build build-debug build-asan build-fuzz test fuzz run bench bench-solvers bench-models clean
 
 all: build
 
@@ -20,6 +20,10 @@ deps:
 build:
 	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build build -j $(JOBS)
+
+build-debug:
+	@cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	@cmake --build build-debug -j $(JOBS)
 
 build-asan:
 	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=ON >/dev/null
@@ -54,4 +58,4 @@ run: deps build
 	@head -n 12 /tmp/vantrel-agents.cnf
 
 clean:
-	rm -rf build build-asan build-fuzz
+	rm -rf build build-debug build-asan build-fuzz

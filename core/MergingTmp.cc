@@ -41,6 +41,8 @@ MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src,
     setOfHardClauses.reserve(nbClauses, nbLits);
 
     // Entry 0 keeps its variables; source k moves up by k*N.
+    // NOTE: the counter serves as the copy shift here (0, N, 2N, ... as the
+    // entries go by); it only becomes the next free variable after the loop.
     for (const ClauseSet& db : sources) {
         for (ClauseSet::Clause cl : db) {
             setOfHardClauses.open();

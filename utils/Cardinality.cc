@@ -106,10 +106,12 @@ struct CounterBuild {
         } else {
             pc.halfAdder(R(0), L(0), O(0), freshVar(idxVar), cls, s);
             for (size_t i = 1; i + 1 < len; ++i) {
+                // NOTE: the carry in is read back from the counter: it is the
+                // variable the previous adder just took (idxVar - 1).
                 int currentCarry = idxVar - 1;
                 pc.fullAdder(currentCarry, R(i), L(i), O(i), freshVar(idxVar), cls, s);
             }
-            int k = idxVar - 1;
+            int k = idxVar - 1;  // NOTE: the last carry, read back from the counter too
             if (nbBits > len) {
                 pc.fullAdder(k, R(len - 1), L(len - 1), O(nbBits - 2), O(nbBits - 1), cls, s);
             } else {
