@@ -53,8 +53,8 @@ struct LexicoEncoding {
 
 class AgregatorLexico : public Agregator {
    public:
-    AgregatorLexico(const RunOptions& options, int nbInputVariables, bool lexMin)
-        : Agregator(options, nbInputVariables), lexMin(lexMin) {}
+    AgregatorLexico(const RunOptions& options, int nbInputVariables, bool _lexMin)
+        : Agregator(options, nbInputVariables), lexMin(_lexMin) {}
 
     void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
                   const char* solver, const char* outputBase, int& limitVar, bool compile) override;

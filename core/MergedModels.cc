@@ -101,7 +101,7 @@ class ResumingSolver : public Solver {
 // The depth-first search over the input variables 0..N-1 (solver indices).
 class ProjectedSearch {
    public:
-    ProjectedSearch(ResumingSolver& S, int N) : S(S), N(N) {}
+    ProjectedSearch(ResumingSolver& solver, int nbInput) : S(solver), N(nbInput) {}
 
     // The next model (left in S.model), false when there is none.
     bool next() {
@@ -173,7 +173,7 @@ long long bitValue(const Solver& S, const std::vector<int>& bits) {
 // significant bit down, each bit kept at 0 when the rest still has a model.
 class LeastDistances {
    public:
-    LeastDistances(const std::string& cnfFile, int N) : N(N) {
+    LeastDistances(const std::string& cnfFile, int nbInput) : N(nbInput) {
         gzFile f = openInput(cnfFile.c_str());
         GzInput in(f);
         readCnf(in, S);

@@ -25,8 +25,8 @@ class ProblemWriter {
     // With the option show every CNF opens with the projection on the input
     // variables 1 .. `nbInputVariables`; with verbose every file written is
     // reported.
-    ProblemWriter(const RunOptions& options, int nbInputVariables)
-        : show(options.show), verbose(options.verbose), nbInputVariables(nbInputVariables) {}
+    ProblemWriter(const RunOptions& options, int _nbInputVariables)
+        : show(options.show), verbose(options.verbose), nbInputVariables(_nbInputVariables) {}
 
     // What the last file of a series of WCNF problems holds (see writeWcnf).
     struct WcnfTrace {

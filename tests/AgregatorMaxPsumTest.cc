@@ -224,12 +224,12 @@ TEST(AgregatorMaxPsum, WeightLimits) {
         test::TempDir dir;
         std::string base = dir.file("out");
         test::RunResult r = test::inChild([&] {
-            std::vector<std::vector<int>> bits{row.bits};
+            std::vector<std::vector<int>> rowBits{row.bits};
             std::vector<int> weights{row.weight};
             ClauseSet clauses;
             int limitVar = 63;
             std::unique_ptr<Agregator> a(row.max ? (Agregator*)new AgregatorMax(RunOptions(), 0) : new AgregatorPsum(RunOptions(), 0, 2));
-            a->agregate(bits, weights, clauses, nullptr, base.c_str(), limitVar, true);
+            a->agregate(rowBits, weights, clauses, nullptr, base.c_str(), limitVar, true);
         });
         if (row.message == nullptr) {
             EXPECT_EQ(r.status, 0) << r.err;

@@ -86,14 +86,14 @@ struct AgregateRun {
     std::set<unsigned> models;
 };
 
-AgregateRun aggregate(const Instance& t, bool lexMin, const char* solver, const std::string& base) {
+AgregateRun aggregate(const Instance& t, bool lexMin, const char* solverPath, const std::string& base) {
     ClauseSet cls;
     for (const std::vector<int>& c : t.constraint) cls.add(0, c);
     std::vector<std::vector<int>> bvs = t.bitVectors();
     std::vector<int> weights = t.weights;
     int limitVar = t.nbVars + 1;
     testing::internal::CaptureStdout();
-    AgregatorLexico(RunOptions(), 0, lexMin).agregate(bvs, weights, cls, solver, base.c_str(), limitVar, true);
+    AgregatorLexico(RunOptions(), 0, lexMin).agregate(bvs, weights, cls, solverPath, base.c_str(), limitVar, true);
     fflush(stdout);
     AgregateRun r;
     r.out = testing::internal::GetCapturedStdout();

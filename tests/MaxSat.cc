@@ -66,7 +66,7 @@ Lit lit(int l) { return mkLit(std::abs(l) - 1, l < 0); }
 // clause costs its weight in every model.
 class BranchAndBound {
    public:
-    BranchAndBound(const Wcnf& w, const std::function<void(Weight)>& improved) : improved(improved) {
+    BranchAndBound(const Wcnf& w, const std::function<void(Weight)>& onImproved) : improved(onImproved) {
         while (S.nVars() < w.nbVar) S.newVar();
         std::vector<std::pair<Weight, Lit>> softs;
         for (size_t i = 0; i < w.clauses.size(); ++i) {

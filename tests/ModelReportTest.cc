@@ -220,8 +220,9 @@ TEST_P(ModelDistances, MatchTheOracle) {
                     expected.push_back(test::distanceToSource(inst, d, l.model, k));
                 EXPECT_EQ(l.distances, expected);
                 EXPECT_EQ(l.aggregate, expectedAggregate(inst, a, power, expected));
-                if (a == AggregatorKind::Sum || a == AggregatorKind::Max || a == AggregatorKind::Psum)
+                if (a == AggregatorKind::Sum || a == AggregatorKind::Max || a == AggregatorKind::Psum) {
                     EXPECT_EQ(l.aggregate, std::string(test::aggregatorWord(a)) + " " + std::to_string(merged.sum));
+                }
             }
         }
 }

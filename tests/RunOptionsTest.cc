@@ -441,16 +441,16 @@ TEST(TimeoutOption, StopsTheSolverAndEverythingItStarted) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         test::TempDir dir;
-        std::string solver = dir.file("solver.sh");
-        test::writeScript(solver, row.script);
+        std::string script = dir.file("solver.sh");
+        test::writeScript(script, row.script);
         test::writeFile(dir.file("in.txt"), test::readFile(test::sourcePath("examples/agents.txt")));
         test::RunResult r = test::runVantrel(
-            {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-timeout", "1"}, dir.path());
+            {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", script, "-timeout", "1"}, dir.path());
         EXPECT_EQ(r.status, 2);
         EXPECT_THAT(r.err, ::testing::HasSubstr("c The solver ran out of its 1 s: stopped\n"));
         EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
 
-        std::vector<std::string> pids = lines(test::readFile(solver + ".pids"));
+        std::vector<std::string> pids = lines(test::readFile(script + ".pids"));
         ASSERT_EQ(pids.size(), 2u);
         for (const std::string& p : pids) {
             pid_t pid = (pid_t)std::stol(p);

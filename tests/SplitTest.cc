@@ -270,9 +270,9 @@ TEST_P(SplitProperties, HoldForEveryRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Matrix, SplitProperties, ::testing::Combine(::testing::Range(0, 5), ::testing::Range(0, 6)),
-                         [](const auto& info) {
-                             const Params& p = paramSets[std::get<1>(info.param)];
-                             return std::string(formulas()[std::get<0>(info.param)].name) + "_" +
+                         [](const auto& testInfo) {
+                             const Params& p = paramSets[std::get<1>(testInfo.param)];
+                             return std::string(formulas()[std::get<0>(testInfo.param)].name) + "_" +
                                     std::to_string(p.pMu) + "_" + std::to_string(p.pDb) + "_" +
                                     std::to_string(p.k) + "_" + std::to_string(p.r);
                          });
