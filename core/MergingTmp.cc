@@ -71,7 +71,7 @@ MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src,
     a = _a;
     // The frame's own part: the copies and the selectors with their linking
     // clauses (the copied clauses are those read).
-    if (options.verbose) reportStage("frame", limitVar - 1 - N, 2 * (size_t)n * N, clock.seconds());
+    stageDone(options, "frame", limitVar - 1 - N, 2 * (size_t)n * N, clock.seconds());
 }
 
 void MergingTmp::run() {
@@ -90,16 +90,16 @@ void MergingTmp::run() {
         for (int v = 1; v <= nbVar; ++v) lits.push_back(-sel[v]);
         d->encodeDistance(lits, tmpWeight, setOfHardClauses, limitVar, setBitVec.back());
     }
-    if (options.verbose) {
-        reportStage("distances", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
-        clock = Stopwatch();
-        firstVar = limitVar;
-        firstClause = setOfHardClauses.size();
-    }
+    stageDone(options, "distances", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
+    clock = Stopwatch();
+    firstVar = limitVar;
+    firstClause = setOfHardClauses.size();
     std::vector<int> wc(weightSource.begin() + 1, weightSource.end());
+    // Hard clauses without model: the part to blame is named.
+    a->setInstanceParts(&sources);
     a->agregate(setBitVec, wc, setOfHardClauses, solver, nameFile.c_str(), limitVar, true);
-    if (options.verbose)
-        reportStage("aggregator", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
+    a->reportOptimum();
+    stageDone(options, "aggregator", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
 }
 
 }  // namespace Minisat
