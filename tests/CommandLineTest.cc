@@ -80,7 +80,9 @@ TEST_P(CommandLine, StatusAndMessages) {
     EXPECT_NE(r.out.find(c.outHas), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
     // A usage failure prints nothing on standard output, not even the options.
-    if (c.status == 64) EXPECT_EQ(r.out, "");
+    if (c.status == 64) {
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(cliCases), test::ByName());
