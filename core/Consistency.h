@@ -1,9 +1,10 @@
 // Which part of an instance has no model.  A consistent integrity
 // constraint and consistent sources always give hard clauses with a model:
 // each source lives on its own copy of the variables, tied to the merged
-// interpretation only through selectors that may all be false.  So the parts
-// are checked alone, with MiniSat, before anything is encoded, and the first
-// part without model is named.
+// interpretation only through selectors that may all be false.  So when the
+// hard clauses turn out to have no model (the solver finds none, or, for a
+// run that needs no solver, at once), the parts are checked alone with
+// MiniSat and the first part without model is named.
 #ifndef vantrel_core_Consistency_h
 #define vantrel_core_Consistency_h
 
