@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Report.h"
+#include "core/SolverLowerBound.h"
 #include "core/SolverOutput.h"
 #include "core/SolverProcess.h"
 #include "utils/Fatal.h"
@@ -32,12 +34,57 @@ static void explain(const char* fmt, ...) {
     va_end(args);
 }
 
+void Agregator::printWcnfFormula(const std::string& fileName, int headerVars, const std::vector<int>& softClauses,
+                                 const std::vector<Weight>& weightSoftClauses, const ClauseSet& hard,
+                                 WcnfTrace* trace) const {
+    writer.writeWcnf(fileName, headerVars, softClauses, weightSoftClauses, hard, trace);
+    if (Report* r = Report::current()) r->file("wcnf", fileName);
+}
+
+void Agregator::printCnfFormula(const std::string& fileName, int headerVars, const ClauseSet& hard) const {
+    writer.writeCnf(fileName, headerVars, hard);
+    if (Report* r = Report::current()) {
+        r->file("cnf", fileName);
+        r->result(headerVars, hard.size());
+    }
+}
+
+// The solver run as the JSON report keeps it, from the filtered output, the
+// lower bounds seen and the way the run ended.
+static SolverRunRecord runRecord(const char* solver, const std::string& wcnf, double seconds,
+                                 const SolverOutputFilter& out, const LowerBoundScanner& bounds,
+                                 const SolverExit& run, const OptimVerdict* verdict, SolverRunRecord record) {
+    record.solver = solver;
+    record.problem = wcnf;
+    record.seconds = seconds;
+    record.statusLine = out.status();
+    record.signal = run.kind == SolverExit::Kind::Ran ? run.killedBy : 0;
+    record.hasBestCost = out.hasCost();
+    record.bestCost = out.cost();
+    record.hasLowerBound = bounds.found();
+    record.lowerBound = bounds.bound();
+    if (run.kind == SolverExit::Kind::TimedOut)
+        record.verdict = "timeout";
+    else if (verdict != nullptr && verdict->found)
+        record.verdict = "optimum";
+    else if (verdict != nullptr && out.status() == "s UNSATISFIABLE")
+        record.verdict = "unsatisfiable";
+    else
+        record.verdict = "failed";
+    if (verdict != nullptr && verdict->found) {
+        record.hasOptimum = true;
+        record.optimum = verdict->optimum;
+    }
+    return record;
+}
+
 Weight Agregator::computeOptim(const char* solver, const std::string& outputBase,
                                const std::vector<int>& softClauses) {
     const OutputNames names(outputBase);
     const std::string& wcnf = names.wcnf;
     const std::string& opt = names.opt;
     const std::string command = std::string(solver) + " " + wcnf;
+    Report* report = Report::current();
 
     int optFd = ::open(opt.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (optFd < 0) {
@@ -46,14 +93,32 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     }
     SolverOutputFilter out;
     out.watch(softClauses);
-    if (runOptions.verbose) out.onCost([](int64_t cost) { reportSolverCost((long long)cost); });
+    SolverRunRecord record;
+    LowerBoundScanner bounds;
+    const bool verbose = runOptions.verbose;
+    if (verbose || report != nullptr)
+        out.onCost([verbose, &record](int64_t cost) {
+            if (verbose) reportSolverCost((long long)cost);
+            record.addCost(cost);
+        });
+    if (report != nullptr) out.onChunk([&bounds](const char* data, size_t n) { bounds.feed(data, n); });
     Stopwatch clock;
     SolverExit run = runSolver(solver, wcnf, out, optFd, runOptions.timeout);
-    if (runOptions.verbose) reportSolverRun(++nbSolverRuns, clock.seconds());
+    const double seconds = clock.seconds();
+    bounds.finish();
+    if (runOptions.verbose) reportSolverRun(++nbSolverRuns, seconds);
     if (::close(optFd) != 0 && run.kind == SolverExit::Kind::Ran) {
         run.kind = SolverExit::Kind::Failed;
         run.error = errno;
         run.what = "close";
+    }
+    OptimVerdict verdict;
+    if (run.kind == SolverExit::Kind::Ran) verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty());
+    if (report != nullptr) {
+        report->solverRun(runRecord(solver, wcnf, seconds, out, bounds, run,
+                                    run.kind == SolverExit::Kind::Ran ? &verdict : nullptr, std::move(record)));
+        if (run.kind == SolverExit::Kind::TimedOut) report->timedOut();
+        if (run.kind == SolverExit::Kind::Ran) report->file("opt", opt);
     }
 
     if (run.kind == SolverExit::Kind::TimedOut)
@@ -70,7 +135,6 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
         explain("c Could not run the solver %s: %s\n", solver, strerror(run.error));
         fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
     }
-    OptimVerdict verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty());
     if (!verdict.found) {
         explain("c %s\n", verdict.reason.c_str());
         fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());

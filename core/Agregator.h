@@ -44,12 +44,9 @@ class Agregator {
     // The writers of ProblemWriter, with the settings of the run.
     void printWcnfFormula(const std::string& fileName, int headerVars, const std::vector<int>& softClauses,
                           const std::vector<Weight>& weightSoftClauses, const ClauseSet& hard,
-                          WcnfTrace* trace = nullptr) const {
-        writer.writeWcnf(fileName, headerVars, softClauses, weightSoftClauses, hard, trace);
-    }
-    void printCnfFormula(const std::string& fileName, int headerVars, const ClauseSet& hard) const {
-        writer.writeCnf(fileName, headerVars, hard);
-    }
+                          WcnfTrace* trace = nullptr) const;
+    // Both also record the file written in the JSON report, when there is one.
+    void printCnfFormula(const std::string& fileName, int headerVars, const ClauseSet& hard) const;
     // Runs `solver` on "<outputBase>.wcnf", writes the cost values it prints
     // into "<outputBase>.opt" and returns the optimum: the last cost printed.
     // `softClauses` are the soft literals of the problem: a solver that finds

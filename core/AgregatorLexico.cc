@@ -70,6 +70,9 @@ void AgregatorLexico::writeWithoutDistance(const OutputNames& names, const std::
     for (int w : weights) sumWeight += w;
     printf("c run: (score, #base)\n");
     if (!weights.empty()) printf("c %3d: (%5lld, %6lld)\n", 0, 0LL, (long long)sumWeight);
+    std::vector<std::pair<int64_t, int64_t>> optimum;
+    if (!weights.empty()) optimum.emplace_back(0, sumWeight);
+    printOptimalVector(optimum);
     printf("c Encoding generated in %s\n", names.cnf.c_str());
     printCnfFormula(names.cnf, headerVars, clauses);
 }

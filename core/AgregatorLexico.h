@@ -18,7 +18,9 @@
 #ifndef vantrel_core_AgregatorLexico_h
 #define vantrel_core_AgregatorLexico_h
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Agregator.h"
@@ -89,6 +91,11 @@ class AgregatorLexico : public Agregator {
     // Writes the result CNF unoptimised and prints the vectors to optimise.
     void solveExtern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight,
                      const ClauseSet& clauses, int headerVars);
+    // Prints the optimum of solveIntern, the sorted distance vector with the
+    // source weights as multiplicities, as its groups (distance d, weight m):
+    //   "c The optimal sorted distances: d1 d2*m2 ..."  (d*m when m > 1;
+    //   " (no source)" for none), and records it in the JSON report.
+    static void printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups);
     // Prints every element as "%d ", then "0\n".
     static void showVecInt(const std::vector<int>& v);
 

@@ -19,7 +19,10 @@
 // followed by the adder's carries, finalScore, finalWeight.
 #include <cstdio>
 
+#include <string>
+
 #include "core/AgregatorLexico.h"
+#include "core/Report.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {
@@ -161,6 +164,7 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
     for (int k = 0; k < mw + ms; ++k) weightSoftClauses.push_back((Weight)1 << k);
 
     printf("c run: (score, #base)\n");
+    std::vector<std::pair<int64_t, int64_t>> optimum;  // (distance, weight) of each group
     std::vector<int> softClauses;
     WcnfTrace trace;  // every iteration's problem extends the previous one
     for (int i = 0; i < (int)finalScore.size() && sumWeight != 0; ++i) {
@@ -186,7 +190,9 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
         }
         sumWeight -= optW;
         printf("c %3d: (%5lld, %6lld)\n", i, (long long)optS, (long long)optW);
+        if (optW > 0) optimum.emplace_back(optS, optW);
     }
+    printOptimalVector(optimum);
     printf("c Encoding generated in %s\n", names.cnf.c_str());
     printCnfFormula(names.cnf, headerVars, clauses);
 }
@@ -207,6 +213,17 @@ void AgregatorLexico::solveExtern(const OutputNames& names, const Matrix& finalS
         printf("c {%zu} ", g);
         showVecInt(finalWeight[g]);
     }
+}
+
+void AgregatorLexico::printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups) {
+    std::string line = "c The optimal sorted distances:";
+    for (const auto& [distance, weight] : groups) {
+        line += " " + std::to_string(distance);
+        if (weight > 1) line += "*" + std::to_string(weight);
+    }
+    if (groups.empty()) line += " (no source)";
+    printf("%s\n", line.c_str());
+    if (Report* r = Report::current()) r->optimumVector(groups);
 }
 
 void AgregatorLexico::showVecInt(const std::vector<int>& v) {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "core/AgregatorLexico.h"
+#include "core/Report.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 
@@ -92,6 +93,7 @@ void AgregatorMax::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
         fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",
               (long long)opt, (long long)top);
     printf("c The optimal value found is: %lld\n", (long long)opt);
+    if (Report* r = Report::current()) r->optimum(opt);
     printf("c Compilation result in %s\n", names.cnf.c_str());
     for (int i = 0; i < L; ++i) addClause(clauses, 0, {((opt >> i) & 1) ? bound[i] : -bound[i]});
     printCnfFormula(names.cnf, limitVar, clauses);

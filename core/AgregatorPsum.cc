@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/Report.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 
@@ -120,6 +121,7 @@ void AgregatorPsum::agregate(std::vector<std::vector<int>>& setBitVec, std::vect
         fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",
               (long long)opt, (long long)top);
     printf("c The optimal value found is: %lld\n", (long long)opt);
+    if (Report* r = Report::current()) r->optimum(opt);
     printf("c Compilation result in %s\n", names.cnf.c_str());
     if (!lits.empty()) {
         std::vector<int> out;

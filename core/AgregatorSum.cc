@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 
+#include "core/Report.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 
@@ -54,6 +55,7 @@ void AgregatorSum::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
         fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n", (long long)opt,
               (long long)sum);
     printf("c The optimal value found is: %lld\n", (long long)opt);
+    if (Report* r = Report::current()) r->optimum(opt);
     printf("c Compilation result in %s\n", names.cnf.c_str());
 
     if (!lits.empty()) {

@@ -1,8 +1,9 @@
-// The command line: the usage text, the option words of the merging mode and
+// The command line: the help text, the option words of the merging mode and
 // the values they take, and the parameters of the split mode.  A command
-// line out of place is answered by the usage text on standard output, with
-// status Success, preceded by one line saying what is wrong when that is
-// known; every such line begins with "c ".
+// line out of place is a usage failure: one line on standard error naming
+// the problem (beginning with "c "), then the hint "c see vantrel --help",
+// and status Usage (64).  Asking for help (-h, --help, no argument) prints
+// the help on standard output with status Success.
 #ifndef vantrel_core_CommandLine_h
 #define vantrel_core_CommandLine_h
 
@@ -10,10 +11,18 @@
 
 namespace Minisat {
 
-// Prints the usage text and ends the process with status Success.
+// Prints the help text and ends the process with status Success.
 [[noreturn]] void help();
-// The line `fmt` (one %s, given `what`), then the usage text.
+// Prints "vantrel VERSION" and ends the process with status Success.
+[[noreturn]] void version();
+// The line `fmt` (one %s, given `what`) and the hint on standard error, the
+// report written if one was asked for, then status Usage.
 [[noreturn]] void usageError(const char* fmt, const char* what);
+[[noreturn]] void usageFailure(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+// Before the mode is known: no argument, -h or --help asks for the help,
+// --version for the version; a lone input name misses the output name.
+void helpOrVersion(int argc, char** argv);
 
 // The slots of the merging options in `optActive`: -d, -a and -path, then
 // the settings of the run (RunOptions), then the power of -a psum.
@@ -26,15 +35,18 @@ enum OptionSlot : int {
     optVerbose,
     optTimeout,
     optPower,
+    optReport,
     nbOptions
 };
 
 // Reads the `nb` words of `argv` as pairs "-option value" and records in
 // optActive[slot] the position of each value in the full argument vector, of
 // which `argv` starts at position `shift` (0 for an option left out; the
-// last of repeated options wins).  Prints the options block ("c Options
-// activated" ...).  An unknown word, an option without a value or a missing
-// -d or -a is a usage error.
+// last of repeated options wins).  An unknown word, an option without a
+// value, a missing -d or -a, or a value out of place (checked here with the
+// functions below) is a usage error.  With -report the report is started
+// first, so that a usage error is reported too, and the options are
+// recorded in it.  Then prints the options block ("c Options activated" ...).
 void collectOptions(char** argv, int nb, int* optActive, int shift);
 
 // The distance must be hamming or drastic, the aggregator sum, max, psum,

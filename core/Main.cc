@@ -2,7 +2,8 @@
 // merging), and runs the merging mode: reads the instance, builds the
 // distance, the aggregator and the merging operator, and lists the merged
 // models when asked.  Every mode ends the process itself with an explicit
-// ExitStatus: Success (also for the usage text), FileError for an input that
+// ExitStatus: Success (also for the help), Usage for a command line out of
+// place, FileError for an input that
 // cannot be opened, SolverOrInterrupt when interrupted or when the solver run
 // fails, BadInput for a malformed input, no optimum or memory exhausted.
 #include <signal.h>
@@ -29,6 +30,7 @@
 #include "core/MergedModels.h"
 #include "core/MergingTmp.h"
 #include "core/OutputNames.h"
+#include "core/Report.h"
 #include "core/RunOptions.h"
 #include "core/SolverProcess.h"
 #include "core/Split.h"
@@ -108,7 +110,10 @@ static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& 
     printf("c Number of clauses: %12d\n", (int)nbClauses);
     printf("c Number of bases: %d\n", (int)sources.size() - 1);
     const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
-    if (options.verbose) reportStage("read", N, nbClauses, readClock.seconds());
+    if (Report* report = Report::current())
+        report->instance(argv[1], sources, weightSource, weightVariable, instanceNotes.declaredVariables,
+                         instanceNotes.names);
+    stageDone(options, "read", N, nbClauses, readClock.seconds());
 
     const char* solver = optActive[optPath] != 0 ? argv[optActive[optPath]] : nullptr;
     // The distance and aggregator objects live until the end of the run.
@@ -156,10 +161,10 @@ int main(int argc, char** argv) {
     // instead of the process dying of SIGXFSZ with a half-written file.
     signal(SIGXFSZ, SIG_IGN);
     try {
-        if (argc < 3) help();
+        helpOrVersion(argc, argv);
         if (strcmp(argv[2], "-info") == 0) printInfo(argv[1]);
         if (argc > 3 && strcmp(argv[3], "-split") == 0) {
-            if (argc < 8) help();
+            if (argc < 8) usageError("c The split mode needs pMu, pDb, k and r after %s\n", argv[3]);
             splitMode(argv);
         }
         mergingMode(argc, argv, startTime);

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "core/Dimacs.h"
+#include "core/Report.h"
 #include "minisat/core/Solver.h"
 #include "utils/Fatal.h"
 #include "utils/ParseUtils.h"
@@ -263,6 +264,10 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     std::unique_ptr<LeastDistances> least;
     if (distances && notes.aggregation == "max") least.reset(new LeastDistances(cnfFile, N));
     std::vector<long long> d;
+    Report* report = Report::current();
+    std::vector<int> literals;
+    std::vector<std::string> nameList;
+    if (report != nullptr) report->startModels();
     ProjectedSearch search(S, N);
     long long count = 0;
     std::string line, names;
@@ -290,8 +295,22 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
             line += distanceLine(d, notes);
         }
         fputs(line.c_str(), stdout);
+        if (report != nullptr) {
+            literals.clear();
+            nameList.clear();
+            for (int v = 1; v <= N; ++v) {
+                bool holds = S.model[v - 1] == l_True;
+                literals.push_back(holds ? v : -v);
+                const std::string& name = named && (size_t)v < notes.names.size() ? notes.names[(size_t)v] : "";
+                nameList.push_back((holds ? "" : "-") + (name.empty() ? std::to_string(v) : name));
+            }
+            // Over no input variable every distance is 0.
+            if (!distances && !notes.aggregation.empty()) d.assign(notes.distanceBits.size(), 0);
+            report->model(literals, named ? &nameList : nullptr, d, notes);
+        }
         more = search.next();
     }
+    if (report != nullptr) report->modelCount(count, !more, N, notes.declaredVariables);
     printf("c Number of merged models: %s%lld", more ? "at least " : "", count);
     if (notes.declaredVariables > N) fputs(declaredCount(count, more, N, notes.declaredVariables).c_str(), stdout);
     printf("\n");

@@ -5,6 +5,7 @@
 
 #include <climits>
 
+#include "core/Consistency.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 
@@ -22,6 +23,9 @@ void MergingTmp::checkInstance() const {
     if ((2 * n + 1) * nbVar + 1 > INT_MAX)
         fatal(stderr, ExitStatus::BadInput, "c ERROR! %d variables and %d sources need more than %d variables\n", nbVar, (int)n,
               INT_MAX);
+    // With a solver, hard clauses without model would end in no optimum: the
+    // part to blame is named first, whatever the aggregation.
+    if (solver != nullptr) refuseInconsistentPart(sources);
 }
 
 MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src, const std::vector<int>& ws,
@@ -69,7 +73,7 @@ MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src,
     a = _a;
     // The frame's own part: the copies and the selectors with their linking
     // clauses (the copied clauses are those read).
-    if (options.verbose) reportStage("frame", limitVar - 1 - N, 2 * (size_t)n * N, clock.seconds());
+    stageDone(options, "frame", limitVar - 1 - N, 2 * (size_t)n * N, clock.seconds());
 }
 
 void MergingTmp::run() {
@@ -88,16 +92,13 @@ void MergingTmp::run() {
         for (int v = 1; v <= nbVar; ++v) lits.push_back(-sel[v]);
         d->encodeDistance(lits, tmpWeight, setOfHardClauses, limitVar, setBitVec.back());
     }
-    if (options.verbose) {
-        reportStage("distances", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
-        clock = Stopwatch();
-        firstVar = limitVar;
-        firstClause = setOfHardClauses.size();
-    }
+    stageDone(options, "distances", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
+    clock = Stopwatch();
+    firstVar = limitVar;
+    firstClause = setOfHardClauses.size();
     std::vector<int> wc(weightSource.begin() + 1, weightSource.end());
     a->agregate(setBitVec, wc, setOfHardClauses, solver, nameFile.c_str(), limitVar, true);
-    if (options.verbose)
-        reportStage("aggregator", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
+    stageDone(options, "aggregator", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
 }
 
 }  // namespace Minisat

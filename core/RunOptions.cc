@@ -2,11 +2,18 @@
 // benchmarks parse them): keep them as they are.
 #include "core/RunOptions.h"
 
+#include "core/Report.h"
+
 #include <sys/stat.h>
 
 #include <cstdio>
 
 namespace Minisat {
+
+void stageDone(const RunOptions& options, const char* name, int variables, size_t clauses, double seconds) {
+    if (Report* r = Report::current()) r->stage(name, variables, clauses, seconds);
+    if (options.verbose) reportStage(name, variables, clauses, seconds);
+}
 
 void reportStage(const char* name, int variables, size_t clauses, double seconds) {
     printf("c stage %s: +%d variables, +%zu clauses, %.3f s\n", name, variables, clauses, seconds);

@@ -34,6 +34,10 @@ class Stopwatch {
     std::chrono::steady_clock::time_point start;
 };
 
+// The end of a stage: recorded in the JSON report when there is one, and
+// printed by reportStage with -verbose 1.
+void stageDone(const RunOptions& options, const char* name, int variables, size_t clauses, double seconds);
+
 // The verbose report lines.  Each is flushed at once, so that a long run
 // shows its progress through a pipe.
 //   "c stage NAME: +V variables, +C clauses, T s"

@@ -14,6 +14,7 @@ namespace Minisat {
 // Output filter
 
 void SolverOutputFilter::feed(const char* data, size_t n, std::string& opt) {
+    if (chunkListener) chunkListener(data, n);
     const char* p = data;
     const char* end = data + n;
     while (p < end) {

@@ -54,6 +54,9 @@ class SolverOutputFilter {
     // Called with every cost that is a number, as its line ends (progress
     // reports of a long optimisation).
     void onCost(std::function<void(int64_t)> listener) { costListener = std::move(listener); }
+    // Called with every chunk fed, before it is filtered (the JSON report
+    // reads the solver's lower bounds from its comment lines).
+    void onChunk(std::function<void(const char*, size_t)> listener) { chunkListener = std::move(listener); }
 
    private:
     enum class Line { Start, SawO, SawS, SawV, Cost, CostRest, Status, Model, Other };
@@ -85,6 +88,7 @@ class SolverOutputFilter {
     std::vector<uint8_t> watched;
     std::vector<int> watchedLits;
     std::function<void(int64_t)> costListener;
+    std::function<void(const char*, size_t)> chunkListener;
 };
 
 // What one solver run amounts to, from the filtered output and the way the

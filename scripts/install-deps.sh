@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake make g++ zlib1g-dev minisat clasp sat4j libgtest-dev libbenchmark-dev
-          clang libclang-rt-dev clang-format default-jre-headless)
+          clang libclang-rt-dev clang-format default-jre-headless nlohmann-json3-dev)
 
 missing=()
 for p in "${packages[@]}"; do

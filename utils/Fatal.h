@@ -13,8 +13,18 @@ enum class ExitStatus : int {
     Success = 0,            // success in any mode; also the usage text
     FileError = 1,          // a file, or standard output, cannot be opened or written
     SolverOrInterrupt = 2,  // interrupted during merging, or the solver run failed
-    BadInput = 3,           // malformed input, no optimum from the solver, memory exhausted
+    BadInput = 3,           // malformed or inconsistent input, no optimum from the solver, memory exhausted
+    Usage = 64,             // a command line out of place (EX_USAGE of sysexits.h)
 };
+
+// A function called once, just before the process ends through fatal,
+// usageFailure or exitSuccess, with the exit status and the message line
+// (without its '\n'; "" on success): the JSON report is written there.
+// Not called when the fatal conditions throw (throwOnFatal).
+using ExitHook = void (*)(int status, const char* message);
+void setExitHook(ExitHook hook);
+// Calls the hook, if one is set and has not run yet, and clears it.
+void runExitHook(int status, const char* message);
 
 [[noreturn]] void fatal(FILE* stream, ExitStatus status, const char* fmt, ...)
     __attribute__((format(printf, 3, 4)));

@@ -1,0 +1,40 @@
+#include "core/Consistency.h"
+
+#include <cstdlib>
+
+#include "minisat/core/Solver.h"
+#include "utils/Fatal.h"
+
+namespace Minisat {
+
+bool hasModel(const ClauseSet& part) {
+    Solver S;
+    vec<Lit> lits;
+    for (ClauseSet::Clause cl : part) {
+        lits.clear();
+        for (int l : cl) {
+            int v = std::abs(l) - 1;
+            while (S.nVars() <= v) S.newVar();
+            lits.push(mkLit(v, l < 0));
+        }
+        if (!S.addClause(lits)) return false;  // the empty clause, or a conflict at the top level
+    }
+    return S.solve();
+}
+
+int firstInconsistentPart(const std::vector<ClauseSet>& parts) {
+    for (size_t k = 0; k < parts.size(); ++k)
+        if (!hasModel(parts[k])) return (int)k;
+    return -1;
+}
+
+void refuseInconsistentPart(const std::vector<ClauseSet>& parts) {
+    int k = firstInconsistentPart(parts);
+    if (k == 0)
+        fatal(stderr, ExitStatus::BadInput,
+              "c ERROR! The hard clauses have no model: the integrity constraint has no model\n");
+    if (k > 0)
+        fatal(stderr, ExitStatus::BadInput, "c ERROR! The hard clauses have no model: source %d has no model\n", k);
+}
+
+}  // namespace Minisat

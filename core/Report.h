@@ -1,0 +1,104 @@
+// The JSON report of a merging run (-report FILE.json): one object that the
+// run fills as it goes and writes when it ends, whatever the ending the
+// program controls (success, usage error once the report's name is known,
+// input error, solver failure, timeout, memory exhausted).  The fields and
+// their meaning are listed in docs/report.md.
+//
+// There is one report per process, reached through Report::current(), which
+// is null when no report was asked for: the parts of the run record into it
+// by one guarded call each (`if (Report* r = Report::current()) r->...`), and
+// the exit hook of utils/Fatal writes it on the way out.  The file appears
+// whole or not at all: it is written to a temporary file of the same folder,
+// then renamed over FILE.json.
+#ifndef vantrel_core_Report_h
+#define vantrel_core_Report_h
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/RunOptions.h"
+#include "utils/ClauseSet.h"
+
+namespace Minisat {
+
+struct ModelNotes;
+
+// One run of the external solver, as the report keeps it.
+struct SolverRunRecord {
+    std::string solver, problem;
+    double seconds = 0;
+    std::vector<int64_t> costs;  // the costs printed, the last maxCosts kept
+    bool costsCut = false;       // earlier costs were dropped
+    std::string statusLine;      // the last "s ..." line, "" when none
+    int exitCode = -1;           // -1: not known
+    int signal = 0;              // 0: not ended by a signal
+    std::string verdict;         // "optimum", "unsatisfiable", "timeout" or "failed"
+    bool hasOptimum = false;
+    int64_t optimum = 0;
+    bool hasBestCost = false;    // the last cost printed, for a timeout
+    int64_t bestCost = 0;
+    bool hasLowerBound = false;  // the last lower bound the solver printed
+    int64_t lowerBound = 0;
+
+    static constexpr size_t maxCosts = 10000;
+    void addCost(int64_t cost);
+};
+
+class Report {
+   public:
+    ~Report();
+
+    // The report of this process, or null when none was asked for.
+    static Report* current();
+    // Asks for the report `path`, written when the process ends (the exit
+    // hook of utils/Fatal is set here).  Called once, by the command line.
+    static void start(const std::string& path);
+
+    // What the command line says, as far as it is known and valid.
+    void option(const char* key, const std::string& value);
+    void option(const char* key, long long value);
+    void option(const char* key, bool value);
+    void option(const char* key, std::nullptr_t);
+
+    // The instance as read: `sources[0]` the integrity constraint, weights
+    // with entry 0 unused, names of "c name" lines.
+    void instance(const std::string& file, const std::vector<ClauseSet>& sources,
+                  const std::vector<int>& weightSource, const std::vector<int>& weightVariable,
+                  int declaredVariables, const std::vector<std::pair<int, std::string>>& names);
+    void stage(const char* name, int variables, size_t clauses, double seconds);
+    void solverRun(const SolverRunRecord& run);
+    void optimum(int64_t value);
+    // The optimal sorted distance vector as (distance, multiplicity) runs.
+    void optimumVector(const std::vector<std::pair<int64_t, int64_t>>& runs);
+    void timedOut();
+    // The listing: its start (models becomes []), each model with its
+    // distances, and the count.
+    void startModels();
+    void model(const std::vector<int>& literals, const std::vector<std::string>* names,
+               const std::vector<long long>& distances, const ModelNotes& notes);
+    void modelCount(long long count, bool complete, int N, int declaredVariables);
+    void result(int variables, size_t clauses);
+    // A file left complete: kind "wcnf", "opt" or "cnf".
+    void file(const char* kind, const std::string& path);
+
+    // Writes the report with the exit status and its message; false, with
+    // errno set, when the file could not be written.
+    bool write(int status, const std::string& message);
+
+    // The count of models over D declared variables, M x 2^(D-N), in decimal.
+    static std::string declaredCount(long long count, int shift);
+
+   private:
+    explicit Report(std::string path);
+    struct Document;
+    std::string path;
+    std::unique_ptr<Document> doc;
+};
+
+}  // namespace Minisat
+
+#endif
