@@ -157,16 +157,18 @@ def save(fig, results, stem):
 
 
 def cactus(plt, rows, results):
-    """Problems (instance x operator) solved against time, one line per set-up."""
+    """Problems (instance x operator) solved against the time spent in the
+    solver (all its runs), one line per set-up: the set-ups differ there, not
+    in reading, encoding or counting the merged models."""
     fig, ax = plt.subplots(figsize=(6.4, 4.4))
     problems = len(ordered_unique((r["instance"], operator(r)) for r in rows))
     for setup in ordered_unique(r["setup"] for r in rows):
-        times = sorted(max(float(r["time_s"]), 1e-3) for r in rows
-                       if r["setup"] == setup and r["status"] == "done" and r["time_s"])
+        times = sorted(max(float(r["solver_time_s"]), 1e-3) for r in rows
+                       if r["setup"] == setup and r["status"] == "done" and r["solver_time_s"])
         ax.step([times[0] if times else 1e-3] + times, [0] + list(range(1, len(times) + 1)),
                 where="post", label="%s (%d)" % (setup, len(times)))
     ax.set_xscale("log")
-    ax.set_xlabel("time per run (s)")
+    ax.set_xlabel("solver time per run (s)")
     ax.set_ylabel("problems solved")
     ax.set_ylim(0, max(problems, 1) + 0.5)
     ax.set_title("%d problems: instances x operators" % problems)
