@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/Consistency.h"
 #include "core/Report.h"
 #include "core/SolverLowerBound.h"
 #include "core/SolverOutput.h"
@@ -78,6 +79,10 @@ static SolverRunRecord runRecord(const char* solver, const std::string& wcnf, do
     return record;
 }
 
+void Agregator::refuseInconsistentInstance() const {
+    if (parts != nullptr) refuseInconsistentPart(*parts);
+}
+
 Weight Agregator::computeOptim(const char* solver, const std::string& outputBase,
                                const std::vector<int>& softClauses) {
     const OutputNames names(outputBase);
@@ -137,6 +142,7 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     }
     if (!verdict.found) {
         explain("c %s\n", verdict.reason.c_str());
+        refuseInconsistentInstance();
         fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
     }
     return verdict.optimum;

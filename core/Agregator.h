@@ -29,6 +29,15 @@ class Agregator {
     virtual void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
                           const char* solver, const char* outputBase, int& limitVar, bool compile) = 0;
 
+    // Prints the optimum found by the last agregate when it is not one
+    // number printed on the way (the lexicographic vectors); nothing by default.
+    virtual void reportOptimum() {}
+
+    // The instance's parts (0: integrity constraint, k: source k), borrowed:
+    // when the solver finds no model of the hard clauses, the first part
+    // without model is named (status 3).
+    void setInstanceParts(const std::vector<ClauseSet>* instanceParts) { parts = instanceParts; }
+
     // Whether a series of WCNF files reuses the previous file (default); the
     // tests compare both ways.
     void setWcnfReuse(bool on) { writer.setWcnfReuse(on); }
@@ -58,7 +67,11 @@ class Agregator {
     virtual Weight computeOptim(const char* solver, const std::string& outputBase,
                                 const std::vector<int>& softClauses);
 
+    // Ends the process naming the first part without model, when there is one.
+    void refuseInconsistentInstance() const;
+
    private:
+    const std::vector<ClauseSet>* parts = nullptr;
     ProblemWriter writer;
     RunOptions runOptions;
     int nbSolverRuns = 0;

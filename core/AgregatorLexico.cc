@@ -32,6 +32,7 @@ void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::ve
         fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n", setBitVec.size(),
               weights.size());
     const OutputNames names(outputBase);
+    optimised = false;
     size_t maxBit = 0;
     for (const std::vector<int>& bv : setBitVec) maxBit = std::max(maxBit, bv.size());
     if (maxBit == 0) {
@@ -66,13 +67,15 @@ void AgregatorLexico::writeWithoutDistance(const OutputNames& names, const std::
         solveExtern(names, {}, {}, clauses, headerVars);
         return;
     }
+    // No solver run finds hard clauses without model here.
+    refuseInconsistentInstance();
     Weight sumWeight = 0;
     for (int w : weights) sumWeight += w;
     printf("c run: (score, #base)\n");
     if (!weights.empty()) printf("c %3d: (%5lld, %6lld)\n", 0, 0LL, (long long)sumWeight);
-    std::vector<std::pair<int64_t, int64_t>> optimum;
-    if (!weights.empty()) optimum.emplace_back(0, sumWeight);
-    printOptimalVector(optimum);
+    optimalGroups.clear();
+    if (!weights.empty()) optimalGroups.emplace_back(0, sumWeight);
+    optimised = true;
     printf("c Encoding generated in %s\n", names.cnf.c_str());
     printCnfFormula(names.cnf, headerVars, clauses);
 }

@@ -91,10 +91,11 @@ class AgregatorLexico : public Agregator {
     // Writes the result CNF unoptimised and prints the vectors to optimise.
     void solveExtern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight,
                      const ClauseSet& clauses, int headerVars);
-    // Prints the optimum of solveIntern, the sorted distance vector with the
+    // The optimum found with a solver, the sorted distance vector with the
     // source weights as multiplicities, as its groups (distance d, weight m):
     //   "c The optimal sorted distances: d1 d2*m2 ..."  (d*m when m > 1;
-    //   " (no source)" for none), and records it in the JSON report.
+    //   " (no source)" for none), also recorded in the JSON report.
+    void reportOptimum() override;
     static void printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups);
     // Prints every element as "%d ", then "0\n".
     static void showVecInt(const std::vector<int>& v);
@@ -111,6 +112,8 @@ class AgregatorLexico : public Agregator {
     void encodeGroupWeights(ClauseSet& clauses, const LexicoEncoding& enc);
 
     bool lexMin;  // true: leximin, false: leximax
+    bool optimised = false;  // optimalGroups holds the optimum of the last agregate
+    std::vector<std::pair<int64_t, int64_t>> optimalGroups;
 };
 
 }  // namespace Minisat

@@ -164,7 +164,8 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
     for (int k = 0; k < mw + ms; ++k) weightSoftClauses.push_back((Weight)1 << k);
 
     printf("c run: (score, #base)\n");
-    std::vector<std::pair<int64_t, int64_t>> optimum;  // (distance, weight) of each group
+    optimalGroups.clear();
+    optimised = true;
     std::vector<int> softClauses;
     WcnfTrace trace;  // every iteration's problem extends the previous one
     for (int i = 0; i < (int)finalScore.size() && sumWeight != 0; ++i) {
@@ -190,9 +191,8 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
         }
         sumWeight -= optW;
         printf("c %3d: (%5lld, %6lld)\n", i, (long long)optS, (long long)optW);
-        if (optW > 0) optimum.emplace_back(optS, optW);
+        if (optW > 0) optimalGroups.emplace_back(optS, optW);
     }
-    printOptimalVector(optimum);
     printf("c Encoding generated in %s\n", names.cnf.c_str());
     printCnfFormula(names.cnf, headerVars, clauses);
 }
@@ -213,6 +213,10 @@ void AgregatorLexico::solveExtern(const OutputNames& names, const Matrix& finalS
         printf("c {%zu} ", g);
         showVecInt(finalWeight[g]);
     }
+}
+
+void AgregatorLexico::reportOptimum() {
+    if (optimised) printOptimalVector(optimalGroups);
 }
 
 void AgregatorLexico::printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups) {

@@ -5,7 +5,6 @@
 
 #include <climits>
 
-#include "core/Consistency.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 
@@ -23,9 +22,6 @@ void MergingTmp::checkInstance() const {
     if ((2 * n + 1) * nbVar + 1 > INT_MAX)
         fatal(stderr, ExitStatus::BadInput, "c ERROR! %d variables and %d sources need more than %d variables\n", nbVar, (int)n,
               INT_MAX);
-    // With a solver, hard clauses without model would end in no optimum: the
-    // part to blame is named first, whatever the aggregation.
-    if (solver != nullptr) refuseInconsistentPart(sources);
 }
 
 MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src, const std::vector<int>& ws,
@@ -97,7 +93,10 @@ void MergingTmp::run() {
     firstVar = limitVar;
     firstClause = setOfHardClauses.size();
     std::vector<int> wc(weightSource.begin() + 1, weightSource.end());
+    // Hard clauses without model: the part to blame is named.
+    a->setInstanceParts(&sources);
     a->agregate(setBitVec, wc, setOfHardClauses, solver, nameFile.c_str(), limitVar, true);
+    a->reportOptimum();
     stageDone(options, "aggregator", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
 }
 

@@ -6,7 +6,8 @@
 
 namespace {
 
-const char* const usageFirst = "{a, b} means you have to choice between a and b. [c] means that c is optional.\n";
+const char* const helpFirst = "vantrel " VANTREL_VERSION ": propositional belief merging compiled to CNF.\n";
+const std::string hint = "c see vantrel --help\n";
 
 struct CliCase {
     const char* name;
@@ -26,27 +27,32 @@ std::string fixture(const test::TempDir& dir, const std::string& name) {
 }
 
 const std::vector<CliCase> cliCases = {
-    {"no argument", {}, 0, usageFirst, ""},
-    {"only input", {"@good"}, 0, usageFirst, ""},
-    {"no option", {"@good", "out"}, 0, "c Options activated\n{a, b}", ""},
-    {"unknown option word", {"@good", "out", "-x", "1"}, 0, "c Options activated\n{a, b}", ""},
-    {"missing -a", {"@good", "out", "-d", "hamming"}, 0, "c Options activated\n{a, b}", ""},
-    {"option without value", {"@good", "out", "-d", "hamming", "-a"}, 0,
-     "c The option -a needs a value\n{a, b}", ""},
-    {"unknown distance", {"@good", "out", "-d", "manhattan", "-a", "sum"}, 0,
-     "c Unknown distance: manhattan\n{a, b}", ""},
-    {"unknown aggregator", {"@good", "out", "-d", "hamming", "-a", "median"}, 0,
-     "c Unknown aggregator: median\n{a, b}", ""},
-    {"power with sum", {"@good", "out", "-d", "hamming", "-a", "sum", "-power", "2"}, 0,
-     "c The option -power goes with -a psum only, not -a sum\n{a, b}", ""},
-    {"power with max", {"@good", "out", "-power", "3", "-d", "hamming", "-a", "max"}, 0,
-     "c The option -power goes with -a psum only, not -a max\n{a, b}", ""},
-    {"power 1", {"@good", "out", "-d", "hamming", "-a", "psum", "-power", "1"}, 0,
-     "c The value of -power must be an integer from 2 to 8: 1\n{a, b}", ""},
-    {"power 9", {"@good", "out", "-d", "drastic", "-a", "psum", "-power", "9"}, 0,
-     "c The value of -power must be an integer from 2 to 8: 9\n{a, b}", ""},
-    {"power not a number", {"@good", "out", "-d", "hamming", "-a", "psum", "-power", "2x"}, 0,
-     "c The value of -power must be an integer from 2 to 8: 2x\n{a, b}", ""},
+    {"no argument", {}, 0, helpFirst, ""},
+    {"-h", {"-h"}, 0, helpFirst, ""},
+    {"--help after the input", {"--help", "anything"}, 0, helpFirst, ""},
+    {"--help among the options", {"@good", "out", "-d", "hamming", "--help"}, 0, helpFirst, ""},
+    {"--version", {"--version"}, 0, "vantrel " VANTREL_VERSION "\n", ""},
+    {"only input", {"@good"}, 64, "", "c The output name (or -info) is missing after "},
+    {"no option", {"@good", "out"}, 64, "", "c The option -d is required\n" + hint},
+    {"unknown option word", {"@good", "out", "-x", "1"}, 64, "", "c Unknown option: -x\n" + hint},
+    {"missing -a", {"@good", "out", "-d", "hamming"}, 64, "", "c The option -a is required\n" + hint},
+    {"option without value", {"@good", "out", "-d", "hamming", "-a"}, 64, "", "c The option -a needs a value\n" + hint},
+    {"unknown distance", {"@good", "out", "-d", "manhattan", "-a", "sum"}, 64, "",
+     "c Unknown distance: manhattan\n" + hint},
+    {"unknown aggregator", {"@good", "out", "-d", "hamming", "-a", "median"}, 64, "",
+     "c Unknown aggregator: median\n" + hint},
+    {"power with sum", {"@good", "out", "-d", "hamming", "-a", "sum", "-power", "2"}, 64, "",
+     "c The option -power goes with -a psum only, not -a sum\n" + hint},
+    {"power with max", {"@good", "out", "-power", "3", "-d", "hamming", "-a", "max"}, 64, "",
+     "c The option -power goes with -a psum only, not -a max\n" + hint},
+    {"power 1", {"@good", "out", "-d", "hamming", "-a", "psum", "-power", "1"}, 64, "",
+     "c The value of -power must be an integer from 2 to 8: 1\n" + hint},
+    {"power 9", {"@good", "out", "-d", "drastic", "-a", "psum", "-power", "9"}, 64, "",
+     "c The value of -power must be an integer from 2 to 8: 9\n" + hint},
+    {"power not a number", {"@good", "out", "-d", "hamming", "-a", "psum", "-power", "2x"}, 64, "",
+     "c The value of -power must be an integer from 2 to 8: 2x\n" + hint},
+    {"report without a name", {"@good", "out", "-d", "hamming", "-a", "sum", "-report"}, 64, "",
+     "c The option -report needs a value\n" + hint},
     {"psum power 8", {"@good", "out", "-d", "hamming", "-a", "psum", "-power", "8"}, 0,
      "c\t\taggregator: psum\nc\t\tpower   : 8\nc\n", ""},
     {"unreadable input, merging", {"/nonexistent/x", "out", "-d", "hamming", "-a", "sum"}, 1,
@@ -56,7 +62,8 @@ const std::vector<CliCase> cliCases = {
      "PARSE ERROR! Unexpected char: d\n", ""},
     {"malformed header, info", {"@dnf", "-info"}, 3, "PARSE ERROR! Unexpected char: d\n", ""},
     {"malformed integer, info", {"@pct", "-info"}, 3, "", "PARSEINT ERROR! Unexpected char: %\n"},
-    {"split with too few arguments", {"@good", "out", "-split", "1", "2"}, 0, usageFirst, ""},
+    {"split with too few arguments", {"@good", "out", "-split", "1", "2"}, 64, "",
+     "c The split mode needs pMu, pDb, k and r after -split\n" + hint},
 };
 
 void PrintTo(const CliCase& row, std::ostream* os) { *os << row.name; }
@@ -72,21 +79,32 @@ TEST_P(CommandLine, StatusAndMessages) {
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     EXPECT_NE(r.out.find(c.outHas), std::string::npos) << r.out;
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
+    // A usage failure prints nothing on standard output, not even the options.
+    if (c.status == 64) EXPECT_EQ(r.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandLine, ::testing::ValuesIn(cliCases), test::ByName());
 
-TEST(CommandLineUsage, FullUsageText) {
-    test::RunResult r = test::runVantrel({});
-    EXPECT_EQ(r.out,
-              "{a, b} means you have to choice between a and b. [c] means that c is optional.\n"
-              "USAGE: vantrel input-file out-file -d {hamming, drastic} -a {sum, leximin, leximax} -path PATH\n"
-              "  - where input may be either in plain or gzipped extended format DIMACS\n"
-              "  - where out-file will be used to save the resulting CNF encoding (out-file.cnf)\n"
-              "  - where d is the distance used (weighted drastic or weighted Hamming)\n"
-              "  - where a is the aggregator used (sum, leximin or leximax)\n"
-              "  - where path gives the path of the solver used to solve the weighted partial maxsat "
-              "optimization problem(s)\n");
+TEST(CommandLineUsage, TheHelpIsCompleteAndTheSameEveryWay) {
+    test::RunResult r = test::runVantrel({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(test::runVantrel({}).out, r.out);
+    EXPECT_EQ(test::runVantrel({"-h"}).out, r.out);
+    // The three modes, every option with its values and default, the input
+    // format and every exit status.
+    for (const char* needed :
+         {"vantrel INPUT OUT -d DISTANCE -a AGGREGATION", "vantrel INPUT -info", "-split pMu pDb k r [seed]",
+          "-d hamming|drastic", "-a sum|max|psum|leximin|leximax", "-power P", "(default 2; psum only)",
+          "-path SOLVER", "-models K", "-show 1|0", "-verbose 1|0", "-timeout S", "-report FILE.json",
+          "--version", "p cnf N n", "s W", "w V W | w [LO HI] W", "c name V TEXT", "0 success", "1 a file",
+          "2 interrupted", "3 malformed or inconsistent input", "64 usage error"})
+        EXPECT_NE(r.out.find(needed), std::string::npos) << needed;
+    for (const char* option : {"-path", "-models", "-show", "-verbose", "-timeout", "-report"}) {
+        size_t at = r.out.find(std::string("  ") + option + " ");
+        ASSERT_NE(at, std::string::npos) << option;
+        EXPECT_NE(r.out.substr(at, r.out.find("  -", at + 3) - at).find("default"), std::string::npos) << option;
+    }
 }
 
 TEST(CommandLineOptions, AnyOrderAndLastRepeatWins) {

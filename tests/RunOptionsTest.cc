@@ -24,7 +24,7 @@ using test::AggregatorKind;
 using test::DistanceKind;
 
 const std::string& solver = test::exactMaxSat();
-const char* const usageFirst = "{a, b} means you have to choice between a and b. [c] means that c is optional.\n";
+const std::string usageHint = "c see vantrel --help\n";
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -494,9 +494,9 @@ TEST(TerminalOptions, ValuesOutOfPlaceAreUsageErrors) {
         SCOPED_TRACE(c.message);
         test::RunResult r = test::runVantrel(
             plus({"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver}, c.more), dir.path());
-        EXPECT_EQ(r.status, 0);
-        EXPECT_THAT(r.out, ::testing::HasSubstr(c.message + usageFirst));
-        EXPECT_THAT(r.out, ::testing::Not(::testing::HasSubstr("Problem Statistics")));
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err, c.message + usageHint);
+        EXPECT_EQ(r.out, "");
         EXPECT_FALSE(test::fileExists(dir.file("out.wcnf")));
     }
 }
@@ -507,9 +507,9 @@ TEST(SplitSeed, ValuesOutOfPlaceAreUsageErrors) {
     for (const char* seed : {"-1", "x", "4294967296", ""}) {
         SCOPED_TRACE(seed);
         test::RunResult r = test::runVantrel({"in.cnf", "out", "-split", "20", "40", "3", "50", seed}, dir.path());
-        EXPECT_EQ(r.status, 0);
-        EXPECT_THAT(r.out, ::testing::HasSubstr("c The split seed must be an integer from 0 to 4294967295: " +
-                                                std::string(seed) + "\n" + usageFirst));
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err, "c The split seed must be an integer from 0 to 4294967295: " + std::string(seed) + "\n" +
+                             usageHint);
         EXPECT_FALSE(test::fileExists(dir.file("out.cnfs")));
     }
 }

@@ -362,7 +362,7 @@ struct CliCase {
     bool writes = false;  // out.cnfs is created
 };
 
-const char* const usageFirst = "{a, b} means you have to choice between a and b. [c] means that c is optional.\n";
+const std::string usageHint = "c see vantrel --help\n";
 
 std::string fixture(const test::TempDir& dir, const std::string& name) {
     if (name == "in") test::writeFile(dir.file(name), dimacs(pigeonhole(3)));
@@ -376,17 +376,17 @@ std::vector<std::string> cmd(const std::string& pMu, const std::string& pDb, con
 }
 
 const std::vector<CliCase> cliCases = {
-    {"pMu not a number", cmd("x", "40", "3", "50"), 0, "c The split parameter pMu is not an integer: x\n" + std::string(usageFirst), ""},
-    {"pDb with trailing letters", cmd("20", "40a", "3", "50"), 0, "c The split parameter pDb is not an integer: 40a\n{a, b}", ""},
-    {"k empty", cmd("20", "40", "", "50"), 0, "c The split parameter k is not an integer: \n{a, b}", ""},
-    {"r sign only", cmd("20", "40", "3", "-"), 0, "c The split parameter r is not an integer: -\n{a, b}", ""},
-    {"leading space", cmd(" 20", "40", "3", "50"), 0, "c The split parameter pMu is not an integer:  20\n{a, b}", ""},
-    {"beyond int", cmd("20", "40", "3000000000", "50"), 0, "c The split parameter k is not an integer: 3000000000\n{a, b}", ""},
-    {"pMu negative", cmd("-1", "40", "3", "50"), 0, "c The split parameter pMu must not be negative: -1\n{a, b}", ""},
-    {"pDb negative", cmd("20", "-5", "3", "50"), 0, "c The split parameter pDb must not be negative: -5\n{a, b}", ""},
-    {"k zero", cmd("20", "40", "0", "50"), 0, "c The split parameter k must be at least 1: 0\n{a, b}", ""},
-    {"r above 100", cmd("20", "40", "3", "101"), 0, "c The split parameter r must lie between 0 and 100: 101\n{a, b}", ""},
-    {"r negative", cmd("20", "40", "3", "-1"), 0, "c The split parameter r must lie between 0 and 100: -1\n{a, b}", ""},
+    {"pMu not a number", cmd("x", "40", "3", "50"), 64, "", "c The split parameter pMu is not an integer: x\n" + usageHint},
+    {"pDb with trailing letters", cmd("20", "40a", "3", "50"), 64, "", "c The split parameter pDb is not an integer: 40a\n" + usageHint},
+    {"k empty", cmd("20", "40", "", "50"), 64, "", "c The split parameter k is not an integer: \n" + usageHint},
+    {"r sign only", cmd("20", "40", "3", "-"), 64, "", "c The split parameter r is not an integer: -\n" + usageHint},
+    {"leading space", cmd(" 20", "40", "3", "50"), 64, "", "c The split parameter pMu is not an integer:  20\n" + usageHint},
+    {"beyond int", cmd("20", "40", "3000000000", "50"), 64, "", "c The split parameter k is not an integer: 3000000000\n" + usageHint},
+    {"pMu negative", cmd("-1", "40", "3", "50"), 64, "", "c The split parameter pMu must not be negative: -1\n" + usageHint},
+    {"pDb negative", cmd("20", "-5", "3", "50"), 64, "", "c The split parameter pDb must not be negative: -5\n" + usageHint},
+    {"k zero", cmd("20", "40", "0", "50"), 64, "", "c The split parameter k must be at least 1: 0\n" + usageHint},
+    {"r above 100", cmd("20", "40", "3", "101"), 64, "", "c The split parameter r must lie between 0 and 100: 101\n" + usageHint},
+    {"r negative", cmd("20", "40", "3", "-1"), 64, "", "c The split parameter r must lie between 0 and 100: -1\n" + usageHint},
     {"plus sign accepted", cmd("+20", "+40", "+3", "+50"), 0, "c State of the different database", "", true},
     {"unreadable input", {"/nonexistent/x", "out", "-split", "20", "40", "3", "50"}, 1,
      "ERROR! Could not open file: /nonexistent/x\n", ""},
