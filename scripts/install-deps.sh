@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake make g++ zlib1g-dev minisat clasp sat4j libgtest-dev libbenchmark-dev
-          clang libclang-rt-dev clang-format default-jre-headless nlohmann-json3-dev)
+          clang libclang-rt-dev clang-format default-jre-headless nlohmann-json3-dev
+          parallel python3 python3-matplotlib)
 
 missing=()
 for p in "${packages[@]}"; do
