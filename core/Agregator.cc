@@ -148,4 +148,30 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     return verdict.optimum;
 }
 
+bool Agregator::optimiseOneProblem(const char* solver, const char* outputBase, const std::vector<int>& soft,
+                                   const std::vector<Weight>& weights, const ClauseSet& clauses, int headerVars,
+                                   Weight top, Weight& opt) {
+    const OutputNames names(outputBase);
+    printWcnfFormula(names.wcnf, headerVars, soft, weights, clauses);
+    if (solver == nullptr) return false;
+    opt = computeOptim(solver, outputBase, soft);
+    if (opt < 0 || opt > top)
+        fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",
+              (long long)opt, (long long)top);
+    printf("c The optimal value found is: %lld\n", (long long)opt);
+    if (Report* r = Report::current()) r->optimum(opt);
+    printf("c Compilation result in %s\n", names.cnf.c_str());
+    return true;
+}
+
+void Agregator::fixWeightedSum(const std::vector<int>& costLits, const std::vector<Weight>& coeffs, Weight opt,
+                               ClauseSet& clauses, int& limitVar) {
+    if (costLits.empty()) return;
+    std::vector<int> out;
+    ParallelCounter counter;
+    counter.encodeWeightedParallelCounter(costLits, coeffs, clauses, limitVar, 0, out);
+    for (size_t i = 0; i < out.size(); ++i, opt >>= 1)
+        if ((opt & 1) == 0) addClause(clauses, 0, {-out[i]});
+}
+
 }  // namespace Minisat

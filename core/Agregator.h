@@ -70,6 +70,22 @@ class Agregator {
     // Ends the process naming the first part without model, when there is one.
     void refuseInconsistentInstance() const;
 
+    // The one-problem aggregations (sum, max, psum).  Writes
+    // "<outputBase>.wcnf" with the soft unit clauses `soft` of weights
+    // `weights`; without a solver that file is the only result and false is
+    // returned.  With one, obtains the optimum into `opt`, refuses one outside
+    // 0 .. `top` (status 3), prints and reports it, announces the result file
+    // and returns true.
+    bool optimiseOneProblem(const char* solver, const char* outputBase, const std::vector<int>& soft,
+                            const std::vector<Weight>& weights, const ClauseSet& clauses, int headerVars, Weight top,
+                            Weight& opt);
+    // Ties the weighted sum of the literals `costLits` (coefficients `coeffs`)
+    // to `opt`: the weighted counter over them (its variables and clauses
+    // follow those already taken), then one unit clause per bit of the counter
+    // that is 0 in `opt`, forbidding it.  Nothing when `costLits` is empty.
+    static void fixWeightedSum(const std::vector<int>& costLits, const std::vector<Weight>& coeffs, Weight opt,
+                               ClauseSet& clauses, int& limitVar);
+
    private:
     const std::vector<ClauseSet>* parts = nullptr;
     ProblemWriter writer;

@@ -18,7 +18,6 @@
 #include <string>
 
 #include "core/AgregatorLexico.h"
-#include "core/Report.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 
@@ -84,19 +83,10 @@ void AgregatorMax::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
         soft.push_back(-bound[i]);
         softWeights.push_back((Weight)1 << i);
     }
-    const OutputNames names(outputBase);
-    printWcnfFormula(names.wcnf, limitVar, soft, softWeights, clauses);
-    if (solver == nullptr) return;
-
-    Weight opt = computeOptim(solver, outputBase, soft);
-    if (opt < 0 || opt > top)
-        fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",
-              (long long)opt, (long long)top);
-    printf("c The optimal value found is: %lld\n", (long long)opt);
-    if (Report* r = Report::current()) r->optimum(opt);
-    printf("c Compilation result in %s\n", names.cnf.c_str());
+    Weight opt;
+    if (!optimiseOneProblem(solver, outputBase, soft, softWeights, clauses, limitVar, top, opt)) return;
     for (int i = 0; i < L; ++i) addClause(clauses, 0, {((opt >> i) & 1) ? bound[i] : -bound[i]});
-    printCnfFormula(names.cnf, limitVar, clauses);
+    printCnfFormula(OutputNames(outputBase).cnf, limitVar, clauses);
 }
 
 }  // namespace Minisat

@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Report.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 
@@ -112,25 +111,10 @@ void AgregatorPsum::agregate(std::vector<std::vector<int>>& setBitVec, std::vect
 
     std::vector<int> soft;
     for (int l : lits) soft.push_back(-l);
-    const OutputNames names(outputBase);
-    printWcnfFormula(names.wcnf, limitVar, soft, coeffs, clauses);
-    if (solver == nullptr) return;
-
-    Weight opt = computeOptim(solver, outputBase, soft);
-    if (opt < 0 || opt > top)
-        fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",
-              (long long)opt, (long long)top);
-    printf("c The optimal value found is: %lld\n", (long long)opt);
-    if (Report* r = Report::current()) r->optimum(opt);
-    printf("c Compilation result in %s\n", names.cnf.c_str());
-    if (!lits.empty()) {
-        std::vector<int> out;
-        ParallelCounter counter;
-        counter.encodeWeightedParallelCounter(lits, coeffs, clauses, limitVar, 0, out);
-        for (size_t i = 0; i < out.size(); ++i, opt >>= 1)
-            if ((opt & 1) == 0) addClause(clauses, 0, {-out[i]});
-    }
-    printCnfFormula(names.cnf, limitVar, clauses);
+    Weight opt;
+    if (!optimiseOneProblem(solver, outputBase, soft, coeffs, clauses, limitVar, top, opt)) return;
+    fixWeightedSum(lits, coeffs, opt, clauses, limitVar);
+    printCnfFormula(OutputNames(outputBase).cnf, limitVar, clauses);
 }
 
 }  // namespace Minisat

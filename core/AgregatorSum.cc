@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <string>
 
-#include "core/Report.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 
@@ -45,31 +44,15 @@ void AgregatorSum::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
         }
     }
 
-    const OutputNames names(outputBase);
     // NOTE: header count = limitVar, the next free index: one more than the largest variable.
-    printWcnfFormula(names.wcnf, limitVar, lits, coeffs, clauses);
-    if (solver == nullptr) return;
-
-    Weight opt = computeOptim(solver, outputBase, lits);
-    if (opt < 0 || opt > sum)
-        fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n", (long long)opt,
-              (long long)sum);
-    printf("c The optimal value found is: %lld\n", (long long)opt);
-    if (Report* r = Report::current()) r->optimum(opt);
-    printf("c Compilation result in %s\n", names.cnf.c_str());
-
-    if (!lits.empty()) {
-        std::vector<int> bits;
-        bits.reserve(lits.size());
-        for (int l : lits) bits.push_back(-l);
-        std::vector<int> out;
-        ParallelCounter counter;
-        counter.encodeWeightedParallelCounter(bits, coeffs, clauses, limitVar, 0, out);
-        for (size_t i = 0; i < out.size(); ++i, opt >>= 1)
-            if ((opt & 1) == 0) addClause(clauses, 0, {-out[i]});
-    }
+    Weight opt;
+    if (!optimiseOneProblem(solver, outputBase, lits, coeffs, clauses, limitVar, sum, opt)) return;
+    std::vector<int> bits;
+    bits.reserve(lits.size());
+    for (int l : lits) bits.push_back(-l);
+    fixWeightedSum(bits, coeffs, opt, clauses, limitVar);
     // NOTE: header count = limitVar, the next free index: one more than the largest variable.
-    printCnfFormula(names.cnf, limitVar, clauses);
+    printCnfFormula(OutputNames(outputBase).cnf, limitVar, clauses);
 }
 
 }  // namespace Minisat
