@@ -4,8 +4,8 @@
 // encoders built is hard (weighted by the top weight, which exceeds the sum
 // of all soft weights) and every soft clause is a unit clause whose weight is
 // paid when its literal is false.  The optimal cost comes back as the value
-// of the solver's last line "o COST"; the lines' second fields are kept in
-// the .opt file next to the problem.
+// of the solver's last line "o COST"; the lines' second fields (the last
+// 10 000 of them) are kept in the .opt file next to the problem.
 #include "core/Agregator.h"
 
 #include <fcntl.h>
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/OutputFiles.h"
 #include "core/SolverOutput.h"
 #include "core/SolverProcess.h"
 #include "utils/Fatal.h"
@@ -39,30 +40,42 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     const std::string& opt = names.opt;
     const std::string command = std::string(solver) + " " + wcnf;
 
-    int optFd = ::open(opt.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (optFd < 0) {
-        explain("c Could not create %s: %s\n", opt.c_str(), strerror(errno));
-        fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
-    }
+    // The costs of an earlier problem do not stand beside this one: the
+    // result file comes back, whole, only when this run has ended.
+    ::unlink(opt.c_str());
     SolverOutputFilter out;
     out.watch(softClauses);
     if (runOptions.verbose) out.onCost([](int64_t cost) { reportSolverCost((long long)cost); });
+    CostRing costs;
     Stopwatch clock;
-    SolverExit run = runSolver(solver, wcnf, out, optFd, runOptions.timeout);
+    SolverExit run = runSolver(solver, wcnf, out, costs, runOptions.timeout);
     if (runOptions.verbose) reportSolverRun(++nbSolverRuns, clock.seconds());
-    if (::close(optFd) != 0 && run.kind == SolverExit::Kind::Ran) {
-        run.kind = SolverExit::Kind::Failed;
-        run.error = errno;
-        run.what = "close";
+
+    if (run.kind == SolverExit::Kind::Ran) {
+        // The result file: the costs the solver printed (the last
+        // CostRing::maxLines of them), written whole.
+        WholeFile file(opt);
+        const std::string text = costs.text();
+        const char* p = text.data();
+        size_t n = text.size();
+        while (n > 0) {
+            ssize_t w = ::write(file.fd, p, n);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                run.kind = SolverExit::Kind::Failed;
+                run.error = errno;
+                run.what = "write";
+                break;
+            }
+            p += w;
+            n -= (size_t)w;
+        }
+        if (run.kind == SolverExit::Kind::Ran) file.commit();
     }
 
     if (run.kind == SolverExit::Kind::TimedOut)
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c The solver ran out of its %d s: stopped\n", runOptions.timeout);
     if (run.kind == SolverExit::Kind::Failed) {
-        // The result file holds at most a prefix of the costs; emptied, it
-        // cannot pass for the record of a whole run.
-        int rc = ::truncate(opt.c_str(), 0);
-        (void)rc;  // at best; the message below is what counts
         explain("c The solver run failed (%s: %s)\n", run.what, strerror(run.error));
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
     }
@@ -70,7 +83,9 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
         explain("c Could not run the solver %s: %s\n", solver, strerror(run.error));
         fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
     }
-    OptimVerdict verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty());
+    OptimVerdict verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty(), run.exitStatus);
+    if (verdict.runFailed)
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c %s (%s)\n", verdict.reason.c_str(), command.c_str());
     if (!verdict.found) {
         explain("c %s\n", verdict.reason.c_str());
         fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
