@@ -9,6 +9,7 @@
 #include "core/Agregator.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,9 +41,17 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     const std::string& opt = names.opt;
     const std::string command = std::string(solver) + " " + wcnf;
 
-    // The costs of an earlier problem do not stand beside this one: the
-    // result file comes back, whole, only when this run has ended.
-    ::unlink(opt.c_str());
+    // The result file is created before the solver starts, so that a file
+    // that cannot be written is known at once; the costs of an earlier
+    // problem do not stand beside this one: the result file comes back,
+    // whole, only when this run has ended.
+    WholeFile file;
+    if (!file.open(opt)) {
+        explain("c Could not create %s: %s\n", opt.c_str(), strerror(errno));
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
+    }
+    struct stat st;
+    if (!file.direct && lstat(opt.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(opt.c_str());
     SolverOutputFilter out;
     out.watch(softClauses);
     if (runOptions.verbose) out.onCost([](int64_t cost) { reportSolverCost((long long)cost); });
@@ -54,7 +63,6 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     if (run.kind == SolverExit::Kind::Ran) {
         // The result file: the costs the solver printed (the last
         // CostRing::maxLines of them), written whole.
-        WholeFile file(opt);
         const std::string text = costs.text();
         const char* p = text.data();
         size_t n = text.size();

@@ -77,9 +77,27 @@ void commitTemporary(const std::string& tempName, const std::string& finalName) 
     forgetTemporary(tempName);
 }
 
-WholeFile::WholeFile(const std::string& finalName) : finalName(finalName) {
-    fd = createTemporary(finalName, tempName);
-    if (fd < 0) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", finalName.c_str());
+WholeFile::WholeFile(const std::string& name) {
+    if (!open(name)) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", name.c_str());
+}
+
+bool WholeFile::open(const std::string& name) {
+    finalName = name;
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            direct = true;
+            fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return fd >= 0;
+        }
+        if (access(name.c_str(), W_OK) != 0) return false;  // a file its owner protects is not replaced
+    }
+    fd = createTemporary(name, tempName);
+    return fd >= 0;
 }
 
 WholeFile::~WholeFile() {
@@ -94,7 +112,7 @@ void WholeFile::commit() {
         fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (close failed: %s)\n", finalName.c_str(),
               strerror(err));
     }
-    commitTemporary(tempName, finalName);
+    if (!direct) commitTemporary(tempName, finalName);
 }
 
 static void removeAndDie(int sig) {
@@ -135,15 +153,33 @@ void refuseInputAsDescriptor(const char* input, int fd, const char* outputName) 
 
 void lockOutputBase(const std::string& base) {
     const std::string name = base + ".lock";
-    int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return;
-    int rc;
-    while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+    // The holder removes the lock file as it ends: a lock taken on a file
+    // that has just been removed (or replaced) under its name is no lock,
+    // and is taken again on the file that now stands there.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return;
+        int rc;
+        while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0 && errno == EWOULDBLOCK)
+            fatal(stderr, ExitStatus::FileError, "c ERROR! Another run is writing %s: %s is locked\n", base.c_str(),
+                  name.c_str());
+        if (rc != 0) {  // no locks on this file system
+            ::close(fd);
+            return;
+        }
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && stat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            // Held until the process ends: the descriptor is never closed.
+            // The file is removed at the exit, or by the handlers, while
+            // still locked.
+            recordTemporary(name);
+            return;
+        }
+        ::close(fd);
     }
-    if (rc != 0 && errno == EWOULDBLOCK)
-        fatal(stderr, ExitStatus::FileError, "c ERROR! Another run is writing %s: %s is locked\n", base.c_str(),
-              name.c_str());
-    // Held until the process ends: the descriptor is never closed.
 }
 
 }  // namespace Minisat

@@ -11,7 +11,9 @@
 //
 // One run per output base name: a run holds an exclusive advisory lock
 // (flock) on "<base>.lock" beside its outputs; the kernel releases it when
-// the process ends in any way.  The lock file itself stays, empty.
+// the process ends in any way.  The lock file is removed as the run ends
+// (with the temporary files); only after a SIGKILL does it stay, empty and
+// unlocked, harmless to the next run.
 #ifndef vantrel_core_OutputFiles_h
 #define vantrel_core_OutputFiles_h
 
@@ -49,19 +51,27 @@ void removeTemporaries();
 // they would by default.
 void installTemporaryCleanup();
 
-// A file written whole or not at all: created under its temporary name
-// (see OutputFiles), written through `fd`, and renamed onto `finalName` by
-// commit() once closed.  A failure on the way ends the process, and the exit
-// removes the temporary file.
+// A file written whole or not at all: created under its temporary name,
+// written through `fd`, and renamed onto `finalName` by commit() once closed.
+// A failure on the way ends the process, and the exit removes the temporary
+// file.  A final name that is no regular file (a device such as /dev/null,
+// a pipe) is never replaced: it is written directly.
 struct WholeFile {
+    WholeFile() = default;
+    // Opens, or ends the process (status 1, "ERROR! Could not open file").
     explicit WholeFile(const std::string& finalName);
     ~WholeFile();
     WholeFile(const WholeFile&) = delete;
     WholeFile& operator=(const WholeFile&) = delete;
+    // False, with errno set, when the file cannot be created: a folder
+    // stands under the final name (EISDIR), the final file is read-only
+    // (EACCES), the folder cannot be written.
+    bool open(const std::string& finalName);
     // Closes the file and renames it onto its final name (status 1 on failure).
     void commit();
 
     int fd = -1;
+    bool direct = false;  // written under its final name (no regular file)
     std::string finalName, tempName;
 };
 

@@ -68,6 +68,52 @@ static int waitFor(pid_t pid) {
     return reapEnded(pid);
 }
 
+// What the child of spawnSolver needs, all prepared by the parent.
+struct ChildPlan {
+    const char* const* places;
+    size_t nbPlaces;
+    char** argv;
+    int devNull, outFd, errFd;
+    pid_t parent;
+};
+
+// The child between vfork and the solver: system calls only.
+[[noreturn]] __attribute__((noinline)) static void startInChild(const ChildPlan& plan) {
+    // The solver starts with the default actions, SIGXFSZ included,
+    // which the program ignores.
+    struct sigaction dfl;
+    memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    for (int s : {SIGINT, SIGXCPU, SIGPIPE, SIGTERM, SIGHUP, SIGXFSZ}) sigaction(s, &dfl, nullptr);
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != plan.parent) _exit(127);  // the program is already gone
+    dup2(plan.devNull, 0);
+    dup2(plan.outFd, 1);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // As execvp: a missing file or folder lets the search go on, a
+    // file found but not executable is remembered (EACCES), any other
+    // failure ends it.
+    int err = ENOENT;
+    bool denied = false;
+    for (size_t i = 0; i < plan.nbPlaces; ++i) {
+        execve(plan.places[i], plan.argv, environ);
+        err = errno;
+        if (err == EACCES) {
+            denied = true;
+            continue;
+        }
+        if (err != ENOENT && err != ENOTDIR && err != ESTALE && err != ENODEV && err != ETIMEDOUT) break;
+    }
+    if (denied && (err == ENOENT || err == ENOTDIR || err == ESTALE || err == ENODEV || err == ETIMEDOUT))
+        err = EACCES;
+    ssize_t w = write(plan.errFd, &err, sizeof err);
+    (void)w;
+    _exit(127);
+}
+
 // Starts the solver in a process group of its own, its standard output on
 // `outFd`, with SIGKILL as its parent-death signal.  vfork: the child shares
 // the program's memory (no copy of a large clause set) and makes only system
@@ -86,31 +132,33 @@ static int spawnSolver(const std::string& solver, const std::string& arg, int ou
         return err;
     }
     char* argv[] = {const_cast<char*>(solver.c_str()), const_cast<char*>(arg.c_str()), nullptr};
-    sigset_t all, none, old;
-    sigfillset(&all);
-    sigemptyset(&none);
-    sigprocmask(SIG_BLOCK, &all, &old);
-    const pid_t parent = getpid();
-    pid_t child = vfork();
-    if (child == 0) {
-        // The solver starts with the default actions, SIGXFSZ included,
-        // which the program ignores.
-        struct sigaction dfl;
-        memset(&dfl, 0, sizeof dfl);
-        dfl.sa_handler = SIG_DFL;
-        for (int s : {SIGINT, SIGXCPU, SIGPIPE, SIGTERM, SIGHUP, SIGXFSZ}) sigaction(s, &dfl, nullptr);
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);  // the program is already gone
-        dup2(devNull, 0);
-        dup2(outFd, 1);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        execvp(argv[0], argv);
-        int err = errno;
-        ssize_t w = write(errPipe[1], &err, sizeof err);
-        (void)w;
-        _exit(127);
+    // The places to try, found before the child exists (it must not
+    // allocate): the name itself when it holds a '/', else each folder of
+    // PATH.  Unlike execvp, a file that is no program is not handed to the
+    // shell.
+    std::vector<std::string> places;
+    if (solver.find('/') != std::string::npos) {
+        places.push_back(solver);
+    } else {
+        const char* path = getenv("PATH");
+        std::string folders = path != nullptr ? path : "/usr/local/bin:/bin:/usr/bin";
+        size_t from = 0;
+        for (;;) {
+            size_t colon = folders.find(':', from);
+            std::string folder = folders.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+            places.push_back((folder.empty() ? std::string(".") : folder) + "/" + solver);
+            if (colon == std::string::npos) break;
+            from = colon + 1;
+        }
     }
+    std::vector<const char*> placeNames;
+    for (const std::string& p : places) placeNames.push_back(p.c_str());
+    const ChildPlan plan = {placeNames.data(), placeNames.size(), argv, devNull, outFd, errPipe[1], getpid()};
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    pid_t child = vfork();
+    if (child == 0) startInChild(plan);
     int forkError = errno;
     if (child > 0) runningSolver = child;
     sigprocmask(SIG_SETMASK, &old, nullptr);
