@@ -60,7 +60,20 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     SolverExit run = runSolver(solver, wcnf, out, costs, runOptions.timeout);
     if (runOptions.verbose) reportSolverRun(++nbSolverRuns, clock.seconds());
 
-    if (run.kind == SolverExit::Kind::Ran) {
+    if (run.kind == SolverExit::Kind::TimedOut)
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c The solver ran out of its %d s: stopped\n", runOptions.timeout);
+    if (run.kind == SolverExit::Kind::Failed) {
+        explain("c The solver run failed (%s: %s)\n", run.what, strerror(run.error));
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
+    }
+    if (run.kind == SolverExit::Kind::NotStarted) {
+        explain("c Could not run the solver %s: %s\n", solver, strerror(run.error));
+        fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
+    }
+    OptimVerdict verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty(), run.exitStatus);
+    if (verdict.runFailed)
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c %s (%s)\n", verdict.reason.c_str(), command.c_str());
+    {
         // The result file: the costs the solver printed (the last
         // CostRing::maxLines of them), written whole.
         const std::string text = costs.text();
@@ -81,19 +94,10 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
         if (run.kind == SolverExit::Kind::Ran) file.commit();
     }
 
-    if (run.kind == SolverExit::Kind::TimedOut)
-        fatal(stderr, ExitStatus::SolverOrInterrupt, "c The solver ran out of its %d s: stopped\n", runOptions.timeout);
     if (run.kind == SolverExit::Kind::Failed) {
         explain("c The solver run failed (%s: %s)\n", run.what, strerror(run.error));
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
     }
-    if (run.kind == SolverExit::Kind::NotStarted) {
-        explain("c Could not run the solver %s: %s\n", solver, strerror(run.error));
-        fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
-    }
-    OptimVerdict verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty(), run.exitStatus);
-    if (verdict.runFailed)
-        fatal(stderr, ExitStatus::SolverOrInterrupt, "c %s (%s)\n", verdict.reason.c_str(), command.c_str());
     if (!verdict.found) {
         explain("c %s\n", verdict.reason.c_str());
         fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
