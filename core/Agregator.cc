@@ -4,11 +4,12 @@
 // encoders built is hard (weighted by the top weight, which exceeds the sum
 // of all soft weights) and every soft clause is a unit clause whose weight is
 // paid when its literal is false.  The optimal cost comes back as the value
-// of the solver's last line "o COST"; the lines' second fields are kept in
-// the .opt file next to the problem.
+// of the solver's last line "o COST"; the lines' second fields (the last
+// 10 000 of them) are kept in the .opt file next to the problem.
 #include "core/Agregator.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,11 +18,13 @@
 #include <cstring>
 
 #include "core/Consistency.h"
+#include "core/OutputFiles.h"
 #include "core/Report.h"
 #include "core/SolverLowerBound.h"
 #include "core/SolverOutput.h"
 #include "core/SolverProcess.h"
 #include "utils/Fatal.h"
+#include "utils/Writer.h"
 
 namespace Minisat {
 
@@ -60,6 +63,7 @@ static SolverRunRecord runRecord(const char* solver, const std::string& wcnf, do
     record.seconds = seconds;
     record.statusLine = out.status();
     record.signal = run.kind == SolverExit::Kind::Ran ? run.killedBy : 0;
+    if (run.kind == SolverExit::Kind::Ran && run.killedBy == 0) record.exitCode = run.exitStatus;
     record.hasBestCost = out.hasCost();
     record.bestCost = out.cost();
     record.hasLowerBound = bounds.found();
@@ -91,11 +95,17 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     const std::string command = std::string(solver) + " " + wcnf;
     Report* report = Report::current();
 
-    int optFd = ::open(opt.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (optFd < 0) {
+    // The result file is created before the solver starts, so that a file
+    // that cannot be written is known at once; the costs of an earlier
+    // problem do not stand beside this one: the result file comes back,
+    // whole, only when this run has ended.
+    WholeFile file;
+    if (!file.open(opt)) {
         explain("c Could not create %s: %s\n", opt.c_str(), strerror(errno));
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
     }
+    struct stat st;
+    if (!file.direct && lstat(opt.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(opt.c_str());
     SolverOutputFilter out;
     out.watch(softClauses);
     SolverRunRecord record;
@@ -107,32 +117,24 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
             record.addCost(cost);
         });
     if (report != nullptr) out.onChunk([&bounds](const char* data, size_t n) { bounds.feed(data, n); });
+    CostRing costs;
     Stopwatch clock;
-    SolverExit run = runSolver(solver, wcnf, out, optFd, runOptions.timeout);
+    SolverExit run = runSolver(solver, wcnf, out, costs, runOptions.timeout);
     const double seconds = clock.seconds();
     bounds.finish();
-    if (runOptions.verbose) reportSolverRun(++nbSolverRuns, seconds);
-    if (::close(optFd) != 0 && run.kind == SolverExit::Kind::Ran) {
-        run.kind = SolverExit::Kind::Failed;
-        run.error = errno;
-        run.what = "close";
-    }
+    if (verbose) reportSolverRun(++nbSolverRuns, seconds);
     OptimVerdict verdict;
-    if (run.kind == SolverExit::Kind::Ran) verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty());
+    if (run.kind == SolverExit::Kind::Ran)
+        verdict = judgeSolverRun(out, run.killedBy, !softClauses.empty(), run.exitStatus);
     if (report != nullptr) {
         report->solverRun(runRecord(solver, wcnf, seconds, out, bounds, run,
                                     run.kind == SolverExit::Kind::Ran ? &verdict : nullptr, std::move(record)));
         if (run.kind == SolverExit::Kind::TimedOut) report->timedOut();
-        if (run.kind == SolverExit::Kind::Ran) report->file("opt", opt);
     }
 
     if (run.kind == SolverExit::Kind::TimedOut)
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c The solver ran out of its %d s: stopped\n", runOptions.timeout);
     if (run.kind == SolverExit::Kind::Failed) {
-        // The result file holds at most a prefix of the costs; emptied, it
-        // cannot pass for the record of a whole run.
-        int rc = ::truncate(opt.c_str(), 0);
-        (void)rc;  // at best; the message below is what counts
         explain("c The solver run failed (%s: %s)\n", run.what, strerror(run.error));
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
     }
@@ -140,6 +142,16 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
         explain("c Could not run the solver %s: %s\n", solver, strerror(run.error));
         fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
     }
+    if (verdict.runFailed)
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c %s (%s)\n", verdict.reason.c_str(), command.c_str());
+    // The result file: the costs the solver printed (the last
+    // CostRing::maxLines of them), written whole.
+    if (!writeAll(file.fd, costs.text())) {
+        explain("c The solver run failed (write: %s)\n", strerror(errno));
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
+    }
+    file.commit();
+    if (report != nullptr) report->file("opt", opt);
     if (!verdict.found) {
         explain("c %s\n", verdict.reason.c_str());
         refuseInconsistentInstance();

@@ -3,7 +3,8 @@
 // solver on it and read the optimal cost back, write the final encoding as
 // CNF.  Files are named after the output base name (see OutputNames):
 // "%s.wcnf", "%s.opt" (the cost values the solver printed, one per line) and
-// "%s.cnf"; each is created or truncated and left on disk.
+// "%s.cnf"; each is written whole under a temporary name and renamed onto
+// its name once complete (see OutputFiles).
 #ifndef vantrel_core_Agregator_h
 #define vantrel_core_Agregator_h
 

@@ -8,6 +8,7 @@
 // fails, BadInput for a malformed input, no optimum or memory exhausted.
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <cstdio>
@@ -29,6 +30,7 @@
 #include "core/InfoReport.h"
 #include "core/MergedModels.h"
 #include "core/MergingTmp.h"
+#include "core/OutputFiles.h"
 #include "core/OutputNames.h"
 #include "core/Report.h"
 #include "core/RunOptions.h"
@@ -83,6 +85,24 @@ static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& 
     return notes;
 }
 
+// Before anything is written: no output may be the input, one run at a
+// time per output base name, and the results of an earlier run of the same
+// name go, so that none stands beside the files of this one.
+static void guardOutputs(const char* input, const std::string& outputBase) {
+    const OutputNames names(outputBase);
+    std::vector<std::string> outputs = {names.wcnf, names.opt, names.cnf, outputBase + ".lock"};
+    if (const Report* report = Report::current()) {
+        outputs.push_back(report->fileName());
+        // A report named as the input is never written, not even to say why
+        // the run stops.
+        if (sameExistingFile(input, report->fileName())) Report::abandon();
+    }
+    refuseInputAsOutput(input, outputs);
+    lockOutputBase(outputBase);
+    ::unlink(names.cnf.c_str());
+    ::unlink(names.opt.c_str());
+}
+
 [[noreturn]] static void mergingMode(int argc, char** argv, double startTime) {
     int optActive[nbOptions] = {};
     collectOptions(argv + 3, argc > 3 ? argc - 3 : 0, optActive, 3);
@@ -92,6 +112,8 @@ static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& 
     const RunOptions options = runOptionsOf(argv, optActive);
     const int power = psumPower(argv, optActive, aggregatorWord);
     const bool lexico = strcmp(aggregatorWord, "leximin") == 0 || strcmp(aggregatorWord, "leximax") == 0;
+
+    guardOutputs(argv[1], argv[2]);
 
     Stopwatch readClock;
     gzFile in = openInput(argv[1]);
@@ -151,7 +173,14 @@ static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& 
 [[noreturn]] static void splitMode(char** argv) {
     const SplitParameters p = splitParametersOf(argv);
     std::string outputFile = argv[2];
-    if (outputFile != "/dev/stdout") outputFile += ".cnfs";
+    if (outputFile != "/dev/stdout") {
+        outputFile += ".cnfs";
+        refuseInputAsOutput(argv[1], {outputFile, std::string(argv[2]) + ".lock"});
+        lockOutputBase(argv[2]);
+        installTemporaryCleanup();
+    } else {
+        refuseInputAsDescriptor(argv[1], 1, outputFile.c_str());
+    }
     splitFormula(argv[1], outputFile.c_str(), p.pMu, p.pDb, p.k, p.r, p.seed);
 }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/OutputFiles.h"
 #include "utils/Fatal.h"
 #include "utils/Writer.h"
 
@@ -106,6 +107,15 @@ bool ProblemWriter::editWcnf(const std::string& fileName, const char* header, si
         ::close(fd);
         return false;
     }
+    // The file leaves its final name while it is edited, and comes back
+    // under it complete: no incomplete problem ever stands under the name.
+    const std::string tempName = temporaryNameOf(fileName);
+    recordTemporary(tempName);
+    if (rename(fileName.c_str(), tempName.c_str()) != 0) {
+        forgetTemporary(tempName);
+        ::close(fd);
+        return false;
+    }
     // Until the edit is complete the file opens with a comment line in place
     // of its header: an edit cut short, by a failed write or an interrupt,
     // never leaves a file that looks complete.
@@ -122,6 +132,7 @@ bool ProblemWriter::editWcnf(const std::string& fileName, const char* header, si
     if (pwrite(fd, header, headerLength, 0) != (ssize_t)headerLength) writeFailed(fileName, "write");
     if (ftruncate(fd, end) != 0) writeFailed(fileName, "ftruncate");
     if (::close(fd) != 0) writeFailed(fileName, "close");
+    commitTemporary(tempName, fileName);
     return true;
 }
 
@@ -143,11 +154,13 @@ void ProblemWriter::writeWcnf(const std::string& fileName, int headerVars, const
 
     if (trace == nullptr ||
         !editWcnf(fileName, header, headerLength, prefix, softClauses, weightSoftClauses, hard, *trace)) {
-        Writer out(fileName);
+        WholeFile file(fileName);
+        Writer out(file.fd, fileName);
         out.putBytes(header, headerLength);
         putClauses(out, hard, prefix);
         putSoftClauses(out, softClauses, weightSoftClauses);
         out.close();
+        file.commit();
     }
     if (trace != nullptr) {
         // What the file now holds, for the next one of the series.
@@ -165,7 +178,8 @@ void ProblemWriter::writeWcnf(const std::string& fileName, int headerVars, const
 
 void ProblemWriter::writeCnf(const std::string& fileName, int headerVars, const ClauseSet& hard) const {
     Stopwatch clock;
-    Writer out(fileName);
+    WholeFile file(fileName);
+    Writer out(file.fd, fileName);
     if (show) {
         // Projected model counters count the models restricted to 1..N.
         out.putStr("c t pmc\nc p show ");
@@ -178,6 +192,7 @@ void ProblemWriter::writeCnf(const std::string& fileName, int headerVars, const 
     out.putChar('\n');
     putClauses(out, hard, "");
     out.close();
+    file.commit();
     if (verbose) reportWrite(fileName, clock.seconds());
 }
 

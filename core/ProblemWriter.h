@@ -1,7 +1,8 @@
 // Writing the problems of a merging run: the weighted partial MaxSAT problem
 // given to the solver (WCNF) and the final encoding (DIMACS CNF).  Each file
-// is created or truncated and left on disk; a write that fails ends the
-// process with one line naming the file (status 1).
+// is written whole under a temporary name and renamed onto its name once
+// complete; a write that fails ends the process with one line naming the file
+// (status 1), and leaves nothing under that name.
 //
 // A series of WCNF problems on one clause set that only grows (the
 // lexicographic optimisation writes one per group) is written faster with the
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/OutputFiles.h"
 #include "core/RunOptions.h"
 #include "utils/Cardinality.h"
 #include "utils/ClauseSet.h"

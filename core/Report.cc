@@ -14,6 +14,7 @@
 
 #include "core/MergedModels.h"
 #include "utils/Fatal.h"
+#include "utils/Writer.h"
 
 namespace Minisat {
 
@@ -83,6 +84,11 @@ void Report::start(const std::string& path) {
     if (theReport != nullptr) return;
     theReport = new Report(path);
     setExitHook(writeOnExit);
+}
+
+void Report::abandon() {
+    delete theReport;
+    theReport = nullptr;
 }
 
 void Report::option(const char* key, const std::string& value) { doc->root["options"][key] = value; }
@@ -226,19 +232,6 @@ void Report::result(int variables, size_t clauses) {
 }
 
 void Report::file(const char* kind, const std::string& p) { doc->root["files"][kind] = p; }
-
-static bool writeAll(int fd, const std::string& s) {
-    const char* p = s.data();
-    size_t n = s.size();
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= (size_t)w;
-    }
-    return true;
-}
 
 bool Report::write(int status, const std::string& message) {
     json& r = doc->root;

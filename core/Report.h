@@ -57,6 +57,8 @@ class Report {
     // Asks for the report `path`, written when the process ends (the exit
     // hook of utils/Fatal is set here).  Called once, by the command line.
     static void start(const std::string& path);
+    // Gives the report up: nothing is written when the process ends.
+    static void abandon();
 
     // What the command line says, as far as it is known and valid.
     void option(const char* key, const std::string& value);
@@ -88,6 +90,9 @@ class Report {
     // Writes the report with the exit status and its message; false, with
     // errno set, when the file could not be written.
     bool write(int status, const std::string& message);
+
+    // The file the report goes to.
+    const std::string& fileName() const { return path; }
 
     // The count of models over D declared variables, M x 2^(D-N), in decimal.
     static std::string declaredCount(long long count, int shift);

@@ -199,9 +199,19 @@ static std::string printable(const std::string& text) {
     return s;
 }
 
-OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool hasSoft) {
+OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool hasSoft, int exitStatus) {
     OptimVerdict v;
     const std::string& status = out.status();
+    if (status.empty() && (killedBy != 0 || (exitStatus != 0 && exitStatus != 30))) {
+        v.runFailed = true;
+        if (killedBy != 0)
+            v.reason = "The solver was killed by signal " + std::to_string(killedBy) + " (" + strsignal(killedBy) +
+                       ") without a status line \"s ...\": its costs are not believed";
+        else
+            v.reason = "The solver ended with exit status " + std::to_string(exitStatus) +
+                       " without a status line \"s ...\": its costs are not believed";
+        return v;
+    }
     if (killedBy != 0) {
         v.reason = "The solver was killed by signal " + std::to_string(killedBy) + " (" + strsignal(killedBy) + ")";
         return v;
@@ -231,6 +241,33 @@ OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool ha
     v.reason = out.costLines() == 0 ? "The solver printed no line \"o COST\""
                                     : "No line \"o COST\" of the solver holds a 64-bit integer";
     return v;
+}
+
+// ---------------------------------------------------------------------------
+// The bounded result file
+
+void CostRing::add(const std::string& bytes) {
+    for (char c : bytes) {
+        if (c != '\n') {
+            if (current.size() < maxLineBytes) current.push_back(c);
+            continue;
+        }
+        current.push_back('\n');
+        if (lines.size() < maxLines) {
+            lines.push_back(std::move(current));
+        } else {
+            lines[first] = std::move(current);
+            first = (first + 1) % maxLines;
+            ++nbDropped;
+        }
+        current.clear();
+    }
+}
+
+std::string CostRing::text() const {
+    std::string s;
+    for (size_t i = 0; i < lines.size(); ++i) s += lines[(first + i) % lines.size()];
+    return s + current;
 }
 
 }  // namespace Minisat

@@ -91,19 +91,49 @@ class SolverOutputFilter {
     std::function<void(const char*, size_t)> chunkListener;
 };
 
+// The result file's bytes, bounded: the last `maxLines` lines (each cut to
+// `maxLineBytes`), so that a solver printing cost lines without end cannot
+// fill the disk or the memory through them.
+class CostRing {
+   public:
+    static constexpr size_t maxLines = 10000;
+    static constexpr size_t maxLineBytes = 4096;
+
+    // Bytes the filter produced (lines ending with '\n', possibly cut
+    // anywhere between two calls).
+    void add(const std::string& bytes);
+    // The lines kept, oldest first, then an unfinished last line if any.
+    std::string text() const;
+    // Lines dropped from the front.
+    size_t dropped() const { return nbDropped; }
+
+   private:
+    std::vector<std::string> lines;  // a ring once full: `first` is the oldest
+    size_t first = 0;
+    size_t nbDropped = 0;
+    std::string current;
+};
+
 // What one solver run amounts to, from the filtered output and the way the
 // process ended (0, or the number of the signal that killed it).
 struct OptimVerdict {
     bool found = false;
     int64_t optimum = 0;
     std::string reason;  // when !found: one line saying why (no "c ", no '\n')
+    // When !found: the solver's run itself failed (it ended without a
+    // status line, neither normally with status 0 or 30): no cost it printed
+    // is believed.
+    bool runFailed = false;
 };
 
 // The rules: a status line other than "s OPTIMUM FOUND" (or, for a problem
 // without soft clauses, "s SATISFIABLE") or a death by signal means no
 // optimum; otherwise the last "o" cost is the optimum; a problem without soft
 // clauses whose solver says it found a model but prints no cost has cost 0.
-OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool hasSoft);
+// Without a status line the costs are believed only when the solver exited
+// normally with `exitStatus` 0 or 30 (the MaxSAT Evaluation's code for an
+// optimum found); any other ending is a failed run (`runFailed`).
+OptimVerdict judgeSolverRun(const SolverOutputFilter& out, int killedBy, bool hasSoft, int exitStatus = 0);
 
 }  // namespace Minisat
 

@@ -1,21 +1,25 @@
 // The solver's processes: start the program without a shell in a process
-// group of its own, stream its standard output through the filter into the
-// result file, wait for it under an optional deadline, stop its whole group,
-// and, from the signal handlers, end that group with the program.  While a
-// solver runs its pid is in `runningSolver`, and only then.
+// group of its own, with a parent-death signal, stream its standard output
+// through the filter into the bounded result lines, wait for it under an
+// optional deadline, stop its whole group and every descendant left, and,
+// from the signal handlers, end them with the program.  While a solver runs
+// its pid is in `runningSolver`, and only then.
 #include "core/SolverProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "core/OutputFiles.h"
 #include "utils/Fatal.h"
 
 extern char** environ;
@@ -29,30 +33,22 @@ volatile sig_atomic_t runningSolver = 0;
 // ---------------------------------------------------------------------------
 // Running the solver
 
-static bool writeAll(int fd, const std::string& s) {
-    const char* p = s.data();
-    size_t n = s.size();
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= (size_t)w;
-    }
-    return true;
-}
-
 // Reaps the solver `pid`, which has ended, after killing what is left of its
 // process group: helpers it started and did not wait for would otherwise
 // outlive the program.  Until the solver is reaped its pid cannot be reused,
-// so the group id still names its group only.
+// so the group id still names its group only.  Returns the wait status.
 static int reapEnded(pid_t pid) {
     kill(-pid, SIGKILL);
     int st = 0;
     while (waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }
     runningSolver = 0;
-    return WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+    return st;
+}
+
+static void noteEnding(SolverExit& r, int st) {
+    r.killedBy = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
+    r.exitStatus = WIFEXITED(st) ? WEXITSTATUS(st) : 0;
 }
 
 // Whether the solver has ended; it is not reaped.
@@ -72,40 +68,117 @@ static int waitFor(pid_t pid) {
     return reapEnded(pid);
 }
 
-// Starts the solver in a process group of its own, its standard output on
-// `outFd`.  The interrupt signals stay blocked from the start until its pid is
-// recorded, so that an interrupt never leaves an unrecorded solver behind.
-static int spawnSolver(const std::string& solver, const std::string& arg, int outFd, pid_t& pid) {
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, outFd, 1);
+// What the child of spawnSolver needs, all prepared by the parent.
+struct ChildPlan {
+    const char* const* places;
+    size_t nbPlaces;
+    char** argv;
+    int devNull, outFd, errFd;
+    pid_t parent;
+};
 
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
+// The child between vfork and the solver: system calls only.
+[[noreturn]] __attribute__((noinline)) static void startInChild(const ChildPlan& plan) {
+    // The solver starts with the default actions, SIGXFSZ included,
+    // which the program ignores.
+    struct sigaction dfl;
+    memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    for (int s : {SIGINT, SIGXCPU, SIGPIPE, SIGTERM, SIGHUP, SIGXFSZ}) sigaction(s, &dfl, nullptr);
+    setpgid(0, 0);
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != plan.parent) _exit(127);  // the program is already gone
+    dup2(plan.devNull, 0);
+    dup2(plan.outFd, 1);
+    sigset_t none;
     sigemptyset(&none);
-    sigemptyset(&defaults);
-    // The solver starts with the default actions, SIGXFSZ included, which
-    // the program ignores.
-    for (int s : {SIGINT, SIGXCPU, SIGPIPE, SIGTERM, SIGHUP, SIGXFSZ}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    // As execvp: a missing file or folder lets the search go on, a
+    // file found but not executable is remembered (EACCES), any other
+    // failure ends it.
+    int err = ENOENT;
+    bool denied = false;
+    for (size_t i = 0; i < plan.nbPlaces; ++i) {
+        execve(plan.places[i], plan.argv, environ);
+        err = errno;
+        if (err == EACCES) {
+            denied = true;
+            continue;
+        }
+        if (err != ENOENT && err != ENOTDIR && err != ESTALE && err != ENODEV && err != ETIMEDOUT) break;
+    }
+    if (denied && (err == ENOENT || err == ENOTDIR || err == ESTALE || err == ENODEV || err == ETIMEDOUT))
+        err = EACCES;
+    ssize_t w = write(plan.errFd, &err, sizeof err);
+    (void)w;
+    _exit(127);
+}
 
-    sigset_t interrupts, old;
-    sigemptyset(&interrupts);
-    for (int s : {SIGINT, SIGXCPU, SIGTERM, SIGHUP}) sigaddset(&interrupts, s);
-    sigprocmask(SIG_BLOCK, &interrupts, &old);
+// Starts the solver in a process group of its own, its standard output on
+// `outFd`, with SIGKILL as its parent-death signal.  vfork: the child shares
+// the program's memory (no copy of a large clause set) and makes only system
+// calls until it executes the solver; an exec failure comes back through a
+// close-on-exec pipe.  Every signal stays blocked from before the child
+// exists until its pid is recorded, so that an interrupt never leaves an
+// unrecorded solver behind, and no handler of the program runs in the child.
+static int spawnSolver(const std::string& solver, const std::string& arg, int outFd, pid_t& pid) {
+    int errPipe[2];
+    if (pipe2(errPipe, O_CLOEXEC) != 0) return errno;
+    int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (devNull < 0) {
+        int err = errno;
+        ::close(errPipe[0]);
+        ::close(errPipe[1]);
+        return err;
+    }
     char* argv[] = {const_cast<char*>(solver.c_str()), const_cast<char*>(arg.c_str()), nullptr};
-    int rc = posix_spawnp(&pid, solver.c_str(), &fa, &attr, argv, environ);
-    if (rc == 0) runningSolver = pid;
+    // The places to try, found before the child exists (it must not
+    // allocate): the name itself when it holds a '/', else each folder of
+    // PATH.  Unlike execvp, a file that is no program is not handed to the
+    // shell.
+    std::vector<std::string> places;
+    if (solver.find('/') != std::string::npos) {
+        places.push_back(solver);
+    } else {
+        const char* path = getenv("PATH");
+        std::string folders = path != nullptr ? path : "/usr/local/bin:/bin:/usr/bin";
+        size_t from = 0;
+        for (;;) {
+            size_t colon = folders.find(':', from);
+            std::string folder = folders.substr(from, colon == std::string::npos ? std::string::npos : colon - from);
+            places.push_back((folder.empty() ? std::string(".") : folder) + "/" + solver);
+            if (colon == std::string::npos) break;
+            from = colon + 1;
+        }
+    }
+    std::vector<const char*> placeNames;
+    for (const std::string& p : places) placeNames.push_back(p.c_str());
+    const ChildPlan plan = {placeNames.data(), placeNames.size(), argv, devNull, outFd, errPipe[1], getpid()};
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    pid_t child = vfork();
+    if (child == 0) startInChild(plan);
+    int forkError = errno;
+    if (child > 0) runningSolver = child;
     sigprocmask(SIG_SETMASK, &old, nullptr);
-
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&fa);
-    return rc;
+    ::close(errPipe[1]);
+    ::close(devNull);
+    if (child < 0) {
+        ::close(errPipe[0]);
+        return forkError;
+    }
+    int execError = 0;
+    ssize_t n;
+    while ((n = ::read(errPipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    ::close(errPipe[0]);
+    if (n == (ssize_t)sizeof execError) {
+        reapEnded(child);
+        return execError;
+    }
+    pid = child;
+    return 0;
 }
 
 // Milliseconds left until `deadline` (CLOCK_MONOTONIC), 0 once it has passed.
@@ -146,11 +219,11 @@ static void pause10ms() {
 }
 
 // Whether the solver `pid` ends before `deadline`; if so it is reaped and
-// `killedBy` tells how it ended, as waitFor does.
-static bool endsBefore(pid_t pid, const timespec& deadline, int& killedBy) {
+// `status` is its wait status, as waitFor gives.
+static bool endsBefore(pid_t pid, const timespec& deadline, int& status) {
     for (;;) {
         if (hasEnded(pid)) {
-            killedBy = reapEnded(pid);
+            status = reapEnded(pid);
             return true;
         }
         if (millisecondsLeft(deadline) == 0) return false;
@@ -160,11 +233,11 @@ static bool endsBefore(pid_t pid, const timespec& deadline, int& killedBy) {
 
 // Stops the solver's process group: SIGTERM to the group, a grace period for
 // the solver to end, then SIGKILL to whatever of the group is left.  The
-// solver itself is reaped.
+// solver itself is reaped; its other descendants are ended afterwards.
 static void stopGroup(pid_t pid) {
     kill(-pid, SIGTERM);
-    int killedBy = 0;
-    bool ended = endsBefore(pid, deadlineAfter(graceSeconds), killedBy);
+    int status = 0;
+    bool ended = endsBefore(pid, deadlineAfter(graceSeconds), status);
     kill(-pid, SIGKILL);
     if (!ended) waitFor(pid);
 }
@@ -183,7 +256,13 @@ static int readableBefore(int fd, const timespec& deadline) {
     }
 }
 
-SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, int optFd,
+// Every way out of a solver run ends the descendants it left.
+static SolverExit ended(SolverExit r) {
+    endDescendants();
+    return r;
+}
+
+SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, CostRing& costs,
                      int timeoutSeconds) {
     SolverExit r;
     int fds[2];
@@ -221,6 +300,7 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
             if (hasEnded(pid)) {
                 if (leftoversKilled && ready == 0) break;
                 kill(-pid, SIGKILL);
+                endDescendants();
                 leftoversKilled = true;
             }
         }
@@ -229,64 +309,179 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
             ::close(fds[0]);
             stopGroup(pid);
             r.kind = SolverExit::Kind::TimedOut;
-            return r;
+            return ended(r);
         }
         ssize_t n = ready < 0 ? -1 : ::read(fds[0], buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) break;
         if (n > 0) {
             out.feed(buf.data(), (size_t)n, opt);
-            if (writeAll(optFd, opt)) {
-                opt.clear();
-                continue;
-            }
+            costs.add(opt);
+            opt.clear();
+            continue;
         }
-        // Reading the pipe or writing the result file failed: stop the solver.
+        // Reading the pipe failed: stop the solver.
         r.kind = SolverExit::Kind::Failed;
         r.error = errno;
-        r.what = ready < 0 ? "poll" : n < 0 ? "read" : "write";
+        r.what = ready < 0 ? "poll" : "read";
         ::close(fds[0]);
         stopGroup(pid);
-        return r;
+        return ended(r);
     }
     ::close(fds[0]);
     out.finish(opt);
-    bool written = writeAll(optFd, opt);
-    int err = errno;
+    costs.add(opt);
     // A solver that closed its output may still run: the limit holds until
     // it ends.
+    int status = 0;
     if (!limited) {
-        r.killedBy = waitFor(pid);
-    } else if (!endsBefore(pid, deadline, r.killedBy)) {
+        status = waitFor(pid);
+    } else if (!endsBefore(pid, deadline, status)) {
         stopGroup(pid);
         r.kind = SolverExit::Kind::TimedOut;
-        return r;
+        return ended(r);
     }
-    if (!written) {
-        r.kind = SolverExit::Kind::Failed;
-        r.error = err;
-        r.what = "write";
-    }
-    return r;
+    noteEnding(r, status);
+    return ended(r);
 }
 
 // ---------------------------------------------------------------------------
 // Teardown with the program
 
+// Descendants, found in /proc: every process whose chain of parents leads
+// to the program.  Only system calls and fixed-size static tables, so that
+// a signal handler may run it (a handler that interrupts the walk of the
+// program ends the process after its own walk).
+
+static constexpr int maxProcesses = 1 << 15;
+static pid_t procPid[maxProcesses], procParent[maxProcesses];
+static char procLive[maxProcesses], procMark[maxProcesses];
+static int procCount = 0, procZombies = 0;
+
+// "PID (COMM) STATE PPID ...": COMM may hold anything, ')' included, so the
+// fields are read after the last ')'.
+static bool readStat(const char* pidText, pid_t& parent, bool& live) {
+    char path[64] = "/proc/";
+    size_t k = strlen(path);
+    for (const char* p = pidText; *p && k < sizeof path - 6; ++p) path[k++] = *p;
+    memcpy(path + k, "/stat", 6);
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buf[1024];
+    ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) return false;
+    buf[n] = 0;
+    char* close = nullptr;
+    for (char* p = buf; *p; ++p)
+        if (*p == ')') close = p;
+    if (close == nullptr || close[1] != ' ' || close[2] == 0 || close[3] != ' ') return false;
+    char state = close[2];
+    live = state != 'Z' && state != 'X' && state != 'x';
+    long v = 0;
+    for (char* p = close + 4; *p >= '0' && *p <= '9'; ++p) v = v * 10 + (*p - '0');
+    parent = (pid_t)v;
+    return true;
+}
+
+struct LinuxDirent64 {
+    uint64_t ino;
+    int64_t off;
+    unsigned short reclen;
+    unsigned char type;
+    char name[1];
+};
+
+// Marks the descendants of the program; returns how many are alive.
+static int markDescendants() {
+    int fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    int count = 0;
+    alignas(8) char buf[8192];
+    for (;;) {
+        long n = syscall(SYS_getdents64, fd, buf, sizeof buf);
+        if (n <= 0) break;
+        for (long off = 0; off < n;) {
+            LinuxDirent64* d = reinterpret_cast<LinuxDirent64*>(buf + off);
+            off += d->reclen;
+            if (d->name[0] < '1' || d->name[0] > '9' || count == maxProcesses) continue;
+            long v = 0;
+            const char* p = d->name;
+            for (; *p >= '0' && *p <= '9'; ++p) v = v * 10 + (*p - '0');
+            if (*p != 0) continue;
+            pid_t parent;
+            bool live;
+            if (!readStat(d->name, parent, live)) continue;
+            procPid[count] = (pid_t)v;
+            procParent[count] = parent;
+            procLive[count] = live;
+            procMark[count] = 0;
+            ++count;
+        }
+    }
+    ::close(fd);
+    const pid_t self = getpid();
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int i = 0; i < count; ++i) {
+            if (procMark[i]) continue;
+            bool below = procParent[i] == self;
+            for (int j = 0; !below && j < count; ++j) below = procMark[j] && procPid[j] == procParent[i];
+            if (below) procMark[i] = grown = true;
+        }
+    }
+    procCount = count;
+    int live = 0;
+    procZombies = 0;
+    for (int i = 0; i < count; ++i) {
+        live += procMark[i] && procLive[i];
+        procZombies += procMark[i] && !procLive[i];
+    }
+    // Ended children (the solver's orphans are reparented to the program,
+    // their subreaper) are reaped, the running solver excepted: its status
+    // is read by the run.
+    for (int i = 0; i < count; ++i)
+        if (procMark[i] && !procLive[i] && procParent[i] == self && procPid[i] != (pid_t)runningSolver)
+            waitpid(procPid[i], nullptr, WNOHANG);
+    return live;
+}
+
+// Sends `sig` to every live descendant found; returns how many there were.
+static int signalDescendants(int sig) {
+    int live = markDescendants();
+    for (int i = 0; live > 0 && i < procCount; ++i)
+        if (procMark[i] && procLive[i]) kill(procPid[i], sig);
+    return live;
+}
+
+void endDescendants() {
+    const timespec tick = {0, 10 * 1000 * 1000};
+    if (signalDescendants(SIGTERM) == 0) return;
+    for (int i = 0; i < graceSeconds * 100; ++i) {
+        nanosleep(&tick, nullptr);
+        if (markDescendants() == 0) break;
+    }
+    // SIGKILL until none is left: a process forked between two rounds is
+    // found by the next one.
+    for (int round = 0; round < 500 && signalDescendants(SIGKILL) > 0; ++round) nanosleep(&tick, nullptr);
+    // The last ones are reaped as they come to the program, parent after
+    // child.
+    for (int round = 0; round < 100 && markDescendants() == 0 && procZombies > 0; ++round) nanosleep(&tick, nullptr);
+}
+
 // A solver that ignores SIGTERM does not outlive the program either.  Only
-// kill, waitpid and nanosleep: safe in a signal handler.
+// kill, waitpid, nanosleep and the /proc walk: safe in a signal handler.
 void endSolverGroup() {
     pid_t solver = runningSolver;
-    if (solver <= 0) return;
-    kill(-solver, SIGTERM);
-    const timespec tick = {0, 10 * 1000 * 1000};
-    for (int i = 0; i < graceSeconds * 100 && waitpid(solver, nullptr, WNOHANG) == 0; ++i) nanosleep(&tick, nullptr);
-    kill(-solver, SIGKILL);
+    if (solver > 0) kill(-solver, SIGTERM);
+    endDescendants();
+    if (solver > 0) kill(-solver, SIGKILL);
 }
 
 // SIGINT and SIGXCPU: the solver's group ends with the program, status 2.
 static void SIGINT_interrupt(int) {
     endSolverGroup();
+    removeTemporaries();
     _exit(static_cast<int>(ExitStatus::SolverOrInterrupt));
 }
 
@@ -294,11 +489,13 @@ static void SIGINT_interrupt(int) {
 // signal, but they take the solver along instead of leaving it running.
 static void forwardTermination(int sig) {
     endSolverGroup();
+    removeTemporaries();
     signal(sig, SIG_DFL);
     raise(sig);
 }
 
 void installSolverTeardown() {
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     signal(SIGINT, SIGINT_interrupt);
     signal(SIGXCPU, SIGINT_interrupt);
     signal(SIGTERM, forwardTermination);

@@ -9,6 +9,17 @@
 // while it runs, so that the signal handlers installed by
 // installSolverTeardown, and the out-of-memory exit, end the solver with the
 // program instead of leaving it orphaned.
+//
+// Containment of everything a solver starts: the program is the child
+// subreaper of its descendants (prctl PR_SET_CHILD_SUBREAPER), so that
+// processes the solver leaves behind, in any process group or session, are
+// reparented to it rather than to init; whenever a solver run ends (normally,
+// by failure, by the time limit or by an interrupt) every remaining
+// descendant, found by its parent chain in /proc, gets SIGTERM, a grace
+// period, then SIGKILL, and is reaped.  For the one ending the program does
+// not control, its own SIGKILL, the solver has a parent-death signal
+// (SIGKILL); descendants of the solver are then reparented to init and
+// outlive the program: the one remaining limit.
 #ifndef vantrel_core_SolverProcess_h
 #define vantrel_core_SolverProcess_h
 
@@ -34,31 +45,40 @@ struct SolverExit {
         TimedOut     // the solver outlived its time limit and was stopped
     };
     Kind kind = Kind::Ran;
-    int killedBy = 0;
+    int killedBy = 0;    // the signal that killed the solver, 0 if it exited
+    int exitStatus = 0;  // the solver's exit status when it exited
     int error = 0;
     const char* what = "";
 };
 
 // Runs `solver` with the single argument `arg` (standard input /dev/null,
 // standard error inherited), filters its standard output through `out` and
-// writes the result-file bytes to `optFd`.  Waits for the solver to end, then
-// kills what is left of its process group (helpers it did not wait for; their
-// open copies of the output do not keep the run waiting).  The solver's exit
-// status is not examined.  With `timeoutSeconds` > 0, a solver
-// still running that long after its start is stopped with its whole process
-// group (SIGTERM, then SIGKILL after `graceSeconds`) and the run is TimedOut.
+// keeps the result-file bytes in `costs`.  Waits for the solver to end, then
+// ends every descendant left (helpers it did not wait for, in its group or
+// not; their open copies of the output do not keep the run waiting).  With
+// `timeoutSeconds` > 0, a solver still running that long after its start is
+// stopped with its whole process group and every descendant (SIGTERM, then
+// SIGKILL after `graceSeconds`) and the run is TimedOut.
 constexpr int graceSeconds = 1;
-SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, int optFd,
+SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, CostRing& costs,
                      int timeoutSeconds = 0);
 
-// Ends the process group of a running solver, if there is one: SIGTERM, up
-// to graceSeconds for the solver to end, then SIGKILL to whatever of the
-// group is left.  Async-signal-safe, for handlers and fatal exits.
+// Ends every descendant of the program: SIGTERM, up to graceSeconds for them
+// to end, then SIGKILL until none is left, and reaps them.  Found through
+// /proc by parent chains.  Async-signal-safe.
+void endDescendants();
+
+// Ends the process group of a running solver, if there is one, and every
+// descendant of the program: SIGTERM, up to graceSeconds for them to end,
+// then SIGKILL to whatever is left.  Async-signal-safe, for handlers and
+// fatal exits.
 void endSolverGroup();
 
-// Installs the handlers that end the solver's group with the program:
-// SIGINT and SIGXCPU end the program with status SolverOrInterrupt; SIGTERM,
-// SIGHUP and SIGPIPE end it by the same signal, as they would by default.
+// Makes the program the subreaper of its descendants and installs the
+// handlers that end the solver's group and every descendant with the
+// program, and remove the temporary output files: SIGINT and SIGXCPU end the
+// program with status SolverOrInterrupt; SIGTERM, SIGHUP and SIGPIPE end it
+// by the same signal, as they would by default.
 void installSolverTeardown();
 
 }  // namespace Minisat

@@ -28,6 +28,7 @@
 #include <cstring>
 
 #include "core/Dimacs.h"
+#include "core/OutputFiles.h"
 #include "utils/Fatal.h"
 
 using namespace Minisat;
@@ -312,8 +313,10 @@ void splitFormula(const char* cnfName, const char* outputFile, int pMu, int pDb,
         Writer out(1, outputFile);
         writeInstance(run, out);
     } else {
-        Writer out(outputFile);
+        WholeFile file(outputFile);
+        Writer out(file.fd, outputFile);
         writeInstance(run, out);
+        file.commit();
     }
     exit(static_cast<int>(ExitStatus::Success));
 }

@@ -163,7 +163,9 @@ const ProtocolCase protocolCases[] = {
     {"unsatisfiable", "echo 's UNSATISFIABLE'\nexit 20\n", true, 3, 0, "",
      "c The solver reported \"s UNSATISFIABLE\": the hard clauses have no model"},
     {"unknown", "printf 'o 3\\ns UNKNOWN\\n'\n", true, 3, 0, "3\n", "\"s UNKNOWN\" instead of"},
-    {"killed by a signal", "printf 'o 3\\n'\nkill -9 $$\n", true, 3, 0, "3\n", "killed by signal 9"},
+    {"killed by a signal", "printf 'o 3\\n'\nkill -9 $$\n", true, 2, 0, "", "killed by signal 9"},
+    {"costs then a failing exit", "printf 'o 5\\n'\nexit 1\n", true, 2, 0, "", "exit status 1 without a status line"},
+    {"costs then exit 30", "printf 'o 4\\n'\nexit 30\n", true, 0, 4, "4\n", ""},
     {"exit status ignored", "printf 'o 6\\ns OPTIMUM FOUND\\n'\nexit 30\n", true, 0, 6, "6\n", ""},
     {"no final newline", "printf 'o 12'\n", true, 0, 12, "12\n", ""},
     {"64-bit costs", "printf 'o 9223372036854775807\\no 99999999999999999999\\n'\n", true, 0, INT64_MAX,
@@ -194,8 +196,11 @@ TEST_P(Protocol, FakeSolver) {
     EXPECT_EQ(r.status, c.status) << r.err;
     if (c.status == 0) {
         EXPECT_EQ(r.out, "optimum " + std::to_string(c.optimum) + "\n") << r.err;
-    } else {
+    } else if (c.status == 3) {
         EXPECT_NE(r.err.find(collec + base + ".opt\n"), std::string::npos) << r.err;
+    } else {
+        // A failed solver run: one line naming how the solver ended.
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
     EXPECT_EQ(test::readFile(base + ".opt"), c.opt);

@@ -348,17 +348,17 @@ TEST(WriteFailure, FileSizeLimitEndsTheRunWithOneLine) {
             test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", c.aggregator}, ".", setup);
         EXPECT_EQ(r.status, 1) << c.aggregator;
         EXPECT_EQ(r.err, "ERROR! Could not write file: " + dir.file(c.file) + " (write failed: File too large)\n");
-        EXPECT_EQ(fileSize(dir.file(c.file)), 0) << c.aggregator;
+        EXPECT_EQ(fileSize(dir.file(c.file)), -1) << c.aggregator << ": no file under the final name";
     }
 }
 
 // The solver's cost lines overflow the file-size limit of the result file:
-// the run fails (status 2) and the .opt file is emptied.
+// the run fails (status 2) and no .opt file is left.
 TEST(WriteFailure, ResultFileOfAFailedRunIsEmptied) {
     test::TempDir dir;
     test::writeFile(dir.file("in"), "p cnf 2 1\ns 1\n1 2 0\n");
     std::string solver = dir.file("solver.sh");
-    test::writeFile(solver, "#!/bin/sh\ni=0\nwhile [ $i -lt 20000 ]; do echo 'o 1'; i=$((i+1)); done\n"
+    test::writeFile(solver, "#!/bin/sh\ni=0\nwhile [ $i -lt 20000 ]; do echo 'o 123456789'; i=$((i+1)); done\n"
                             "echo 's OPTIMUM FOUND'\n");
     chmod(solver.c_str(), 0755);
     test::RunSetup setup;
@@ -368,7 +368,7 @@ TEST(WriteFailure, ResultFileOfAFailedRunIsEmptied) {
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "c The solver run failed (write: File too large)\nc An error occurs during the execution of " +
                          solver + " " + dir.file("out.wcnf") + "\n");
-    EXPECT_EQ(fileSize(dir.file("out.opt")), 0);
+    EXPECT_EQ(fileSize(dir.file("out.opt")), -1);
 }
 
 // The lexicographic optimisation edits each group's WCNF in place from the

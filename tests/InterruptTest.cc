@@ -172,11 +172,12 @@ TEST_P(InterruptSignal, TakesTheSolverGroupAlong) {
 
 INSTANTIATE_TEST_SUITE_P(Table, InterruptSignal, ::testing::ValuesIn(signalCases), test::ByName());
 
-// The result file cannot be written while the solver ignores SIGTERM: the
-// run stops it with SIGKILL after the grace period instead of waiting for it.
+// The run fails (its time limit passes) while the solver ignores SIGTERM:
+// the run stops it with SIGKILL after the grace period instead of waiting
+// for it.
 TEST(SolverLeftovers, FailedRunStopsASolverIgnoringSigterm) {
     BackgroundRun run;
-    ASSERT_EQ(symlink("/dev/full", run.dir.file("out.opt").c_str()), 0);
+    run.extraArgs = {"-timeout", "1"};
     run.start("trap '' TERM\n" + recordPid + "echo 'o 1'\nexec sleep 60\n");
     run.solver = run.pidIn("pid");
     ASSERT_GT(run.solver, 0) << "the solver never started";

@@ -114,8 +114,8 @@ const FailureCase failureCases[] = {
     {"malformed weight line", "p cnf 2 1\ns 1\n1 0\nw 1 2 3\n", "", {}, 3, "", ""},
     {"solver says unknown", agents, "echo 'o 5'\necho 's UNKNOWN'\n", {}, 3,
      "c An error occurs when we collec the optimal solution out.opt", "failed"},
-    {"solver killed", agents, "echo 'o 5'\nkill -9 $$\n", {}, 3,
-     "c An error occurs when we collec the optimal solution out.opt", "failed"},
+    // Killed without a status line: its costs are not believed, a failed run.
+    {"solver killed", agents, "echo 'o 5'\nkill -9 $$\n", {}, 2, "", "failed"},
     {"solver says unsatisfiable", "p cnf 1 1\n1 0\n-1 0\ns 1\n1 0\n", "", {}, 3,
      "c ERROR! The hard clauses have no model: the integrity constraint has no model", "unsatisfiable"},
 };

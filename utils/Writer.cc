@@ -57,29 +57,27 @@ void Writer::putStr(const char* s) { putBytes(s, strlen(s)); }
 void Writer::putLongBytes(const char* s, size_t n) {
     if (fill + n > bufferSize) flush();
     if (n > bufferSize) {
-        while (n > 0) {
-            ssize_t w = ::write(fd, s, n);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) failed("write");
-            s += w;
-            n -= (size_t)w;
-        }
+        if (!writeAll(fd, s, n)) failed("write");
         return;
     }
     memcpy(buf + fill, s, n);
     fill += n;
 }
 
-void Writer::flush() {
-    const char* p = buf;
-    size_t n = fill;
+bool writeAll(int fd, const char* data, size_t n) {
     while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
+        ssize_t w = ::write(fd, data, n);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) failed("write");
-        p += w;
+        if (w == 0) errno = ENOSPC;
+        if (w <= 0) return false;
+        data += w;
         n -= (size_t)w;
     }
+    return true;
+}
+
+void Writer::flush() {
+    if (!writeAll(fd, buf, fill)) failed("write");
     fill = 0;
 }
 

@@ -14,6 +14,11 @@
 
 namespace Minisat {
 
+// Writes the n bytes at `data` to `fd`, again after a signal or a short
+// write; false (errno set) when a write fails.
+bool writeAll(int fd, const char* data, size_t n);
+inline bool writeAll(int fd, const std::string& s) { return writeAll(fd, s.data(), s.size()); }
+
 class Writer {
    public:
     static constexpr size_t bufferSize = 1 << 20;

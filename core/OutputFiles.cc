@@ -1,0 +1,190 @@
+// Temporary files, the input check and the lock of an output base name.
+#include "core/OutputFiles.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "utils/Fatal.h"
+
+namespace Minisat {
+
+// ---------------------------------------------------------------------------
+// The table of temporary names
+
+static constexpr size_t maxTemporaryPath = 4096;
+static char temporaries[maxTemporaries][maxTemporaryPath];
+static volatile sig_atomic_t temporaryUsed[maxTemporaries];
+
+std::string temporaryNameOf(const std::string& finalName) {
+    size_t slash = finalName.rfind('/');
+    std::string folder = slash == std::string::npos ? "" : finalName.substr(0, slash + 1);
+    std::string name = slash == std::string::npos ? finalName : finalName.substr(slash + 1);
+    return folder + "." + name + ".tmp." + std::to_string((long)getpid());
+}
+
+void recordTemporary(const std::string& tempName) {
+    static bool atExit = false;
+    if (!atExit) atExit = atexit(removeTemporaries) == 0;
+    if (tempName.size() >= maxTemporaryPath) return;
+    for (int i = 0; i < maxTemporaries; ++i)
+        if (!temporaryUsed[i]) {
+            memcpy(temporaries[i], tempName.c_str(), tempName.size() + 1);
+            temporaryUsed[i] = 1;  // only now may a handler read the slot
+            return;
+        }
+}
+
+void forgetTemporary(const std::string& tempName) {
+    for (int i = 0; i < maxTemporaries; ++i)
+        if (temporaryUsed[i] && tempName == temporaries[i]) temporaryUsed[i] = 0;
+}
+
+void removeTemporaries() {
+    for (int i = 0; i < maxTemporaries; ++i)
+        if (temporaryUsed[i]) {
+            unlink(temporaries[i]);
+            temporaryUsed[i] = 0;
+        }
+}
+
+int createTemporary(const std::string& finalName, std::string& tempName) {
+    tempName = temporaryNameOf(finalName);
+    recordTemporary(tempName);  // before it exists: an interrupt in between removes it too
+    int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        int err = errno;
+        forgetTemporary(tempName);
+        errno = err;
+    }
+    return fd;
+}
+
+void commitTemporary(const std::string& tempName, const std::string& finalName) {
+    if (rename(tempName.c_str(), finalName.c_str()) != 0) {
+        int err = errno;
+        unlink(tempName.c_str());
+        forgetTemporary(tempName);
+        fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (rename failed: %s)\n",
+              finalName.c_str(), strerror(err));
+    }
+    forgetTemporary(tempName);
+}
+
+WholeFile::WholeFile(const std::string& name) {
+    if (!open(name)) fatal(stdout, ExitStatus::FileError, "ERROR! Could not open file: %s\n", name.c_str());
+}
+
+bool WholeFile::open(const std::string& name) {
+    finalName = name;
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            direct = true;
+            fd = ::open(name.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            return fd >= 0;
+        }
+        if (access(name.c_str(), W_OK) != 0) return false;  // a file its owner protects is not replaced
+    }
+    fd = createTemporary(name, tempName);
+    return fd >= 0;
+}
+
+WholeFile::~WholeFile() {
+    if (fd >= 0) ::close(fd);
+}
+
+void WholeFile::commit() {
+    int rc = ::close(fd);
+    fd = -1;
+    if (rc != 0) {
+        int err = errno;
+        fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (close failed: %s)\n", finalName.c_str(),
+              strerror(err));
+    }
+    if (!direct) commitTemporary(tempName, finalName);
+}
+
+static void removeAndDie(int sig) {
+    removeTemporaries();
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void installTemporaryCleanup() {
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, removeAndDie);
+}
+
+// ---------------------------------------------------------------------------
+// The input is never an output
+
+static void refuseSame(const char* input, const struct stat& in, const struct stat& out, const char* outputName) {
+    if (in.st_dev == out.st_dev && in.st_ino == out.st_ino)
+        fatal(stderr, ExitStatus::FileError, "c ERROR! The output file %s is the input file %s: nothing written\n",
+              outputName, input);
+}
+
+bool sameExistingFile(const char* a, const std::string& b) {
+    struct stat sa, sb;
+    return stat(a, &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+void refuseInputAsOutput(const char* input, const std::vector<std::string>& outputs) {
+    struct stat in;
+    if (stat(input, &in) != 0) return;  // no input to overwrite; its reader reports it
+    for (const std::string& name : outputs) {
+        struct stat out;
+        if (stat(name.c_str(), &out) == 0) refuseSame(input, in, out, name.c_str());
+    }
+}
+
+void refuseInputAsDescriptor(const char* input, int fd, const char* outputName) {
+    struct stat in, out;
+    if (stat(input, &in) == 0 && fstat(fd, &out) == 0 && S_ISREG(out.st_mode)) refuseSame(input, in, out, outputName);
+}
+
+// ---------------------------------------------------------------------------
+// One run per output base name
+
+void lockOutputBase(const std::string& base) {
+    const std::string name = base + ".lock";
+    // The holder removes the lock file as it ends: a lock taken on a file
+    // that has just been removed (or replaced) under its name is no lock,
+    // and is taken again on the file that now stands there.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) return;
+        int rc;
+        while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
+        }
+        if (rc != 0 && errno == EWOULDBLOCK)
+            fatal(stderr, ExitStatus::FileError, "c ERROR! Another run is writing %s: %s is locked\n", base.c_str(),
+                  name.c_str());
+        if (rc != 0) {  // no locks on this file system
+            ::close(fd);
+            return;
+        }
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && stat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+            held.st_ino == named.st_ino) {
+            // Held until the process ends: the descriptor is never closed.
+            // The file is removed at the exit, or by the handlers, while
+            // still locked.
+            recordTemporary(name);
+            return;
+        }
+        ::close(fd);
+    }
+}
+
+}  // namespace Minisat

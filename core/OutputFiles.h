@@ -1,0 +1,97 @@
+// The safety of the output files of a run.
+//
+// Whole files or none: every output file is written under a temporary name
+// in its own folder (".NAME.tmp.PID") and renamed onto its final name only
+// once complete and closed, so that no file under a final name is ever cut
+// short.  The temporary names in use are kept in a fixed-size table that the
+// signal handlers and the fatal exits empty (unlink only: async-signal-safe).
+//
+// Never over the input: every output name is compared with the input by
+// device and inode before anything is written.
+//
+// One run per output base name: a run holds an exclusive advisory lock
+// (flock) on "<base>.lock" beside its outputs; the kernel releases it when
+// the process ends in any way.  The lock file is removed as the run ends
+// (with the temporary files); only after a SIGKILL does it stay, empty and
+// unlocked, harmless to the next run.
+#ifndef vantrel_core_OutputFiles_h
+#define vantrel_core_OutputFiles_h
+
+#include <string>
+#include <vector>
+
+namespace Minisat {
+
+// ".NAME.tmp.PID" in the folder of `finalName`.
+std::string temporaryNameOf(const std::string& finalName);
+
+// Creates (or truncates) the temporary file of `finalName` and records it in
+// the table; `tempName` receives its name.  Returns the descriptor, or -1
+// with errno set.
+int createTemporary(const std::string& finalName, std::string& tempName);
+
+// Records / forgets a temporary name (at most maxTemporaries at once; a name
+// beyond the table, or longer than its slots, is simply not removed by the
+// handlers).
+constexpr int maxTemporaries = 8;
+void recordTemporary(const std::string& tempName);
+void forgetTemporary(const std::string& tempName);
+
+// Renames the complete, closed temporary file onto its final name and
+// forgets it.  A failed rename ends the process (status 1, one line naming
+// the final file).
+void commitTemporary(const std::string& tempName, const std::string& finalName);
+
+// Removes every recorded temporary file.  Async-signal-safe: for the signal
+// handlers; also run at exit, so that a fatal exit leaves none behind.
+void removeTemporaries();
+
+// Handlers for the split mode, which starts no solver: SIGINT, SIGTERM and
+// SIGHUP remove the temporary files, then end the process by the signal as
+// they would by default.
+void installTemporaryCleanup();
+
+// A file written whole or not at all: created under its temporary name,
+// written through `fd`, and renamed onto `finalName` by commit() once closed.
+// A failure on the way ends the process, and the exit removes the temporary
+// file.  A final name that is no regular file (a device such as /dev/null,
+// a pipe) is never replaced: it is written directly.
+struct WholeFile {
+    WholeFile() = default;
+    // Opens, or ends the process (status 1, "ERROR! Could not open file").
+    explicit WholeFile(const std::string& finalName);
+    ~WholeFile();
+    WholeFile(const WholeFile&) = delete;
+    WholeFile& operator=(const WholeFile&) = delete;
+    // False, with errno set, when the file cannot be created: a folder
+    // stands under the final name (EISDIR), the final file is read-only
+    // (EACCES), the folder cannot be written.
+    bool open(const std::string& finalName);
+    // Closes the file and renames it onto its final name (status 1 on failure).
+    void commit();
+
+    int fd = -1;
+    bool direct = false;  // written under its final name (no regular file)
+    std::string finalName, tempName;
+};
+
+// Refuses (status 1, one line naming both, nothing written) an output that
+// is the input file: same device and inode.  Outputs that do not exist yet
+// cannot be the input.
+void refuseInputAsOutput(const char* input, const std::vector<std::string>& outputs);
+// Whether both names exist and are one file (same device and inode).
+bool sameExistingFile(const char* a, const std::string& b);
+// The same for an output that is an open descriptor (standard output).
+void refuseInputAsDescriptor(const char* input, int fd, const char* outputName);
+
+// Takes the exclusive lock of the output base name `base` ("<base>.lock"),
+// kept until the process ends.  Another run holding it: one line "c ERROR!
+// Another run is writing <base>: <base>.lock is locked", status 1, nothing
+// touched.  A lock file that cannot be created (no such folder, no write
+// permission) is no lock to take: the outputs cannot be created there
+// either, and their writer reports it.
+void lockOutputBase(const std::string& base);
+
+}  // namespace Minisat
+
+#endif
