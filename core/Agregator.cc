@@ -56,8 +56,8 @@ void Agregator::printCnfFormula(const std::string& fileName, int headerVars, con
 // The solver run as the JSON report keeps it, from the filtered output, the
 // lower bounds seen and the way the run ended.
 static SolverRunRecord runRecord(const char* solver, const std::string& wcnf, double seconds,
-                                 const SolverOutputFilter& out, const LowerBoundScanner& bounds,
-                                 const SolverExit& run, const OptimVerdict* verdict, SolverRunRecord record) {
+                                 const SolverOutputFilter& out, const LowerBoundScanner& bounds, const SolverExit& run,
+                                 const OptimVerdict* verdict, SolverRunRecord record) {
     record.solver = solver;
     record.problem = wcnf;
     record.seconds = seconds;
@@ -87,8 +87,7 @@ void Agregator::refuseInconsistentInstance() const {
     if (parts != nullptr) refuseInconsistentPart(*parts);
 }
 
-Weight Agregator::computeOptim(const char* solver, const std::string& outputBase,
-                               const std::vector<int>& softClauses) {
+Weight Agregator::computeOptim(const char* solver, const std::string& outputBase, const std::vector<int>& softClauses) {
     const OutputNames names(outputBase);
     const std::string& wcnf = names.wcnf;
     const std::string& opt = names.opt;

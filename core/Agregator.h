@@ -65,8 +65,7 @@ class Agregator {
     // comes back (status 3) or the run cannot be carried out (status 2).
     // Virtual for one reason: the differential fuzz target replaces the
     // external solver by an exact in-process one.
-    virtual Weight computeOptim(const char* solver, const std::string& outputBase,
-                                const std::vector<int>& softClauses);
+    virtual Weight computeOptim(const char* solver, const std::string& outputBase, const std::vector<int>& softClauses);
 
     // Ends the process naming the first part without model, when there is one.
     void refuseInconsistentInstance() const;

@@ -25,12 +25,11 @@
 
 namespace Minisat {
 
-void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights,
-                               ClauseSet& clauses, const char* solver, const char* outputBase, int& limitVar,
-                               bool /*compile*/) {
+void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
+                               const char* solver, const char* outputBase, int& limitVar, bool /*compile*/) {
     if (weights.size() != setBitVec.size())
-        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n", setBitVec.size(),
-              weights.size());
+        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n",
+              setBitVec.size(), weights.size());
     const OutputNames names(outputBase);
     optimised = false;
     size_t maxBit = 0;
@@ -106,9 +105,8 @@ void AgregatorLexico::notHitTower(const Matrix& matrix, ClauseSet& hardClauses) 
 
 // For each position p and source a: s(p,a) -> (M(p,k) <-> b(a,k)) on the
 // bits of the source's distance, and s(p,a) -> -M(p,k) above them.
-void AgregatorLexico::matchingWithAgent(const std::vector<std::vector<int>>& sumSource,
-                                        const Matrix& matchingAgent, const Matrix& selectAgent, ClauseSet& hCls,
-                                        int maxBit) {
+void AgregatorLexico::matchingWithAgent(const std::vector<std::vector<int>>& sumSource, const Matrix& matchingAgent,
+                                        const Matrix& selectAgent, ClauseSet& hCls, int maxBit) {
     for (size_t p = 0; p < selectAgent.size(); ++p)
         for (size_t a = 0; a < sumSource.size(); ++a) {
             int s = selectAgent[p][a];
@@ -130,8 +128,8 @@ void AgregatorLexico::matchingWithAgent(const std::vector<std::vector<int>>& sum
 void AgregatorLexico::bitVectorGreaterEqual(const std::vector<int>& bv1, const std::vector<int>& bv2, int maxBit,
                                             int& limitVar, ClauseSet& setOfHardClauses) {
     if (maxBit < 1 || (int)bv1.size() < maxBit || (int)bv2.size() < maxBit)
-        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! comparator of width %d on vectors of %zu and %zu bits\n", maxBit,
-              bv1.size(), bv2.size());
+        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! comparator of width %d on vectors of %zu and %zu bits\n",
+              maxBit, bv1.size(), bv2.size());
     ClauseSet& cls = setOfHardClauses;
     int t = maxBit - 1;
     int top = freshVar(limitVar);
@@ -198,8 +196,8 @@ void AgregatorLexico::encodeGroupCounter(ClauseSet& clauses, int& limitVar, Lexi
         }
 }
 
-void AgregatorLexico::encodeSorting(const std::vector<std::vector<int>>& setBitVec, ClauseSet& clauses,
-                                    int& limitVar, LexicoEncoding& enc) {
+void AgregatorLexico::encodeSorting(const std::vector<std::vector<int>>& setBitVec, ClauseSet& clauses, int& limitVar,
+                                    LexicoEncoding& enc) {
     int n = (int)setBitVec.size();
     builtMatrixFreshVar(enc.selectAgent, n, n, limitVar);
     notHitTower(enc.selectAgent, clauses);

@@ -37,20 +37,20 @@ using Matrix = std::vector<std::vector<int>>;
 // mapSumWeight[p][k], F(g,k) = finalScore[g][k], FW(g,k) = finalWeight[g][k].
 struct LexicoEncoding {
     // Sorting stage.
-    int maxBit = 0;        // width of the distances
-    Matrix selectAgent;    // n x n: source a sits at position p
-    Matrix matchingAgent;  // n x maxBit: the distance at position p
+    int maxBit = 0;                // width of the distances
+    Matrix selectAgent;            // n x n: source a sits at position p
+    Matrix matchingAgent;          // n x maxBit: the distance at position p
     std::vector<int> isDifferent;  // n-1: positions p and p+1 differ
-    Matrix timerSum;       // row r (r+2 wide): position r+1 is in group c
+    Matrix timerSum;               // row r (r+2 wide): position r+1 is in group c
     // Grouping stage.
     std::vector<int> diffWeights;            // distinct weights, first occurrence first
     std::vector<std::vector<int>> mapDiffW;  // sources of each weight class, ascending
     Weight sumWeightAgent = 0;               // total source weight
     int nbBits = 0;                          // binary digits of sumWeightAgent
-    Matrix activedW;      // n x K: the source at p has weight class c
-    Matrix mapSumWeight;  // n x nbBits: weight from the start of p's group to p
-    Matrix finalScore;    // n x maxBit: distance of group g
-    Matrix finalWeight;   // n x nbBits: total weight of group g
+    Matrix activedW;                         // n x K: the source at p has weight class c
+    Matrix mapSumWeight;                     // n x nbBits: weight from the start of p's group to p
+    Matrix finalScore;                       // n x maxBit: distance of group g
+    Matrix finalWeight;                      // n x nbBits: total weight of group g
 };
 
 class AgregatorLexico : public Agregator {
@@ -86,8 +86,8 @@ class AgregatorLexico : public Agregator {
 
     // Optimises the groups one by one with `solver`, then writes the result
     // CNF.  `headerVars` is the variable count of the files' headers.
-    void solveIntern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight,
-                     ClauseSet& clauses, int headerVars, Weight sumWeight, const char* solver);
+    void solveIntern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight, ClauseSet& clauses,
+                     int headerVars, Weight sumWeight, const char* solver);
     // Writes the result CNF unoptimised and prints the vectors to optimise.
     void solveExtern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight,
                      const ClauseSet& clauses, int headerVars);
@@ -101,17 +101,16 @@ class AgregatorLexico : public Agregator {
     static void showVecInt(const std::vector<int>& v);
 
    private:
-    void writeWithoutDistance(const OutputNames& names, const std::vector<int>& weights,
-                              const ClauseSet& clauses, int headerVars, const char* solver);
+    void writeWithoutDistance(const OutputNames& names, const std::vector<int>& weights, const ClauseSet& clauses,
+                              int headerVars, const char* solver);
     void encodeDifferences(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeGroupCounter(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
-    void encodeWeightClasses(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar,
-                             LexicoEncoding& enc);
+    void encodeWeightClasses(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeRunningWeights(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeGroupScores(ClauseSet& clauses, const LexicoEncoding& enc);
     void encodeGroupWeights(ClauseSet& clauses, const LexicoEncoding& enc);
 
-    bool lexMin;  // true: leximin, false: leximax
+    bool lexMin;             // true: leximin, false: leximax
     bool optimised = false;  // optimalGroups holds the optimum of the last agregate
     std::vector<std::pair<int64_t, int64_t>> optimalGroups;
 };

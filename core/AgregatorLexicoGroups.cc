@@ -18,7 +18,6 @@
 // activedW, mapSumWeight, per (position, class) the continuation selector
 // followed by the adder's carries, finalScore, finalWeight.
 #include <cstdio>
-
 #include <string>
 
 #include "core/AgregatorLexico.h"
@@ -66,8 +65,7 @@ void AgregatorLexico::encodeRunningWeights(ClauseSet& clauses, int& limitVar, Le
     if (n == 0) return;
     for (int c = 0; c < K; ++c) {
         Weight w = enc.diffWeights[c];
-        for (int k = 0; k < enc.nbBits; ++k, w >>= 1)
-            addClause(clauses, 0, {-A[0][c], (w & 1) ? W[0][k] : -W[0][k]});
+        for (int k = 0; k < enc.nbBits; ++k, w >>= 1) addClause(clauses, 0, {-A[0][c], (w & 1) ? W[0][k] : -W[0][k]});
     }
     ParallelCounter pc;
     for (int p = 1; p < n; ++p) {
@@ -178,8 +176,8 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
         // cannot be read bit by bit (a solver that says so is wrong).
         const Weight maxCost = ((Weight)1 << (mw + ms)) - 1;
         if (opt < 0 || opt > maxCost)
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n", (long long)opt,
-                  (long long)maxCost);
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",
+                  (long long)opt, (long long)maxCost);
 
         // Bit k of the optimum is set exactly when soft literal k is false.
         Weight optS = 0, optW = 0;
@@ -206,9 +204,10 @@ void AgregatorLexico::solveExtern(const OutputNames& names, const Matrix& finalS
         printf("c [%zu] ", g);
         showVecInt(finalScore[g]);
     }
-    printf("\nc Vector you have to %s in the order (left to right, give v[i] give the number of agents with the "
-           "score i) \n",
-           lexMin ? "maximize" : "minimize");
+    printf(
+        "\nc Vector you have to %s in the order (left to right, give v[i] give the number of agents with the "
+        "score i) \n",
+        lexMin ? "maximize" : "minimize");
     for (size_t g = 0; g < finalWeight.size(); ++g) {
         printf("c {%zu} ", g);
         showVecInt(finalWeight[g]);

@@ -28,8 +28,7 @@ static constexpr Weight maxCost = (Weight)1 << 62;
 // weight * (2^len - 1), or maxCost when that reaches maxCost.
 static Weight largestWeighted(int weight, size_t len) {
     Weight v;
-    if (len >= 62 || __builtin_mul_overflow((Weight)weight, ((Weight)1 << len) - 1, &v) || v >= maxCost)
-        return maxCost;
+    if (len >= 62 || __builtin_mul_overflow((Weight)weight, ((Weight)1 << len) - 1, &v) || v >= maxCost) return maxCost;
     return v;
 }
 
@@ -41,11 +40,10 @@ void AgregatorMax::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
     Weight top = 0;
     for (size_t k = 0; k < setBitVec.size(); ++k) {
         if (weights[k] < 1)
-            fatal(stderr, ExitStatus::BadInput,
-                  "c ERROR! Source %d has weight %d; source weights must be at least 1\n", (int)k + 1, weights[k]);
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! Source %d has weight %d; source weights must be at least 1\n",
+                  (int)k + 1, weights[k]);
         Weight w = largestWeighted(weights[k], setBitVec[k].size());
-        if (w >= maxCost)
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! A weighted distance can reach 2^62 or more\n");
+        if (w >= maxCost) fatal(stderr, ExitStatus::BadInput, "c ERROR! A weighted distance can reach 2^62 or more\n");
         if (w > top) top = w;
     }
     const int L = top == 0 ? 0 : bitLength(top);

@@ -78,8 +78,8 @@ void AgregatorPsum::agregate(std::vector<std::vector<int>>& setBitVec, std::vect
     Weight top = 0;
     for (size_t k = 0; k < setBitVec.size(); ++k) {
         if (weights[k] < 1)
-            fatal(stderr, ExitStatus::BadInput,
-                  "c ERROR! Source %d has weight %d; source weights must be at least 1\n", (int)k + 1, weights[k]);
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! Source %d has weight %d; source weights must be at least 1\n",
+                  (int)k + 1, weights[k]);
         const size_t len = setBitVec[k].size();
         Weight largest = len >= 62 ? maxCost : powerOf(((Weight)1 << len) - 1, power);
         Weight cost;

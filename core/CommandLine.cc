@@ -19,7 +19,8 @@
 namespace Minisat {
 
 static const char* const helpText =
-    "vantrel " VANTREL_VERSION ": propositional belief merging compiled to CNF.\n"
+    "vantrel " VANTREL_VERSION
+    ": propositional belief merging compiled to CNF.\n"
     "An integrity constraint and n weighted sources are merged under a distance and an aggregation;\n"
     "the models of the result CNF projected on the input variables 1..N are the merged base.\n"
     "\n"
@@ -129,8 +130,7 @@ static void recordOptions(char** full, const int* optActive) {
     const RunOptions options = runOptionsOf(full, optActive);
     r->option("distance", std::string(full[optActive[optDistance]]));
     r->option("aggregation", std::string(aggregation));
-    if (strcmp(aggregation, "psum") == 0)
-        r->option("power", (long long)psumPower(full, optActive, aggregation));
+    if (strcmp(aggregation, "psum") == 0) r->option("power", (long long)psumPower(full, optActive, aggregation));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.models >= 0) r->option("models", (long long)options.models);
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
@@ -170,8 +170,7 @@ void checkMergingWords(const char* distanceWord, const char* aggregatorWord) {
     const char* const words[] = {"sum", "max", "psum", "leximin", "leximax"};
     bool known = false;
     for (const char* w : words) known = known || strcmp(aggregatorWord, w) == 0;
-    if (!known)
-        usageError("c Unknown aggregator: %s\n", aggregatorWord);
+    if (!known) usageError("c Unknown aggregator: %s\n", aggregatorWord);
 }
 
 // A decimal integer: an optional sign, then digits only, within [lo, hi]
@@ -214,7 +213,8 @@ RunOptions runOptionsOf(char** argv, const int* optActive) {
 // A split parameter: any int.
 static int splitParameter(const char* name, const char* text) {
     long long v;
-    if (!decimalValue(text, INT_MIN, INT_MAX, v)) usageFailure("c The split parameter %s is not an integer: %s\n", name, text);
+    if (!decimalValue(text, INT_MIN, INT_MAX, v))
+        usageFailure("c The split parameter %s is not an integer: %s\n", name, text);
     return (int)v;
 }
 

@@ -139,7 +139,8 @@ void parseWeightLine(B& in, std::vector<int>& wVar, int maxVar) {
     int w = lineInteger(in, "the weight W", form);
     endOfLine(in, "the end of the line after W", form);
     if (lo < 0 || hi < 0)
-        fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Negative variable index in a weight line: %d\n", lo < 0 ? lo : hi);
+        fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Negative variable index in a weight line: %d\n",
+              lo < 0 ? lo : hi);
     checkVariable(hi, maxVar);
     growWeights(wVar, hi);
     for (int64_t i = lo; i <= hi; ++i) wVar[(size_t)i] = w;
@@ -255,8 +256,8 @@ inline gzFile openInput(const char* name) {
     return in;
 }
 
-inline void parse_SOURCES(gzFile in_str, std::vector<ClauseSet>& src, std::vector<int>& wSrc,
-                          std::vector<int>& wVar, InstanceNotes* notes = nullptr) {
+inline void parse_SOURCES(gzFile in_str, std::vector<ClauseSet>& src, std::vector<int>& wSrc, std::vector<int>& wVar,
+                          InstanceNotes* notes = nullptr) {
     GzInput in(in_str);
     parse_SOURCES(in, src, wSrc, wVar, maxInstanceVar, notes);
 }
@@ -289,7 +290,8 @@ void parse_DIMACS(B& in, Solver& S, vec<vec<Lit>>& cnf) {
                 try {
                     while (v >= S.nVars()) S.newVar();
                 } catch (const OutOfMemoryException&) {
-                    fatal(stderr, ExitStatus::BadInput, "c ERROR! Out of memory: the solver cannot hold %d variables\n", v + 1);
+                    fatal(stderr, ExitStatus::BadInput, "c ERROR! Out of memory: the solver cannot hold %d variables\n",
+                          v + 1);
                 }
                 cl.push(parsed_lit > 0 ? mkLit(v) : ~mkLit(v));
             }

@@ -19,7 +19,8 @@ namespace Minisat {
 static void checkArguments(const char* who, const std::vector<int>& lits, const std::vector<int>& coeffs,
                            const std::vector<int>& binRes) {
     if (lits.size() != coeffs.size() || !binRes.empty())
-        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %s: one weight per literal and an empty result are needed\n", who);
+        fatal(stderr, ExitStatus::BadInput,
+              "c INTERNAL ERROR! %s: one weight per literal and an empty result are needed\n", who);
     for (int w : coeffs)
         if (w < 0) fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %s: negative weight %d\n", who, w);
 }

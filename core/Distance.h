@@ -36,8 +36,8 @@ class DistanceSum : public Distance {
     // The weighted parallel counter over the literals of non-zero weight (a
     // variable of weight 0 never counts).  No literal of non-zero weight: the
     // distance is always 0, `binRes` stays empty and nothing is emitted.
-    void encodeDistance(const std::vector<int>& lits, const std::vector<int>& coeffs, ClauseSet& clauses,
-                        int& limitVar, std::vector<int>& binRes) override;
+    void encodeDistance(const std::vector<int>& lits, const std::vector<int>& coeffs, ClauseSet& clauses, int& limitVar,
+                        std::vector<int>& binRes) override;
 };
 
 class DistanceMax : public Distance {
@@ -52,8 +52,8 @@ class DistanceMax : public Distance {
     //   value     (-m_k, m_{k+1}, +-bit_b)      bits spelling c_k; the last
     //             level has no m_{k+1}
     // An empty `lits` has no largest weight: nothing is taken or emitted.
-    void encodeDistance(const std::vector<int>& lits, const std::vector<int>& coeffs, ClauseSet& clauses,
-                        int& limitVar, std::vector<int>& binRes) override;
+    void encodeDistance(const std::vector<int>& lits, const std::vector<int>& coeffs, ClauseSet& clauses, int& limitVar,
+                        std::vector<int>& binRes) override;
 };
 
 }  // namespace Minisat

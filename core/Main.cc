@@ -18,8 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "minisat/mtl/XAlloc.h"
-
 #include "core/AgregatorLexico.h"
 #include "core/AgregatorMax.h"
 #include "core/AgregatorPsum.h"
@@ -36,6 +34,7 @@
 #include "core/RunOptions.h"
 #include "core/SolverProcess.h"
 #include "core/Split.h"
+#include "minisat/mtl/XAlloc.h"
 #include "utils/ClauseSet.h"
 #include "utils/Fatal.h"
 
@@ -155,8 +154,7 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     else
         a = new AgregatorLexico(options, N, strcmp(aggregatorWord, "leximin") == 0);
 
-    MergingTmp* merging =
-        new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
+    MergingTmp* merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
     if (options.models >= 0)

@@ -34,15 +34,15 @@ class MergingOperator {
     virtual void run() = 0;
 
    protected:
-    std::string nameFile;                         // output base name
-    const std::vector<ClauseSet>& sources;        // 0: integrity constraint, k: source k
-    ClauseSet setOfHardClauses;                   // every clause built so far
-    std::vector<std::vector<int>> selectors;      // [k-1][v]: selector of variable v in source k ([k-1][0] = 0)
-    const std::vector<int>& weightSource;         // [k]: weight of source k
-    const std::vector<int>& weightVariable;       // [v]: weight of variable v
-    int limitVar;                                 // next free variable index
-    int nbVar;                                    // N
-    const char* solver;                           // MaxSAT solver path, or null
+    std::string nameFile;                     // output base name
+    const std::vector<ClauseSet>& sources;    // 0: integrity constraint, k: source k
+    ClauseSet setOfHardClauses;               // every clause built so far
+    std::vector<std::vector<int>> selectors;  // [k-1][v]: selector of variable v in source k ([k-1][0] = 0)
+    const std::vector<int>& weightSource;     // [k]: weight of source k
+    const std::vector<int>& weightVariable;   // [v]: weight of variable v
+    int limitVar;                             // next free variable index
+    int nbVar;                                // N
+    const char* solver;                       // MaxSAT solver path, or null
 };
 
 }  // namespace Minisat

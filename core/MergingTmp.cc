@@ -16,12 +16,12 @@ void MergingTmp::checkInstance() const {
             fatal(stderr, ExitStatus::BadInput, "c ERROR! Negative weight %d for variable %d\n", weightVariable[v], v);
     for (size_t k = 1; k < weightSource.size(); ++k)
         if (weightSource[k] < 1)
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! Source %d has weight %d; source weights must be at least 1\n", (int)k,
-                  weightSource[k]);
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! Source %d has weight %d; source weights must be at least 1\n",
+                  (int)k, weightSource[k]);
     const int64_t n = (int64_t)sources.size() - 1;
     if ((2 * n + 1) * nbVar + 1 > INT_MAX)
-        fatal(stderr, ExitStatus::BadInput, "c ERROR! %d variables and %d sources need more than %d variables\n", nbVar, (int)n,
-              INT_MAX);
+        fatal(stderr, ExitStatus::BadInput, "c ERROR! %d variables and %d sources need more than %d variables\n", nbVar,
+              (int)n, INT_MAX);
 }
 
 MergingTmp::MergingTmp(std::string _nameFile, const std::vector<ClauseSet>& src, const std::vector<int>& ws,

@@ -71,8 +71,8 @@ void commitTemporary(const std::string& tempName, const std::string& finalName) 
         int err = errno;
         unlink(tempName.c_str());
         forgetTemporary(tempName);
-        fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (rename failed: %s)\n",
-              finalName.c_str(), strerror(err));
+        fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (rename failed: %s)\n", finalName.c_str(),
+              strerror(err));
     }
     forgetTemporary(tempName);
 }

@@ -44,8 +44,8 @@ Report::Report(std::string p) : path(std::move(p)), doc(new Document) {
     r["version"] = VANTREL_VERSION;
     r["status"] = nullptr;
     r["message"] = nullptr;
-    r["instance"] = {{"file", nullptr},         {"variables", nullptr},        {"declared_variables", nullptr},
-                     {"sources", nullptr},      {"clauses", nullptr},          {"integrity_clauses", nullptr},
+    r["instance"] = {{"file", nullptr},           {"variables", nullptr},        {"declared_variables", nullptr},
+                     {"sources", nullptr},        {"clauses", nullptr},          {"integrity_clauses", nullptr},
                      {"source_weights", nullptr}, {"variable_weights", nullptr}, {"names", json::object()}};
     r["options"] = {{"distance", nullptr}, {"aggregation", nullptr}, {"power", nullptr},
                     {"solver", nullptr},   {"models", nullptr},      {"timeout", nullptr},
@@ -74,8 +74,7 @@ static void writeOnExit(int status, const char* message) {
     if (r == nullptr) return;
     if (r->write(status, message)) return;
     const char* why = strerror(errno);
-    if (status == 0)
-        fatal(stderr, ExitStatus::FileError, "c ERROR! Could not write the report: %s\n", why);
+    if (status == 0) fatal(stderr, ExitStatus::FileError, "c ERROR! Could not write the report: %s\n", why);
     fflush(stdout);
     fprintf(stderr, "c ERROR! Could not write the report: %s\n", why);
 }
@@ -118,15 +117,14 @@ void Report::instance(const std::string& file, const std::vector<ClauseSet>& sou
 }
 
 void Report::stage(const char* name, int variables, size_t clauses, double seconds) {
-    doc->root["stages"].push_back({{"name", name}, {"variables", variables}, {"clauses", clauses},
-                                   {"seconds", seconds}});
+    doc->root["stages"].push_back(
+        {{"name", name}, {"variables", variables}, {"clauses", clauses}, {"seconds", seconds}});
 }
 
 void Report::solverRun(const SolverRunRecord& run) {
-    json j = {{"solver", run.solver}, {"problem", run.problem}, {"seconds", run.seconds},
-              {"costs", run.costs},   {"status_line", nullptr}, {"exit", nullptr},
-              {"signal", nullptr},    {"verdict", run.verdict}, {"optimum", nullptr},
-              {"best_cost", nullptr}, {"lower_bound", nullptr}};
+    json j = {{"solver", run.solver},   {"problem", run.problem}, {"seconds", run.seconds}, {"costs", run.costs},
+              {"status_line", nullptr}, {"exit", nullptr},        {"signal", nullptr},      {"verdict", run.verdict},
+              {"optimum", nullptr},     {"best_cost", nullptr},   {"lower_bound", nullptr}};
     if (!run.statusLine.empty()) j["status_line"] = run.statusLine;
     if (run.exitCode >= 0) j["exit"] = run.exitCode;
     if (run.signal != 0) j["signal"] = run.signal;
@@ -194,7 +192,8 @@ std::string Report::declaredCount(long long count, int shift) {
     // Decimal digits, least significant first, in limbs of 10^9; doubled
     // 29 bits at a time.
     std::vector<uint64_t> limbs;
-    for (unsigned long long c = (unsigned long long)count; c > 0; c /= 1000000000ULL) limbs.push_back(c % 1000000000ULL);
+    for (unsigned long long c = (unsigned long long)count; c > 0; c /= 1000000000ULL)
+        limbs.push_back(c % 1000000000ULL);
     if (limbs.empty()) return "0";
     for (int left = shift; left > 0;) {
         int step = std::min(left, 29);

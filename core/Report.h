@@ -39,7 +39,7 @@ struct SolverRunRecord {
     std::string verdict;         // "optimum", "unsatisfiable", "timeout" or "failed"
     bool hasOptimum = false;
     int64_t optimum = 0;
-    bool hasBestCost = false;    // the last cost printed, for a timeout
+    bool hasBestCost = false;  // the last cost printed, for a timeout
     int64_t bestCost = 0;
     bool hasLowerBound = false;  // the last lower bound the solver printed
     int64_t lowerBound = 0;
@@ -68,9 +68,9 @@ class Report {
 
     // The instance as read: `sources[0]` the integrity constraint, weights
     // with entry 0 unused, names of "c name" lines.
-    void instance(const std::string& file, const std::vector<ClauseSet>& sources,
-                  const std::vector<int>& weightSource, const std::vector<int>& weightVariable,
-                  int declaredVariables, const std::vector<std::pair<int, std::string>>& names);
+    void instance(const std::string& file, const std::vector<ClauseSet>& sources, const std::vector<int>& weightSource,
+                  const std::vector<int>& weightVariable, int declaredVariables,
+                  const std::vector<std::pair<int, std::string>>& names);
     void stage(const char* name, int variables, size_t clauses, double seconds);
     void solverRun(const SolverRunRecord& run);
     void optimum(int64_t value);

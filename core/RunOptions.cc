@@ -2,11 +2,11 @@
 // benchmarks parse them): keep them as they are.
 #include "core/RunOptions.h"
 
-#include "core/Report.h"
-
 #include <sys/stat.h>
 
 #include <cstdio>
+
+#include "core/Report.h"
 
 namespace Minisat {
 

@@ -26,9 +26,7 @@ struct RunOptions {
 class Stopwatch {
    public:
     Stopwatch() : start(std::chrono::steady_clock::now()) {}
-    double seconds() const {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    }
+    double seconds() const { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); }
 
    private:
     std::chrono::steady_clock::time_point start;

@@ -107,8 +107,7 @@ struct ChildPlan {
         }
         if (err != ENOENT && err != ENOTDIR && err != ESTALE && err != ENODEV && err != ETIMEDOUT) break;
     }
-    if (denied && (err == ENOENT || err == ENOTDIR || err == ESTALE || err == ENODEV || err == ETIMEDOUT))
-        err = EACCES;
+    if (denied && (err == ENOENT || err == ENOTDIR || err == ESTALE || err == ENODEV || err == ETIMEDOUT)) err = EACCES;
     ssize_t w = write(plan.errFd, &err, sizeof err);
     (void)w;
     _exit(127);

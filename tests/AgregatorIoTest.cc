@@ -93,7 +93,8 @@ TEST(AgregatorFiles, WeightSumBeyond64BitsIsRefused) {
     test::TempDir dir;
     Probe p;
     ClauseSet hard;
-    for (std::vector<Weight> weights : {std::vector<Weight>{INT64_MAX, 1}, std::vector<Weight>{INT64_MAX / 2 + 1, INT64_MAX / 2}}) {
+    for (std::vector<Weight> weights :
+         {std::vector<Weight>{INT64_MAX, 1}, std::vector<Weight>{INT64_MAX / 2 + 1, INT64_MAX / 2}}) {
         test::RunResult r = test::inChild([&] { p.printWcnfFormula(dir.file("o.wcnf"), 3, {1, 2}, weights, hard); });
         EXPECT_EQ(r.status, 3);
         EXPECT_EQ(r.err, "c The soft-clause weights of " + dir.file("o.wcnf") + " sum beyond the 64-bit range\n");
@@ -143,7 +144,7 @@ struct ProtocolCase {
     const char* name;
     std::string script;  // body of the fake solver (after "#!/bin/sh")
     bool hasSoft;
-    int status;          // 0: computeOptim returns `optimum`
+    int status;  // 0: computeOptim returns `optimum`
     Weight optimum;
     std::string opt;     // expected content of the .opt file
     std::string errHas;  // substring of standard error
@@ -152,14 +153,13 @@ struct ProtocolCase {
 const std::string collec = "c An error occurs when we collec the optimal solution ";
 
 const ProtocolCase protocolCases[] = {
-    {"several costs, the last is used", "printf 'c x\\no 7\\nv 1 0\\no 5\\ns OPTIMUM FOUND\\n'\n", true, 0, 5,
-     "7\n5\n", ""},
+    {"several costs, the last is used", "printf 'c x\\no 7\\nv 1 0\\no 5\\ns OPTIMUM FOUND\\n'\n", true, 0, 5, "7\n5\n",
+     ""},
     {"cost line with two spaces", "printf 'o  7\\n'\n", true, 3, 0, "\n", "holds a 64-bit integer"},
     {"two spaces then a number", "printf 'o  9\\no 4\\n'\n", true, 0, 4, "\n4\n", ""},
     {"no cost, optimum found, no soft clause", "echo 's OPTIMUM FOUND'\n", false, 0, 0, "", ""},
     {"no cost, optimum found, soft clauses", "echo 's OPTIMUM FOUND'\n", true, 3, 0, "", "printed no line"},
-    {"no cost, satisfiable, no soft clause", "printf 'v -1 0\\ns SATISFIABLE\\n'\nexit 10\n", false, 0, 0, "",
-     ""},
+    {"no cost, satisfiable, no soft clause", "printf 'v -1 0\\ns SATISFIABLE\\n'\nexit 10\n", false, 0, 0, "", ""},
     {"unsatisfiable", "echo 's UNSATISFIABLE'\nexit 20\n", true, 3, 0, "",
      "c The solver reported \"s UNSATISFIABLE\": the hard clauses have no model"},
     {"unknown", "printf 'o 3\\ns UNKNOWN\\n'\n", true, 3, 0, "3\n", "\"s UNKNOWN\" instead of"},
@@ -243,8 +243,8 @@ TEST(Protocol, ResultFileThatCannotBeWritten) {
     mkdir((base + ".opt").c_str(), 0755);
     test::RunResult r = test::inChild([&] { Probe().computeOptim(solver.c_str(), base); });
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "c Could not create " + base + ".opt: Is a directory\n" + execution + solver + " " + base +
-                         ".wcnf\n");
+    EXPECT_EQ(r.err,
+              "c Could not create " + base + ".opt: Is a directory\n" + execution + solver + " " + base + ".wcnf\n");
 
     // Read-only (does not stop root, who may write anyway).
     base = dir.file("readonly");
@@ -311,10 +311,11 @@ TEST(Protocol, SolverRunsInItsOwnRecordedProcessGroup) {
     test::TempDir dir;
     std::string solver = dir.file("solver.sh");
     test::writeScript(solver,
-                "echo $$ > \"$(dirname \"$0\")/pid\"\n"
-                "cut -d' ' -f5 /proc/$$/stat > \"$(dirname \"$0\")/pgid\"\n"
-                "kill -USR1 $PPID\nsleep 0.2\necho 'o 1'\n");
-    struct sigaction sa {}, old{};
+                      "echo $$ > \"$(dirname \"$0\")/pid\"\n"
+                      "cut -d' ' -f5 /proc/$$/stat > \"$(dirname \"$0\")/pgid\"\n"
+                      "kill -USR1 $PPID\nsleep 0.2\necho 'o 1'\n");
+    struct sigaction sa {
+    }, old{};
     sa.sa_handler = recordRunning;
     sigaction(SIGUSR1, &sa, &old);
     seenRunning = 0;
@@ -373,7 +374,9 @@ TEST(RealSolver, Clasp) {
     EXPECT_EQ(p.computeOptim(clasp, base, std::vector<int>{1, -2}), 0);
     // A model that leaves a soft literal false proves nothing.
     test::writeScript(dir.file("liar"), "echo 'v 1 2 0'\necho 's SATISFIABLE'\n");
-    test::RunResult liar = test::inChild([&] { Probe().computeOptim(dir.file("liar").c_str(), base, std::vector<int>{1, -2}); });
+    test::RunResult liar = test::inChild([&] {
+        Probe().computeOptim(dir.file("liar").c_str(), base, std::vector<int>{1, -2});
+    });
     EXPECT_EQ(liar.status, 3) << liar.err;
 
     // Inconsistent hard clauses.

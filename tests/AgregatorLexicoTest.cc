@@ -50,8 +50,15 @@ TEST(BitVectorGreaterEqual, ExactClausesForWidthsOneToThree) {
         {1, {{-N, 1}, {-N, -4}, {N, -1, 4}, {1, -4}}, N + 1},
         {2, {{-N, 2}, {-N, -5}, {N, -2, 5}, {2, -5}, {N, 1, -4}}, N + 1},
         {3,
-         {{-N, 3}, {-N, -6}, {N, -3, 6}, {3, -6},
-          {-N, N + 1}, {N + 1, -2, 5}, {-(N + 1), N, 2}, {-(N + 1), N, -5}, {N, 2, -5},
+         {{-N, 3},
+          {-N, -6},
+          {N, -3, 6},
+          {3, -6},
+          {-N, N + 1},
+          {N + 1, -2, 5},
+          {-(N + 1), N, 2},
+          {-(N + 1), N, -5},
+          {N, 2, -5},
           {N + 1, 1, -4}},
          N + 2},
     };
@@ -130,18 +137,27 @@ TEST(AgregatorLexicoParts, MatrixExactlyOneAndTower) {
 
     ClauseSet tower;
     AgregatorLexico::notHitTower({{1, 2}, {3, 4}}, tower);
-    EXPECT_EQ(toVectors(tower),
-              (Clauses{{1, 2}, {-1, -2}, {3, 4}, {-3, -4}, {1, 3}, {-1, -3}, {2, 4}, {-2, -4}}));
+    EXPECT_EQ(toVectors(tower), (Clauses{{1, 2}, {-1, -2}, {3, 4}, {-3, -4}, {1, 3}, {-1, -3}, {2, 4}, {-2, -4}}));
 }
 
 TEST(AgregatorLexicoParts, MatchingPadsShorterDistancesWithZeros) {
     // Two positions, sources of widths 2 and 1, width 2.
     ClauseSet cls;
     AgregatorLexico::matchingWithAgent({{1, 2}, {3}}, {{20, 21}, {22, 23}}, {{10, 11}, {12, 13}}, cls, 2);
-    EXPECT_EQ(toVectors(cls), (Clauses{{-10, -20, 1}, {-10, 20, -1}, {-10, -21, 2}, {-10, 21, -2},
-                                       {-11, -20, 3}, {-11, 20, -3}, {-11, -21},
-                                       {-12, -22, 1}, {-12, 22, -1}, {-12, -23, 2}, {-12, 23, -2},
-                                       {-13, -22, 3}, {-13, 22, -3}, {-13, -23}}));
+    EXPECT_EQ(toVectors(cls), (Clauses{{-10, -20, 1},
+                                       {-10, 20, -1},
+                                       {-10, -21, 2},
+                                       {-10, 21, -2},
+                                       {-11, -20, 3},
+                                       {-11, 20, -3},
+                                       {-11, -21},
+                                       {-12, -22, 1},
+                                       {-12, 22, -1},
+                                       {-12, -23, 2},
+                                       {-12, 23, -2},
+                                       {-13, -22, 3},
+                                       {-13, 22, -3},
+                                       {-13, -23}}));
 }
 
 TEST(AgregatorLexicoParts, WeightClassesInOrderOfFirstOccurrence) {
@@ -300,15 +316,15 @@ struct GroupCase {
 };
 
 const GroupCase groupCases[] = {
-    {{1, 3}, {1, 1}, 2},           // two groups, sorted either way
+    {{1, 3}, {1, 1}, 2},  // two groups, sorted either way
     {{3, 1}, {1, 1}, 2},
-    {{2, 2}, {2, 3}, 2},           // one group of weight 5 (three weight bits)
-    {{0, 0, 2}, {1, 1, 1}, 2},     // groups (0, 2) and (2, 1) for leximin
+    {{2, 2}, {2, 3}, 2},        // one group of weight 5 (three weight bits)
+    {{0, 0, 2}, {1, 1, 1}, 2},  // groups (0, 2) and (2, 1) for leximin
     {{2, 0, 0}, {1, 2, 1}, 2},
     {{5, 1, 5, 1}, {1, 2, 3, 4}, 3},
     {{1, 2, 3, 0}, {1, 1, 1, 1}, 2},
-    {{7}, {3}, 3},                 // a single source: one group
-    {{0, 0, 0}, {1, 2, 3}, 0},     // width 0: every distance is 0
+    {{7}, {3}, 3},              // a single source: one group
+    {{0, 0, 0}, {1, 2, 3}, 0},  // width 0: every distance is 0
     {{0}, {4}, 0},
 };
 

@@ -125,7 +125,8 @@ TEST(AgregatorPsum, ExactWcnf) {
         SCOPED_TRACE(row.power);
         test::TempDir dir;
         std::string base = dir.file("out");
-        test::RunResult r = aggregate([&] { return new AgregatorPsum(RunOptions(), 0, row.power); }, {1, 2}, base, nullptr);
+        test::RunResult r =
+            aggregate([&] { return new AgregatorPsum(RunOptions(), 0, row.power); }, {1, 2}, base, nullptr);
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(test::readFile(base + ".wcnf"), row.wcnf);
         EXPECT_FALSE(test::fileExists(base + ".cnf"));
@@ -137,11 +138,12 @@ TEST(AgregatorPsum, ResultKeepsTheModelsWithinTheCost) {
         SCOPED_TRACE(power);
         Weight p3 = 1;
         for (int i = 0; i < power; ++i) p3 *= 3;
-        boundedByEveryCost([&] { return new AgregatorPsum(RunOptions(), 0, power); }, {1, 2}, 1 + 2 * p3, [&](int d1, int d2) {
-            Weight v = 1;
-            for (int i = 0; i < power; ++i) v *= d2;
-            return (Weight)d1 + 2 * v;
-        });
+        boundedByEveryCost([&] { return new AgregatorPsum(RunOptions(), 0, power); }, {1, 2}, 1 + 2 * p3,
+                           [&](int d1, int d2) {
+                               Weight v = 1;
+                               for (int i = 0; i < power; ++i) v *= d2;
+                               return (Weight)d1 + 2 * v;
+                           });
     }
 }
 
@@ -182,7 +184,8 @@ TEST(AgregatorMaxPsum, NoBitsGiveOptimumZeroAndTheHardClauses) {
                 ClauseSet clauses;
                 clauses.add(0, {1, -2});
                 int limitVar = 3;
-                std::unique_ptr<Agregator> a(which == 0 ? (Agregator*)new AgregatorMax(RunOptions(), 0) : new AgregatorPsum(RunOptions(), 0, 4));
+                std::unique_ptr<Agregator> a(which == 0 ? (Agregator*)new AgregatorMax(RunOptions(), 0)
+                                                        : new AgregatorPsum(RunOptions(), 0, 4));
                 a->agregate(bits, weights, clauses, dir.file("solver.sh").c_str(), base.c_str(), limitVar, true);
             });
             ASSERT_EQ(r.status, 0) << r.err;
@@ -228,7 +231,8 @@ TEST(AgregatorMaxPsum, WeightLimits) {
             std::vector<int> weights{row.weight};
             ClauseSet clauses;
             int limitVar = 63;
-            std::unique_ptr<Agregator> a(row.max ? (Agregator*)new AgregatorMax(RunOptions(), 0) : new AgregatorPsum(RunOptions(), 0, 2));
+            std::unique_ptr<Agregator> a(row.max ? (Agregator*)new AgregatorMax(RunOptions(), 0)
+                                                 : new AgregatorPsum(RunOptions(), 0, 2));
             a->agregate(rowBits, weights, clauses, nullptr, base.c_str(), limitVar, true);
         });
         if (row.message == nullptr) {

@@ -137,7 +137,8 @@ TEST(AgregatorSum, Refusals) {
             std::vector<int> weights = row.weights;
             ClauseSet clauses;
             int limitVar = 64;
-            AgregatorSum(RunOptions(), 0).agregate(bits, weights, clauses, solver.c_str(), base.c_str(), limitVar, true);
+            AgregatorSum(RunOptions(), 0)
+                .agregate(bits, weights, clauses, solver.c_str(), base.c_str(), limitVar, true);
         });
         EXPECT_EQ(r.status, 3);
         EXPECT_THAT(r.err, ::testing::HasSubstr(row.message));

@@ -34,11 +34,28 @@ const CounterCase counterCases[] = {
     {"one literal, coefficient 1", {a}, {1}, 0, {a}, {}, N},
     {"one literal, coefficient 5", {a}, {5}, 0, {N, N + 1, N + 2}, {{-a, N}, {-a, -(N + 1)}, {-a, N + 2}}, N + 3},
     {"two literals", {a, b}, {1, 1}, 0, {N, N + 1}, {{b, -a, N}, {-b, a, N}, {-b, -a, N + 1}}, N + 2},
-    {"two literals with a selector", {a, b}, {1, 1}, 7, {N, N + 1},
-     {{7, b, -a, N}, {7, -b, a, N}, {7, -b, -a, N + 1}}, N + 2},
-    {"three literals", {a, b, c}, {1, 1, 1}, 0, {N, N + 1},
-     {{c, -b, N + 2}, {-c, b, N + 2}, {-c, -b, N + 3}, {-(N + 4)}, {N + 2, -a, N}, {-(N + 2), a, N},
-      {-(N + 2), -a, N + 5}, {-(N + 5), -(N + 3)}, {-(N + 5), N + 1}, {-(N + 3), N + 1}},
+    {"two literals with a selector",
+     {a, b},
+     {1, 1},
+     7,
+     {N, N + 1},
+     {{7, b, -a, N}, {7, -b, a, N}, {7, -b, -a, N + 1}},
+     N + 2},
+    {"three literals",
+     {a, b, c},
+     {1, 1, 1},
+     0,
+     {N, N + 1},
+     {{c, -b, N + 2},
+      {-c, b, N + 2},
+      {-c, -b, N + 3},
+      {-(N + 4)},
+      {N + 2, -a, N},
+      {-(N + 2), a, N},
+      {-(N + 2), -a, N + 5},
+      {-(N + 5), -(N + 3)},
+      {-(N + 5), N + 1},
+      {-(N + 3), N + 1}},
      N + 6},
 };
 
@@ -115,8 +132,10 @@ TEST(ConstantAdder, ExactClausesOfTheWorkedExamples) {
     ClauseSet one;
     int idx = N;
     ParallelCounter().encodeSumBitVector(one, idx, {p, q}, 1, {g, h}, 0);
-    EXPECT_EQ(toVectors(one), (Clauses{{p, g}, {-p, -g}, {p, -q, h}, {-p, q, h}, {p, q, -h}, {-p, -q, -h},
-                                       {-p, -q, N}, {p, -N}, {q, -N}, {-N}}));
+    EXPECT_EQ(
+        toVectors(one),
+        (Clauses{
+            {p, g}, {-p, -g}, {p, -q, h}, {-p, q, h}, {p, q, -h}, {-p, -q, -h}, {-p, -q, N}, {p, -N}, {q, -N}, {-N}}));
     EXPECT_EQ(idx, N + 1);
 
     ClauseSet two;

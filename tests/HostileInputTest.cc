@@ -101,9 +101,13 @@ TEST(VariableCount, EncodersStopAtTheIntRange) {
              Minisat::DistanceSum().encodeDistance({1, 2, 3, 4}, {1, 3, 2, 7}, cls, v, bits);
          }},
         {"constant adder",
-         [](int& v, ClauseSet& cls) { ParallelCounter().encodeSumBitVector(cls, v, {1, 2, 3, 4}, 5, {5, 6, 7, 8}, 0); }},
+         [](int& v, ClauseSet& cls) {
+             ParallelCounter().encodeSumBitVector(cls, v, {1, 2, 3, 4}, 5, {5, 6, 7, 8}, 0);
+         }},
         {"comparator",
-         [](int& v, ClauseSet& cls) { AgregatorLexico::bitVectorGreaterEqual({1, 2, 3}, {4, 5, 6}, 3, v, cls); }},
+         [](int& v, ClauseSet& cls) {
+             AgregatorLexico::bitVectorGreaterEqual({1, 2, 3}, {4, 5, 6}, 3, v, cls);
+         }},
         {"matrix of fresh variables",
          [](int& v, ClauseSet&) {
              Minisat::Matrix m;
@@ -214,22 +218,32 @@ struct MemoryCase {
 };
 
 const MemoryCase memoryCases[] = {
-    {"weight line, information mode", "p cnf 2000000000 0\nw 2000000000 3\n", {"-info"},
+    {"weight line, information mode",
+     "p cnf 2000000000 0\nw 2000000000 3\n",
+     {"-info"},
      "c ERROR! Out of memory: variable 2000000000 needs 7629 MB of weights\n"},
-    {"weight range, merging mode", "p cnf 2000000000 0\nw [1 2000000000] 3\n",
+    {"weight range, merging mode",
+     "p cnf 2000000000 0\nw [1 2000000000] 3\n",
      {"@out", "-d", "hamming", "-a", "sum"},
      "c ERROR! Out of memory: variable 2000000000 needs 7629 MB of weights\n"},
-    {"literal", "p cnf 2000000000 1\ns 1\n1 -2000000000 0\n", {"@out", "-d", "drastic", "-a", "leximax"},
+    {"literal",
+     "p cnf 2000000000 1\ns 1\n1 -2000000000 0\n",
+     {"@out", "-d", "drastic", "-a", "leximax"},
      "c ERROR! Out of memory: variable 2000000000 needs 7629 MB of weights\n"},
     // One million variables and 500 sources: the frame needs a billion
     // clauses, and says so before it builds any.
-    {"frame of a billion clauses", manySources(500, 1000000) + "w 1000000 1\n",
+    {"frame of a billion clauses",
+     manySources(500, 1000000) + "w 1000000 1\n",
      {"@out", "-d", "hamming", "-a", "sum"},
      "c ERROR! Out of memory: the clause store needs 11446 MB\n"},
     // 20000 sources: 400 million placement variables do not fit in 1 GB.
-    {"lexicographic matrices", manySources(20000), {"@out", "-d", "hamming", "-a", "leximin"},
+    {"lexicographic matrices",
+     manySources(20000),
+     {"@out", "-d", "hamming", "-a", "leximin"},
      "c ERROR! Out of memory (an allocation failed)\n"},
-    {"split mode, variables of the solver", "p cnf 1073741823 1\n1073741823 0\n", {"@out", "-split", "10", "10", "2", "50"},
+    {"split mode, variables of the solver",
+     "p cnf 1073741823 1\n1073741823 0\n",
+     {"@out", "-split", "10", "10", "2", "50"},
      "c ERROR! Out of memory: the solver cannot hold 1073741823 variables\n"},
 };
 
@@ -358,13 +372,14 @@ TEST(WriteFailure, ResultFileOfAFailedRunIsEmptied) {
     test::TempDir dir;
     test::writeFile(dir.file("in"), "p cnf 2 1\ns 1\n1 2 0\n");
     std::string solver = dir.file("solver.sh");
-    test::writeFile(solver, "#!/bin/sh\ni=0\nwhile [ $i -lt 20000 ]; do echo 'o 123456789'; i=$((i+1)); done\n"
-                            "echo 's OPTIMUM FOUND'\n");
+    test::writeFile(solver,
+                    "#!/bin/sh\ni=0\nwhile [ $i -lt 20000 ]; do echo 'o 123456789'; i=$((i+1)); done\n"
+                    "echo 's OPTIMUM FOUND'\n");
     chmod(solver.c_str(), 0755);
     test::RunSetup setup;
     setup.limits.push_back({RLIMIT_FSIZE, 20000});
-    test::RunResult r = test::runVantrel(
-        {dir.file("in"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", solver}, ".", setup);
+    test::RunResult r =
+        test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", solver}, ".", setup);
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, "c The solver run failed (write: File too large)\nc An error occurs during the execution of " +
                          solver + " " + dir.file("out.wcnf") + "\n");

@@ -44,8 +44,7 @@ TEST(Interrupt, EndsTheRunningSolverWithTheProgram) {
 
         std::string bin = VANTREL_BIN, out = dir.file("out");
         std::vector<char*> argv;
-        for (const std::string* a : {&bin, &input, &out})
-            argv.push_back(const_cast<char*>(a->c_str()));
+        for (const std::string* a : {&bin, &input, &out}) argv.push_back(const_cast<char*>(a->c_str()));
         const char* rest[] = {"-d", "hamming", "-a", "sum", "-path"};
         for (const char* a : rest) argv.push_back(const_cast<char*>(a));
         argv.push_back(const_cast<char*>(solver.c_str()));
@@ -136,7 +135,7 @@ struct SignalCase {
     const char* name;
     int sig;
     std::string solverBody;
-    int status;    // exit status, or 128 + signal when the program ends by the signal
+    int status;  // exit status, or 128 + signal when the program ends by the signal
 };
 
 // Whatever the signal and however the solver behaves, the solver's whole
@@ -218,8 +217,10 @@ TEST(SolverLeftovers, HelpersEndWithTheSolver) {
         std::string body;
     } cases[] = {
         {"helper with its own output", startHelper + recordPid + answer},
-        {"helper holding the solver's output", "sleep 60 &\necho $! > \"$0.helper.tmp\"\n"
-                                               "mv \"$0.helper.tmp\" \"$0.helper\"\n" + recordPid + answer},
+        {"helper holding the solver's output",
+         "sleep 60 &\necho $! > \"$0.helper.tmp\"\n"
+         "mv \"$0.helper.tmp\" \"$0.helper\"\n" +
+             recordPid + answer},
     };
     for (const auto& c : cases) {
         BackgroundRun run;

@@ -132,8 +132,8 @@ TEST(LexicoMerge, WithoutSolverPrintsTheVectorsToOptimise) {
         // weight row; the header announces one more.
         std::string cnf = test::readFile(base + ".cnf");
         std::string header = cnf.substr(0, cnf.find('\n'));
-        EXPECT_EQ(header, "p cnf " + std::to_string(last[1] + 1) + " " +
-                              std::to_string(test::readCnf(base + ".cnf").size()));
+        EXPECT_EQ(header,
+                  "p cnf " + std::to_string(last[1] + 1) + " " + std::to_string(test::readCnf(base + ".cnf").size()));
         // Nothing is optimised: every model of the constraint remains.
         EXPECT_EQ(test::projectedModels(base + ".cnf", 3), (std::set<unsigned>{1, 2, 3, 5, 6, 7}));
     }

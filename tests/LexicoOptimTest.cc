@@ -24,9 +24,9 @@ namespace {
 const std::string& solver = test::exactMaxSat();
 
 struct Instance {
-    int width = 0;                   // bits per distance
-    std::vector<int> weights;        // one per source
-    int nbVars = 0;                  // variables 1..nbVars; distance bits first
+    int width = 0;             // bits per distance
+    std::vector<int> weights;  // one per source
+    int nbVars = 0;            // variables 1..nbVars; distance bits first
     std::vector<std::vector<int>> constraint;
 
     int nbSources() const { return (int)weights.size(); }
@@ -211,18 +211,18 @@ TEST(LexicoOptimisation, WithoutSolverTheVectorsArePrinted) {
     t.width = 1;
     t.weights = {1, 1};
     t.nbVars = 2;
-    const std::string counts =
-        " in the order (left to right, give v[i] give the number of agents with the score i) \n";
+    const std::string counts = " in the order (left to right, give v[i] give the number of agents with the score i) \n";
     for (bool lexMin : {true, false}) {
         AgregateRun r = aggregate(t, lexMin, nullptr, dir.file("out"));
-        EXPECT_EQ(r.out, "c Here you find the necessary information to optimize the problem by our own\n"
-                         "c Vectors you have to minimize (the score vector)\n"
-                         "c [0] 22 0\n"
-                         "c [1] 23 0\n"
-                         "\nc Vector you have to " +
-                             std::string(lexMin ? "maximize" : "minimize") + counts +
-                             "c {0} 24 25 0\n"
-                             "c {1} 26 27 0\n");
+        EXPECT_EQ(r.out,
+                  "c Here you find the necessary information to optimize the problem by our own\n"
+                  "c Vectors you have to minimize (the score vector)\n"
+                  "c [0] 22 0\n"
+                  "c [1] 23 0\n"
+                  "\nc Vector you have to " +
+                      std::string(lexMin ? "maximize" : "minimize") + counts +
+                      "c {0} 24 25 0\n"
+                      "c {1} 26 27 0\n");
         std::string cnf = test::readFile(dir.file("out.cnf"));
         EXPECT_EQ(cnf.substr(0, cnf.find('\n')),
                   "p cnf 28 " + std::to_string(test::readCnf(dir.file("out.cnf")).size()));
@@ -245,7 +245,8 @@ TEST(LexicoOptimisationDeathTest, TooManySoftBitsAreRefusedBeforeTheSolverRuns) 
             std::vector<std::vector<int>> bvs = t.bitVectors();
             std::vector<int> weights = t.weights;
             int limitVar = t.nbVars + 1;
-            AgregatorLexico(RunOptions(), 0, true).agregate(bvs, weights, cls, solver.c_str(), base.c_str(), limitVar, true);
+            AgregatorLexico(RunOptions(), 0, true)
+                .agregate(bvs, weights, cls, solver.c_str(), base.c_str(), limitVar, true);
         },
         testing::ExitedWithCode(3), "c ERROR! 59 distance bits and 4 weight bits");
     EXPECT_FALSE(test::fileExists(base + ".wcnf"));

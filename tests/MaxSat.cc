@@ -87,8 +87,9 @@ class BranchAndBound {
                 softs.push_back({w.weights[i], ~r});
             }
         }
-        std::stable_sort(softs.begin(), softs.end(),
-                         [](const std::pair<Weight, Lit>& a, const std::pair<Weight, Lit>& b) { return a.first > b.first; });
+        std::stable_sort(
+            softs.begin(), softs.end(),
+            [](const std::pair<Weight, Lit>& a, const std::pair<Weight, Lit>& b) { return a.first > b.first; });
         for (const auto& s : softs) {
             weight.push_back(s.first);
             soft.push_back(s.second);

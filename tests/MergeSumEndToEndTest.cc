@@ -97,8 +97,8 @@ TEST_P(MergeSumRandom, MatchesTheOracle) {
     const RandomRounds& p = GetParam();
     std::mt19937 rng(p.seed);
     for (int round = 0; round < 40 && !HasFailure(); ++round)
-        checkInstance(test::randomInstance(rng), p.d, "seed " + std::to_string(p.seed) + " round " + std::to_string(round),
-                      round % 3 == 0);
+        checkInstance(test::randomInstance(rng), p.d,
+                      "seed " + std::to_string(p.seed) + " round " + std::to_string(round), round % 3 == 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MergeSumRandom, ::testing::ValuesIn(randomRounds), test::ByName());
@@ -141,9 +141,9 @@ TEST(MergeSumEndToEnd, ShippedExamples) {
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(printedOptimum(r.out), row.optimum);
         EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), row.N), row.base);
-        EXPECT_THAT(r.out, ::testing::HasSubstr("c The optimal value found is: " + std::to_string(row.optimum) +
-                                                "\nc Compilation result in " + dir.file("out") +
-                                                ".cnf\nc Compilation time: "));
+        EXPECT_THAT(
+            r.out, ::testing::HasSubstr("c The optimal value found is: " + std::to_string(row.optimum) +
+                                        "\nc Compilation result in " + dir.file("out") + ".cnf\nc Compilation time: "));
     }
 }
 
@@ -170,8 +170,8 @@ TEST(MergeSumEndToEnd, InstanceErrorsAreRefusedBeforeAnyFile) {
         for (const char* distance : {"hamming", "drastic"}) {
             if (std::string(row.name).find("2^62") != std::string::npos && std::string(distance) == "drastic")
                 continue;  // the drastic distance of these weights is small
-            test::RunResult r = test::runVantrel(
-                {dir.file("in.txt"), dir.file("out"), "-d", distance, "-a", "sum", "-path", solver});
+            test::RunResult r =
+                test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", distance, "-a", "sum", "-path", solver});
             EXPECT_EQ(r.status, 3);
             EXPECT_EQ(r.err, row.message);
             EXPECT_FALSE(test::fileExists(dir.file("out.wcnf")));
@@ -220,8 +220,12 @@ void aggregatorRounds(unsigned seed, test::DistanceKind d, test::AggregatorKind 
     }
 }
 
-TEST(MergeMaxPsumEndToEnd, MaxHamming) { aggregatorRounds(401, test::DistanceKind::Hamming, test::AggregatorKind::Max); }
-TEST(MergeMaxPsumEndToEnd, MaxDrastic) { aggregatorRounds(402, test::DistanceKind::Drastic, test::AggregatorKind::Max); }
+TEST(MergeMaxPsumEndToEnd, MaxHamming) {
+    aggregatorRounds(401, test::DistanceKind::Hamming, test::AggregatorKind::Max);
+}
+TEST(MergeMaxPsumEndToEnd, MaxDrastic) {
+    aggregatorRounds(402, test::DistanceKind::Drastic, test::AggregatorKind::Max);
+}
 TEST(MergeMaxPsumEndToEnd, PsumHamming) {
     aggregatorRounds(403, test::DistanceKind::Hamming, test::AggregatorKind::Psum);
 }
@@ -263,8 +267,8 @@ TEST(MergeMaxPsumEndToEnd, LeximaxRefinesMax) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.first);
-        test::RunResult r = test::runVantrel(
-            {dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", row.first, "-path", solver});
+        test::RunResult r =
+            test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", row.first, "-path", solver});
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), 2), row.second);
     }
@@ -282,16 +286,18 @@ TEST(MergeMaxPsumEndToEnd, EveryRunOption) {
     for (Aggregation a : {Aggregation{test::AggregatorKind::Max, 2}, Aggregation{test::AggregatorKind::Psum, 3}}) {
         SCOPED_TRACE(a.name());
         const test::Merged expected = test::merge(inst, test::DistanceKind::Hamming, a.kind, a.power);
-        test::RunResult r = test::runVantrel(plus({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-path", solver,
-                                                   "-models", "0", "-show", "1", "-verbose", "1", "-timeout", "60"},
-                                                  a.args()));
+        test::RunResult r =
+            test::runVantrel(plus({dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-path", solver, "-models",
+                                   "0", "-show", "1", "-verbose", "1", "-timeout", "60"},
+                                  a.args()));
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         EXPECT_EQ(printedOptimum(r.out), expected.sum);
         EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), 3), expected.base);
         EXPECT_EQ(test::readFile(dir.file("out.cnf")).rfind("c t pmc\nc p show 1 2 3 0\np cnf ", 0), 0u);
         EXPECT_THAT(r.out, ::testing::HasSubstr("c solver run 1: "));
         EXPECT_THAT(r.out, ::testing::HasSubstr("c stage aggregator: "));
-        EXPECT_THAT(r.out, ::testing::HasSubstr("\nc Number of merged models: " + std::to_string(expected.base.size())));
+        EXPECT_THAT(r.out,
+                    ::testing::HasSubstr("\nc Number of merged models: " + std::to_string(expected.base.size())));
         if (a.kind == test::AggregatorKind::Psum) {
             EXPECT_THAT(r.out, ::testing::HasSubstr("c\t\tpower   : 3\n"));
         }

@@ -116,10 +116,10 @@ TEST(MergingFrame, EdgeShapesOfTheInstance) {
     struct Row {
         const char* name;
         const char* text;
-        Clauses clauses;        // as the aggregator receives them
+        Clauses clauses;  // as the aggregator receives them
         int distanceCalls;
-        size_t bitVecs;         // entries handed to the aggregator, all empty unless distances ran
-        int limitVar;           // at the aggregator (one fresh bit per distance call)
+        size_t bitVecs;  // entries handed to the aggregator, all empty unless distances ran
+        int limitVar;    // at the aggregator (one fresh bit per distance call)
     };
     const Row rows[] = {
         // No source: the constraint alone, limitVar = N + 1.
@@ -198,15 +198,27 @@ TEST(DistanceMax, EdgeCasesOfTheWeights) {
     };
     // Literals may be negative (negated selectors); t = 20.
     const Row rows[] = {
-        {"all weights 5", {-1, -2, -3}, {5, 5, 5}, {{1, 20}, {2, 20}, {3, 20}, {-20, 21}, {-20, -22}, {-20, 23}},
-         {21, 22, 23}, 24},
+        {"all weights 5",
+         {-1, -2, -3},
+         {5, 5, 5},
+         {{1, 20}, {2, 20}, {3, 20}, {-20, 21}, {-20, -22}, {-20, 23}},
+         {21, 22, 23},
+         24},
         {"all weights 1: drastic", {-1, -2}, {1, 1}, {{1, 20}, {2, 20}, {-20, 21}}, {21}, 22},
         {"all weights 0: no bit", {-1, -2}, {0, 0}, {{1, 20}, {2, 20}}, {}, 21},
         {"largest weight 4: three bits",
          {1, 2},
          {4, 1},
-         {{-21, 20}, {-1, 21}, {-2, 20}, {-21, 1}, {-20, 21, 22}, {-20, 21, -23}, {-20, 21, -24}, {-21, -22},
-          {-21, -23}, {-21, 24}},
+         {{-21, 20},
+          {-1, 21},
+          {-2, 20},
+          {-21, 1},
+          {-20, 21, 22},
+          {-20, 21, -23},
+          {-20, 21, -24},
+          {-21, -22},
+          {-21, -23},
+          {-21, 24}},
          {22, 23, 24},
          25},
         {"weight 0 beside weight 2",

@@ -8,11 +8,11 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <set>
 #include <sstream>
 #include <string>
-#include <cmath>
 #include <vector>
 
 #include "tests/Oracle.h"
@@ -61,7 +61,8 @@ TEST(LineErrors, OneLineWithTheLineNumberInEveryModeAndEncoding) {
         {"w [1 - 2] 3", std::string("expected the variable HI in ") + weight + ", found '-'"},
         {"w 3 4x", std::string("expected the end of the line after W in ") + weight + ", found 'x'"},
         {"c name 0 zero", "expected a variable V from 1 to 2147483646 in \"c name V TEXT\", found ' '"},
-        {"c name 2", "expected the name TEXT (one word, not starting with '-') in \"c name V TEXT\", found the end of the line"},
+        {"c name 2",
+         "expected the name TEXT (one word, not starting with '-') in \"c name V TEXT\", found the end of the line"},
         {"c name 2 -x", "expected the name TEXT (one word, not starting with '-') in \"c name V TEXT\", found '-'"},
         {"c name 2 two words", "expected the end of the line after TEXT (one word) in \"c name V TEXT\", found 'w'"},
         {"c name 2x y", "expected a blank after V in \"c name V TEXT\", found 'x'"},
@@ -96,7 +97,8 @@ TEST(LineErrors, LineNumberBeyondTheFirstBufferOfAGzipFile) {
     writeGzip(dir.file("big.gz"), text);
     test::RunResult r = test::runVantrel({"big.gz", "-info"}, dir.path());
     EXPECT_EQ(r.status, 3);
-    EXPECT_THAT(r.err, ::testing::StartsWith("PARSE ERROR! Line " + std::to_string(clauses + 2) + ": expected the end"));
+    EXPECT_THAT(r.err,
+                ::testing::StartsWith("PARSE ERROR! Line " + std::to_string(clauses + 2) + ": expected the end"));
 }
 
 TEST(LineErrors, WellFormedWeightAndNameLinesReadAsBefore) {
@@ -203,8 +205,9 @@ TEST_P(ModelDistances, MatchTheOracle) {
             if (inst.N == 0) continue;
             SCOPED_TRACE(std::string(test::distanceWord(d)) + " round " + std::to_string(round) + ":\n" + inst.text());
             test::writeFile(dir.file("in.txt"), inst.text());
-            std::vector<std::string> args = {"in.txt", "out", "-d", test::distanceWord(d), "-a",
-                                             test::aggregatorWord(a), "-path", solver, "-models", "0"};
+            std::vector<std::string> args = {
+                "in.txt", "out",     "-d", test::distanceWord(d), "-a", test::aggregatorWord(a), "-path",
+                solver,   "-models", "0"};
             if (a == AggregatorKind::Psum) args.insert(args.end(), {"-power", std::to_string(power)});
             test::RunResult r = test::runVantrel(args, dir.path());
             ASSERT_EQ(r.status, 0) << r.err;
@@ -241,8 +244,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ModelDistances, ::testing::ValuesIn(distanceRoun
 TEST(ModelDistances, MaxShowsTheLeastDistancesNotTheBound) {
     test::TempDir dir;
     test::writeFile(dir.file("in.txt"), "p cnf 3 3\ns 1\n1 0\n2 0\n3 0\ns 1\n-1 0\n-2 0\n-3 0\ns 1\n1 2 3 0\n");
-    test::RunResult r = test::runVantrel(
-        {"in.txt", "out", "-d", "hamming", "-a", "max", "-path", solver, "-models", "0"}, dir.path());
+    test::RunResult r =
+        test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "max", "-path", solver, "-models", "0"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     std::string malformed;
     std::vector<Listed> got = listedWithDistances(r.out, 3, malformed);
@@ -265,8 +268,8 @@ TEST(ModelNotes, NamesUnusedVariablesAndTheCountOverTheDeclaredOnes) {
         "c name 1 pool\nc name 3 car\nc name 5 unused\nc name 1 swim\np cnf 6 1\ns 1\n1 0\n-3 0\nw 2 1\n";
     test::TempDir dir;
     test::writeFile(dir.file("in.txt"), text);
-    test::RunResult r = test::runVantrel(
-        {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-models", "0"}, dir.path());
+    test::RunResult r =
+        test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-models", "0"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err,
               "c WARNING! DIMACS header mismatch: wrong number of variables.\n"

@@ -10,11 +10,16 @@ const char* distanceWord(DistanceKind d) { return d == DistanceKind::Hamming ? "
 
 const char* aggregatorWord(AggregatorKind a) {
     switch (a) {
-        case AggregatorKind::Sum: return "sum";
-        case AggregatorKind::Leximin: return "leximin";
-        case AggregatorKind::Leximax: return "leximax";
-        case AggregatorKind::Max: return "max";
-        case AggregatorKind::Psum: return "psum";
+        case AggregatorKind::Sum:
+            return "sum";
+        case AggregatorKind::Leximin:
+            return "leximin";
+        case AggregatorKind::Leximax:
+            return "leximax";
+        case AggregatorKind::Max:
+            return "max";
+        case AggregatorKind::Psum:
+            return "psum";
     }
     return "";
 }

@@ -24,11 +24,11 @@ const char* distanceWord(DistanceKind d);      // "hamming", "drastic"
 const char* aggregatorWord(AggregatorKind a);  // "sum", "leximin", "leximax", "max", "psum"
 
 struct Instance {
-    int N = 0;                        // variables 1..N
-    Clauses integrity;                // the integrity constraint
-    std::vector<Clauses> sources;     // source k+1 is sources[k]
-    std::vector<int> sourceWeights;   // one per source
-    std::vector<int> variableWeights; // variableWeights[v-1] is the weight of variable v
+    int N = 0;                         // variables 1..N
+    Clauses integrity;                 // the integrity constraint
+    std::vector<Clauses> sources;      // source k+1 is sources[k]
+    std::vector<int> sourceWeights;    // one per source
+    std::vector<int> variableWeights;  // variableWeights[v-1] is the weight of variable v
 
     // The input text: header, integrity constraint, "s w" and clauses per
     // source, and one "w v w" line per variable (so that the reader counts

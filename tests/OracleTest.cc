@@ -41,16 +41,19 @@ TEST(Oracle, HandComputedMergedBases) {
         {"hamming sum", opposedSources({1, 1}), DistanceKind::Hamming, AggregatorKind::Sum, {0}, 2, {}},
         // Repeated by weight: 0 -> (2, 0, 0), 1 -> (1, 1, 1), 3 -> (0, 2, 2).
         {"hamming leximin", opposedSources({1, 1}), DistanceKind::Hamming, AggregatorKind::Leximin, {0}, 0, {0, 0, 2}},
-        {"hamming leximax", opposedSources({1, 1}), DistanceKind::Hamming, AggregatorKind::Leximax, {1, 2}, 0,
+        {"hamming leximax",
+         opposedSources({1, 1}),
+         DistanceKind::Hamming,
+         AggregatorKind::Leximax,
+         {1, 2},
+         0,
          {1, 1, 1}},
         // Weights (3, 1): 0 -> (3, 0), 1 -> (1, 3), 2 -> (3, 1), 3 -> (0, 3).
         {"drastic sum", opposedSources({3, 1}), DistanceKind::Drastic, AggregatorKind::Sum, {0}, 3, {}},
         // Sorted decreasingly: 0 -> (3, 0, 0), 1 -> (3, 3, 1), 2 -> (3, 1, 1), 3 -> (3, 3, 0).
-        {"drastic leximax", opposedSources({3, 1}), DistanceKind::Drastic, AggregatorKind::Leximax, {0}, 0,
-         {3, 0, 0}},
+        {"drastic leximax", opposedSources({3, 1}), DistanceKind::Drastic, AggregatorKind::Leximax, {0}, 0, {3, 0, 0}},
         // Sorted increasingly: 0 -> (0, 0, 3), 1 -> (1, 3, 3), 2 -> (1, 1, 3), 3 -> (0, 3, 3).
-        {"drastic leximin", opposedSources({3, 1}), DistanceKind::Drastic, AggregatorKind::Leximin, {0}, 0,
-         {0, 0, 3}},
+        {"drastic leximin", opposedSources({3, 1}), DistanceKind::Drastic, AggregatorKind::Leximin, {0}, 0, {0, 0, 3}},
         // A weight-0 variable never counts: only variable 2 matters.
         {"weight 0", opposedSources({0, 1}), DistanceKind::Hamming, AggregatorKind::Sum, {0, 1}, 1, {}},
         {"constraint", constrained, DistanceKind::Hamming, AggregatorKind::Sum, {1, 2}, 3, {}},
@@ -85,8 +88,9 @@ TEST(Oracle, DistancesAndText) {
     inst.sources.push_back({{1}, {-1}});
     inst.sourceWeights.push_back(1);
     EXPECT_EQ(test::distanceToSource(inst, DistanceKind::Hamming, 0, 2), -1);
-    EXPECT_EQ(inst.text(), "c random merging instance\np cnf 2 3\ns 1\n1 0\n2 0\ns 2\n-1 0\n-2 0\ns 1\n1 0\n-1 0\n"
-                           "w 1 3\nw 2 1\n");
+    EXPECT_EQ(inst.text(),
+              "c random merging instance\np cnf 2 3\ns 1\n1 0\n2 0\ns 2\n-1 0\n-2 0\ns 1\n1 0\n-1 0\n"
+              "w 1 3\nw 2 1\n");
 }
 
 TEST(Oracle, RandomInstancesHaveModels) {

@@ -156,7 +156,8 @@ void inputIsNeverOverwritten(const test::TempDir& dir) {
     };
     for (const auto& c : cases) {
         const std::string input = dir.file(c.input);
-        const std::string text = c.input == "z.cnfs" ? test::readFile(test::sourcePath("examples/php-4-3.cnf")) : agents;
+        const std::string text =
+            c.input == "z.cnfs" ? test::readFile(test::sourcePath("examples/php-4-3.cnf")) : agents;
         test::writeFile(input, text);
         std::vector<std::string> args{input};
         for (const std::string& a : c.args) args.push_back(a == c.args[0] ? dir.file(a) : a == "@input" ? input : a);
@@ -186,8 +187,8 @@ void oneRunPerOutputName(const test::TempDir& dir) {
         const std::string aloneCnf = test::readFile(dir.file("alone.cnf"));
         for (int round = 0; round < 3; ++round) {
             std::filesystem::remove(dir.file("slow.sh.started"));
-            Background first(dir, "first", {dir.file("A.txt"), dir.file("same"), "-d", "hamming", "-a", aggregator,
-                                            "-path", slow});
+            Background first(dir, "first",
+                             {dir.file("A.txt"), dir.file("same"), "-d", "hamming", "-a", aggregator, "-path", slow});
             ASSERT_GT(pidIn(dir.file("slow.sh.started")), 0) << "the first run's solver never started";
             test::RunResult second = test::runVantrel(
                 {dir.file("B.txt"), dir.file("same"), "-d", "hamming", "-a", aggregator, "-path", test::exactMaxSat()});
@@ -239,18 +240,20 @@ void failedSolverIsNotBelieved(const test::TempDir& dir) {
 // and are ended here by their recorded pids.
 void solversAreContained(const test::TempDir& dir) {
     test::writeFile(dir.file("in.txt"), agents);
-    const std::string family =
-        "setsid sh -c '" + recordPid("session") + "exec sleep 60' \"$0\" >/dev/null 2>&1 </dev/null &\n"
-        "timeout 60 sh -c '" + recordPid("wrapped") + "exec sleep 60' \"$0\" >/dev/null 2>&1 </dev/null &\n"
-        "while [ ! -f \"$0.session\" ] || [ ! -f \"$0.wrapped\" ]; do sleep 0.01; done\n" +
-        recordPid("solver");
+    const std::string family = "setsid sh -c '" + recordPid("session") +
+                               "exec sleep 60' \"$0\" >/dev/null 2>&1 </dev/null &\n"
+                               "timeout 60 sh -c '" +
+                               recordPid("wrapped") +
+                               "exec sleep 60' \"$0\" >/dev/null 2>&1 </dev/null &\n"
+                               "while [ ! -f \"$0.session\" ] || [ ! -f \"$0.wrapped\" ]; do sleep 0.01; done\n" +
+                               recordPid("solver");
     const std::string answer = "echo 'o 3'\necho 's OPTIMUM FOUND'\n";
     struct {
         const char* ending;
-        std::string tail;           // after the family is started
+        std::string tail;  // after the family is started
         std::vector<std::string> extra;
-        int signal;                 // sent to vantrel once the family runs, 0 none
-        int status;                 // exit status of vantrel (128 + signal if killed)
+        int signal;  // sent to vantrel once the family runs, 0 none
+        int status;  // exit status of vantrel (128 + signal if killed)
     } cases[] = {
         {"normal end", answer, {}, 0, 0},
         {"SIGINT", "exec sleep 60\n", {}, SIGINT, 2},
@@ -259,10 +262,11 @@ void solversAreContained(const test::TempDir& dir) {
         {"SIGKILL of the program", "exec sleep 60\n", {}, SIGKILL, 128 + SIGKILL},
     };
     for (const auto& c : cases) {
-        for (const char* f : {"solver", "session", "wrapped"}) std::filesystem::remove(dir.file(std::string("family.sh.") + f));
+        for (const char* f : {"solver", "session", "wrapped"})
+            std::filesystem::remove(dir.file(std::string("family.sh.") + f));
         test::writeScript(dir.file("family.sh"), family + c.tail);
-        std::vector<std::string> args{dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum",
-                                      "-path", dir.file("family.sh")};
+        std::vector<std::string> args{dir.file("in.txt"),   dir.file("out"), "-d", "hamming", "-a", "sum", "-path",
+                                      dir.file("family.sh")};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         Background run(dir, "family", args);
         pid_t solver = pidIn(dir.file("family.sh.solver")), session = pidIn(dir.file("family.sh.session")),
@@ -293,10 +297,12 @@ void wholeFilesOrNone(const test::TempDir& dir) {
     test::writeScript(dir.file("sleeps.sh"), "exec sleep 60\n");
     bool caughtWriting = false;
     for (int round = 0; round < 3; ++round) {
-        Background run(dir, "big", {dir.file("big.txt"), dir.file("big"), "-d", "hamming", "-a", "leximax", "-path",
-                                    dir.file("sleeps.sh")});
+        Background run(
+            dir, "big",
+            {dir.file("big.txt"), dir.file("big"), "-d", "hamming", "-a", "leximax", "-path", dir.file("sleeps.sh")});
         // The interrupt as soon as the temporary WCNF appears.
-        bool writing = eventually([&] { return !temporariesIn(dir.path()).empty() || test::fileExists(dir.file("big.wcnf")); });
+        bool writing =
+            eventually([&] { return !temporariesIn(dir.path()).empty() || test::fileExists(dir.file("big.wcnf")); });
         caughtWriting |= writing && !test::fileExists(dir.file("big.wcnf"));
         kill(run.pid, SIGINT);
         EXPECT_EQ(exitStatusOf(run.wait()), 2) << run.err();

@@ -47,10 +47,16 @@ const Case cases[] = {
     {"weight line only variable counts", "p cnf 3 0\nw 3 2\n1 0\n", {{{1}}}, {0}, {1, 1, 1, 2}},
     {"weight line with blanks of every kind", "p cnf 2 0\nw\t[ 1\t2 ]  5 \r\n1 0\n", {{{1}}}, {0}, {1, 5, 5}},
     {"weight line at the end without line feed", "p cnf 2 0\n1 0\nw 2 3", {{{1}}}, {0}, {1, 1, 3}},
-    {"name lines and comments that only look alike", "p cnf 2 0\nc name 1 pool\nc name of the file\nc  name\ncname 2 x\n1 2 0\n",
-     {{{1, 2}}}, {0}, {1, 1, 1}},
+    {"name lines and comments that only look alike",
+     "p cnf 2 0\nc name 1 pool\nc name of the file\nc  name\ncname 2 x\n1 2 0\n",
+     {{{1, 2}}},
+     {0},
+     {1, 1, 1}},
     {"source line then line break takes next number",
-     "p cnf 3 1\ns\n4 1 2 0\n3 0\n", {{}, {{3}}}, {0, 4}, {1, 1, 1, 1}},
+     "p cnf 3 1\ns\n4 1 2 0\n3 0\n",
+     {{}, {{3}}},
+     {0, 4},
+     {1, 1, 1, 1}},
     {"header with a third number starts a clause", "p cnf 2 0 1\n2 0\n", {{{1, 2}}}, {0}, {1, 1, 1}},
     {"lone 0 is an empty clause", "p cnf 0 1\ns 1\n0\n", {{}, {{}}}, {0, 1}, {}},
     {"comment after a clause", "p cnf 1 0\n1 0 c note\n", {{{1}}}, {0}, {1, 1}},
@@ -85,7 +91,6 @@ TEST(Reader, HeaderMismatchWarnsOnStandardError) {
     parse("p cnf 3 1\n1 2 0\ns 1\n3 0\n");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
-
 
 TEST(ReaderDeath, MalformedInputEndsWithStatus3) {
     struct Bad {

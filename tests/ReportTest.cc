@@ -62,7 +62,8 @@ TEST(Report, SuccessHoldsTheWholeRun) {
         "sources": 2, "clauses": 4, "integrity_clauses": 1, "source_weights": [1, 2],
         "variable_weights": [1, 3, 2], "names": {"1": "pool", "3": "car"}})"));
     EXPECT_EQ(j["options"], json::parse(R"({"distance": "hamming", "aggregation": "sum", "power": null,
-        "solver": ")" + test::exactMaxSat() + R"(", "models": 0, "timeout": null, "show": false,
+        "solver": ")" + test::exactMaxSat() +
+                                        R"(", "models": 0, "timeout": null, "show": false,
         "verbose": false, "output": "out"})"));
     std::vector<std::string> stages;
     for (const json& s : j["stages"]) stages.push_back(s["name"]);
@@ -112,12 +113,22 @@ const char* const agents = "p cnf 2 2\n1 2 0\ns 1\n-1 0\ns 1\n-2 0\n";
 const FailureCase failureCases[] = {
     {"usage error", agents, "", {"-a", "median"}, 64, "c Unknown aggregator: median", ""},
     {"malformed weight line", "p cnf 2 1\ns 1\n1 0\nw 1 2 3\n", "", {}, 3, "", ""},
-    {"solver says unknown", agents, "echo 'o 5'\necho 's UNKNOWN'\n", {}, 3,
-     "c An error occurs when we collec the optimal solution out.opt", "failed"},
+    {"solver says unknown",
+     agents,
+     "echo 'o 5'\necho 's UNKNOWN'\n",
+     {},
+     3,
+     "c An error occurs when we collec the optimal solution out.opt",
+     "failed"},
     // Killed without a status line: its costs are not believed, a failed run.
     {"solver killed", agents, "echo 'o 5'\nkill -9 $$\n", {}, 2, "", "failed"},
-    {"solver says unsatisfiable", "p cnf 1 1\n1 0\n-1 0\ns 1\n1 0\n", "", {}, 3,
-     "c ERROR! The hard clauses have no model: the integrity constraint has no model", "unsatisfiable"},
+    {"solver says unsatisfiable",
+     "p cnf 1 1\n1 0\n-1 0\ns 1\n1 0\n",
+     "",
+     {},
+     3,
+     "c ERROR! The hard clauses have no model: the integrity constraint has no model",
+     "unsatisfiable"},
 };
 
 class ReportOnFailure : public ::testing::TestWithParam<FailureCase> {};
@@ -162,9 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ReportOnFailure, ::testing::ValuesIn(failureCase
 
 TEST(ReportOnFailure, UsageErrorKeepsTheKnownOptions) {
     test::TempDir dir;
-    test::RunResult r = test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "sum", "-timeout", "0", "-report",
-                                          "r.json"},
-                                         dir.path());
+    test::RunResult r = test::runVantrel(
+        {"in.txt", "out", "-d", "hamming", "-a", "sum", "-timeout", "0", "-report", "r.json"}, dir.path());
     ASSERT_EQ(r.status, 64);
     json j = readReport(dir.file("r.json"));
     EXPECT_EQ(j["message"], "c The value of -timeout must be a positive number of seconds: 0");
@@ -177,9 +187,9 @@ TEST(ReportOnTimeout, BestCostAndLowerBound) {
     test::writeFile(dir.file("in.txt"), agents);
     std::string solver = dir.file("slow.sh");
     test::writeScript(solver, "echo 'o 9'\necho 'c LB 1'\necho 'o 7'\necho 'c lower bound: 2'\nexec sleep 30\n");
-    test::RunResult r = test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver,
-                                          "-timeout", "1", "-report", "r.json"},
-                                         dir.path());
+    test::RunResult r = test::runVantrel(
+        {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-timeout", "1", "-report", "r.json"},
+        dir.path());
     ASSERT_EQ(r.status, 2) << r.err;
     json j = readReport(dir.file("r.json"));
     EXPECT_EQ(j["status"], 2);
@@ -205,8 +215,8 @@ TEST(SolverLowerBound, TheLinesThatGiveABound) {
         EXPECT_TRUE(Minisat::LowerBoundScanner::boundOf(line, v)) << line;
         EXPECT_EQ(v, value) << line;
     }
-    for (const char* line : {"c LB", "c LB 12 x", "c LBD 3", "c lbound 3", "o 12", "cLB 3", "c lower 3",
-                             "c LB 1234567890123456789012"}) {
+    for (const char* line :
+         {"c LB", "c LB 12 x", "c LBD 3", "c lbound 3", "o 12", "cLB 3", "c lower 3", "c LB 1234567890123456789012"}) {
         int64_t v = 0;
         EXPECT_FALSE(Minisat::LowerBoundScanner::boundOf(line, v)) << line;
     }
@@ -223,8 +233,7 @@ TEST(Report, CountOverTheDeclaredVariables) {
     EXPECT_EQ(Minisat::Report::declaredCount(0, 10), "0");
     EXPECT_EQ(Minisat::Report::declaredCount(1, 0), "1");
     EXPECT_EQ(Minisat::Report::declaredCount(3, 70), "3541774862152233910272");
-    EXPECT_EQ(Minisat::Report::declaredCount(5, 200),
-              "8034690221294951377709810461705813012611014968913964176506880");
+    EXPECT_EQ(Minisat::Report::declaredCount(5, 200), "8034690221294951377709810461705813012611014968913964176506880");
     EXPECT_EQ(Minisat::Report::declaredCount(999999999, 1), "1999999998");
 }
 
@@ -297,10 +306,10 @@ TEST(LexicographicOptimum, SortedVectorMatchesTheOracle) {
         test::AggregatorKind a = round % 4 < 2 ? test::AggregatorKind::Leximin : test::AggregatorKind::Leximax;
         SCOPED_TRACE(std::string(test::distanceWord(d)) + " " + test::aggregatorWord(a) + "\n" + inst.text());
         test::writeFile(dir.file("in.txt"), inst.text());
-        test::RunResult r = test::runVantrel({"in.txt", "out", "-d", test::distanceWord(d), "-a",
-                                              test::aggregatorWord(a), "-path", test::exactMaxSat(), "-report",
-                                              "r.json"},
-                                             dir.path());
+        test::RunResult r =
+            test::runVantrel({"in.txt", "out", "-d", test::distanceWord(d), "-a", test::aggregatorWord(a), "-path",
+                              test::exactMaxSat(), "-report", "r.json"},
+                             dir.path());
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         const std::vector<int64_t> expected = test::merge(inst, d, a).sorted;
         EXPECT_EQ(optimalLine(r.out), expected);

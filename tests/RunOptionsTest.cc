@@ -245,9 +245,21 @@ TEST(ShowOption, ProjectionLinesOpenAnOtherwiseEqualCnf) {
 // compilation time.
 std::string withoutNewLines(const std::string& out) {
     static const char* const added[] = {
-        "c\t\tmodels  : ", "c\t\tshow    : ", "c\t\tverbose : ", "c\t\ttimeout : ", "c stage ", "c write ",
-        "c solver run ", "c solver: o ", "v ", "c Number of merged models: ", "c No result CNF to enumerate",
-        "c No merged base to enumerate", "c Compilation time: ", "c distances ", "c names: ",
+        "c\t\tmodels  : ",
+        "c\t\tshow    : ",
+        "c\t\tverbose : ",
+        "c\t\ttimeout : ",
+        "c stage ",
+        "c write ",
+        "c solver run ",
+        "c solver: o ",
+        "v ",
+        "c Number of merged models: ",
+        "c No result CNF to enumerate",
+        "c No merged base to enumerate",
+        "c Compilation time: ",
+        "c distances ",
+        "c names: ",
     };
     std::string kept;
     for (const std::string& line : lines(out)) {
@@ -373,8 +385,8 @@ TEST(VerboseOption, StagesAddUpToTheResultCnf) {
         SCOPED_TRACE(std::string(row.example) + " " + test::aggregatorWord(row.a));
         test::TempDir dir;
         test::writeFile(dir.file("in.txt"), test::readFile(test::sourcePath(row.example)));
-        test::RunResult r = test::runVantrel(
-            plus(mergeArgs("in.txt", "out", row.d, row.a, true), {"-verbose", "1"}), dir.path());
+        test::RunResult r =
+            test::runVantrel(plus(mergeArgs("in.txt", "out", row.d, row.a, true), {"-verbose", "1"}), dir.path());
         ASSERT_EQ(r.status, 0) << r.err;
         Report rep = report(r.out);
         EXPECT_THAT(rep.unparsed, ::testing::IsEmpty());
@@ -400,8 +412,8 @@ TEST(VerboseOption, StagesAddUpToTheResultCnf) {
         ASSERT_FALSE(rep.costs.empty());
         if (row.a == AggregatorKind::Sum) {
             EXPECT_EQ(nbRuns, 1u);
-            EXPECT_THAT(r.out, ::testing::HasSubstr("c The optimal value found is: " +
-                                                    std::to_string(rep.costs.back()) + "\n"));
+            EXPECT_THAT(r.out, ::testing::HasSubstr(
+                                   "c The optimal value found is: " + std::to_string(rep.costs.back()) + "\n"));
         } else {
             // One run per line "c %3d: (score, weight)" of the optimisation.
             size_t groups = 0;
@@ -433,8 +445,10 @@ TEST(TimeoutOption, StopsTheSolverAndEverythingItStarted) {
         const char* script;
     };
     const Row rows[] = {
-        {"waits for a sleeping child", "echo $$ > \"$0.pids\"\nsleep 1000 2>/dev/null &\necho $! >> \"$0.pids\"\nwait\n"},
-        {"ignores SIGTERM", "trap '' TERM\necho $$ > \"$0.pids\"\nsleep 1000 2>/dev/null &\necho $! >> \"$0.pids\"\nwait\n"},
+        {"waits for a sleeping child",
+         "echo $$ > \"$0.pids\"\nsleep 1000 2>/dev/null &\necho $! >> \"$0.pids\"\nwait\n"},
+        {"ignores SIGTERM",
+         "trap '' TERM\necho $$ > \"$0.pids\"\nsleep 1000 2>/dev/null &\necho $! >> \"$0.pids\"\nwait\n"},
         {"closes its output and runs on",
          "exec >&-\necho $$ > \"$0.pids\"\nsleep 1000 2>/dev/null &\necho $! >> \"$0.pids\"\nwait\n"},
     };
@@ -508,8 +522,8 @@ TEST(SplitSeed, ValuesOutOfPlaceAreUsageErrors) {
         SCOPED_TRACE(seed);
         test::RunResult r = test::runVantrel({"in.cnf", "out", "-split", "20", "40", "3", "50", seed}, dir.path());
         EXPECT_EQ(r.status, 64);
-        EXPECT_EQ(r.err, "c The split seed must be an integer from 0 to 4294967295: " + std::string(seed) + "\n" +
-                             usageHint);
+        EXPECT_EQ(r.err,
+                  "c The split seed must be an integer from 0 to 4294967295: " + std::string(seed) + "\n" + usageHint);
         EXPECT_FALSE(test::fileExists(dir.file("out.cnfs")));
     }
 }

@@ -31,11 +31,39 @@ void filterInChunks(const std::string& text, std::mt19937& rng, SolverOutputFilt
 }
 
 std::string randomOutput(std::mt19937& rng) {
-    static const std::vector<std::string> pieces = {
-        "o ", "o ", "o", "s ", "s", " ", " ", "\n", "\n", "\n", "0", "7", "42", "-", "+", "\r", std::string(1, '\0'),
-        "x", "c comment", "v 1 -2 0", "OPTIMUM FOUND", "UNSATISFIABLE", "9223372036854775807",
-        "9223372036854775808", "-9223372036854775808", "00000000000000000000000000001", std::string(70, 'A'),
-        "\xff\xfe", "\no 5", "\no -31\n", "\no 123 4\n", "\ns OPTIMUM FOUND\n", "\ns UNKNOWN "};
+    static const std::vector<std::string> pieces = {"o ",
+                                                    "o ",
+                                                    "o",
+                                                    "s ",
+                                                    "s",
+                                                    " ",
+                                                    " ",
+                                                    "\n",
+                                                    "\n",
+                                                    "\n",
+                                                    "0",
+                                                    "7",
+                                                    "42",
+                                                    "-",
+                                                    "+",
+                                                    "\r",
+                                                    std::string(1, '\0'),
+                                                    "x",
+                                                    "c comment",
+                                                    "v 1 -2 0",
+                                                    "OPTIMUM FOUND",
+                                                    "UNSATISFIABLE",
+                                                    "9223372036854775807",
+                                                    "9223372036854775808",
+                                                    "-9223372036854775808",
+                                                    "00000000000000000000000000001",
+                                                    std::string(70, 'A'),
+                                                    "\xff\xfe",
+                                                    "\no 5",
+                                                    "\no -31\n",
+                                                    "\no 123 4\n",
+                                                    "\ns OPTIMUM FOUND\n",
+                                                    "\ns UNKNOWN "};
     std::string s;
     int n = (int)(rng() % 40);
     for (int i = 0; i < n; ++i) s += pieces[rng() % pieces.size()];
@@ -72,16 +100,16 @@ TEST(SolverOutputFilter, FieldsAndNumbers) {
         int64_t cost;
     } cases[] = {
         {"o 7\no 5\n", "7\n5\n", true, 5},
-        {"o  7\n", "\n", false, 0},               // two spaces: empty second field
-        {"o 8 extra fields\n", "8\n", true, 8},   // only the second field
-        {"o 12", "12\n", true, 12},               // no final newline
-        {"o 6\no 5x\n", "6\n5x\n", true, 6},      // last *numeric* value
+        {"o  7\n", "\n", false, 0},              // two spaces: empty second field
+        {"o 8 extra fields\n", "8\n", true, 8},  // only the second field
+        {"o 12", "12\n", true, 12},              // no final newline
+        {"o 6\no 5x\n", "6\n5x\n", true, 6},     // last *numeric* value
         {"o 9223372036854775807\no 9223372036854775808\n", "9223372036854775807\n9223372036854775808\n", true,
          INT64_MAX},
         {"o -9223372036854775808\n", "-9223372036854775808\n", true, INT64_MIN},
         {"o -9223372036854775809\n", "-9223372036854775809\n", false, 0},
         {"o 0000000000000000000000042\n", "0000000000000000000000042\n", true, 42},
-        {"o 3\r\n", "3\r\n", false, 0},           // the carriage return belongs to the field
+        {"o 3\r\n", "3\r\n", false, 0},  // the carriage return belongs to the field
         {"oo 3\n o 3\nO 3\no\n3\n", "", false, 0},
         {"o \n", "\n", false, 0},
         {"o -\no +\n", "-\n+\n", false, 0},
@@ -139,7 +167,7 @@ TEST(SolverOutputFilter, ModelLinesProveCostZero) {
         {"v 1 2 0\ns SATISFIABLE\n", false},
         {"v 1 -2 0\nv -1 -2 0\ns SATISFIABLE\n", false},  // the last model counts
         {"v -1 -2 0\nv 1 -2 0\ns SATISFIABLE\n", true},
-        {"v 1 0\ns SATISFIABLE\n", false},                 // variable 2 never given
+        {"v 1 0\ns SATISFIABLE\n", false},  // variable 2 never given
         {"vx 1 -2 0\nc v 1 -2\ns SATISFIABLE\n", false},
         {"v 1 -2 0\ns UNKNOWN\n", false},
     };

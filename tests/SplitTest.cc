@@ -233,10 +233,11 @@ void checkSplit(const Clauses& input, const Params& p) {
     EXPECT_EQ(info.status, 0);
     Clauses all = w.integrity;
     for (const Clauses& b : w.bases) all.insert(all.end(), b.begin(), b.end());
-    EXPECT_EQ(info.err, maxVar(all) == w.nVars ? "" : "c WARNING! DIMACS header mismatch: wrong number of variables.\n");
+    EXPECT_EQ(info.err,
+              maxVar(all) == w.nVars ? "" : "c WARNING! DIMACS header mismatch: wrong number of variables.\n");
     EXPECT_THAT(info.out, testing::HasSubstr("c Number of sources: " + std::to_string(n) + "\n"));
-    EXPECT_THAT(info.out, testing::HasSubstr("c Size of the integrity constraint: " +
-                                             std::to_string(w.integrity.size()) + "\n"));
+    EXPECT_THAT(info.out,
+                testing::HasSubstr("c Size of the integrity constraint: " + std::to_string(w.integrity.size()) + "\n"));
 }
 
 struct Formula {
@@ -273,8 +274,8 @@ INSTANTIATE_TEST_SUITE_P(Matrix, SplitProperties, ::testing::Combine(::testing::
                          [](const auto& testInfo) {
                              const Params& p = paramSets[std::get<1>(testInfo.param)];
                              return std::string(formulas()[std::get<0>(testInfo.param)].name) + "_" +
-                                    std::to_string(p.pMu) + "_" + std::to_string(p.pDb) + "_" +
-                                    std::to_string(p.k) + "_" + std::to_string(p.r);
+                                    std::to_string(p.pMu) + "_" + std::to_string(p.pDb) + "_" + std::to_string(p.k) +
+                                    "_" + std::to_string(p.r);
                          });
 
 // pDb = 0 and r = 0: the bases are their cores alone, disjoint from the
@@ -329,7 +330,7 @@ TEST(Split, SelfContradictoryBaseIsLeftAsItIs) {
     Outcome o = split(dir, "p cnf 2 4\n1 0\n-1 0\n2 0\n-2 0\n", {0, 50, 2, 100});
     EXPECT_EQ(o.run.status, 0);
     EXPECT_THAT(o.run.out, testing::HasSubstr(
-        "c Warning: base 1 cannot hold with its switched-off clauses: no clause added to it\n"));
+                               "c Warning: base 1 cannot hold with its switched-off clauses: no clause added to it\n"));
     EXPECT_EQ(parseWritten(o.file).bases.size(), 2u);
 }
 
@@ -371,29 +372,48 @@ std::string fixture(const test::TempDir& dir, const std::string& name) {
     return dir.file(name);
 }
 
-std::vector<std::string> cmd(const std::string& pMu, const std::string& pDb, const std::string& k, const std::string& r) {
+std::vector<std::string> cmd(const std::string& pMu, const std::string& pDb, const std::string& k,
+                             const std::string& r) {
     return {"@in", "out", "-split", pMu, pDb, k, r};
 }
 
 const std::vector<CliCase> cliCases = {
-    {"pMu not a number", cmd("x", "40", "3", "50"), 64, "", "c The split parameter pMu is not an integer: x\n" + usageHint},
-    {"pDb with trailing letters", cmd("20", "40a", "3", "50"), 64, "", "c The split parameter pDb is not an integer: 40a\n" + usageHint},
+    {"pMu not a number", cmd("x", "40", "3", "50"), 64, "",
+     "c The split parameter pMu is not an integer: x\n" + usageHint},
+    {"pDb with trailing letters", cmd("20", "40a", "3", "50"), 64, "",
+     "c The split parameter pDb is not an integer: 40a\n" + usageHint},
     {"k empty", cmd("20", "40", "", "50"), 64, "", "c The split parameter k is not an integer: \n" + usageHint},
     {"r sign only", cmd("20", "40", "3", "-"), 64, "", "c The split parameter r is not an integer: -\n" + usageHint},
-    {"leading space", cmd(" 20", "40", "3", "50"), 64, "", "c The split parameter pMu is not an integer:  20\n" + usageHint},
-    {"beyond int", cmd("20", "40", "3000000000", "50"), 64, "", "c The split parameter k is not an integer: 3000000000\n" + usageHint},
-    {"pMu negative", cmd("-1", "40", "3", "50"), 64, "", "c The split parameter pMu must not be negative: -1\n" + usageHint},
-    {"pDb negative", cmd("20", "-5", "3", "50"), 64, "", "c The split parameter pDb must not be negative: -5\n" + usageHint},
+    {"leading space", cmd(" 20", "40", "3", "50"), 64, "",
+     "c The split parameter pMu is not an integer:  20\n" + usageHint},
+    {"beyond int", cmd("20", "40", "3000000000", "50"), 64, "",
+     "c The split parameter k is not an integer: 3000000000\n" + usageHint},
+    {"pMu negative", cmd("-1", "40", "3", "50"), 64, "",
+     "c The split parameter pMu must not be negative: -1\n" + usageHint},
+    {"pDb negative", cmd("20", "-5", "3", "50"), 64, "",
+     "c The split parameter pDb must not be negative: -5\n" + usageHint},
     {"k zero", cmd("20", "40", "0", "50"), 64, "", "c The split parameter k must be at least 1: 0\n" + usageHint},
-    {"r above 100", cmd("20", "40", "3", "101"), 64, "", "c The split parameter r must lie between 0 and 100: 101\n" + usageHint},
-    {"r negative", cmd("20", "40", "3", "-1"), 64, "", "c The split parameter r must lie between 0 and 100: -1\n" + usageHint},
+    {"r above 100", cmd("20", "40", "3", "101"), 64, "",
+     "c The split parameter r must lie between 0 and 100: 101\n" + usageHint},
+    {"r negative", cmd("20", "40", "3", "-1"), 64, "",
+     "c The split parameter r must lie between 0 and 100: -1\n" + usageHint},
     {"plus sign accepted", cmd("+20", "+40", "+3", "+50"), 0, "c State of the different database", "", true},
-    {"unreadable input", {"/nonexistent/x", "out", "-split", "20", "40", "3", "50"}, 1,
-     "ERROR! Could not open file: /nonexistent/x\n", ""},
-    {"output cannot be opened", {"@in", "/nonexistent/dir/out", "-split", "20", "40", "3", "50"}, 1,
-     "ERROR! Could not open file: /nonexistent/dir/out.cnfs\n", ""},
+    {"unreadable input",
+     {"/nonexistent/x", "out", "-split", "20", "40", "3", "50"},
+     1,
+     "ERROR! Could not open file: /nonexistent/x\n",
+     ""},
+    {"output cannot be opened",
+     {"@in", "/nonexistent/dir/out", "-split", "20", "40", "3", "50"},
+     1,
+     "ERROR! Could not open file: /nonexistent/dir/out.cnfs\n",
+     ""},
     {"p dnf header", {"@dnf", "out", "-split", "20", "40", "3", "50"}, 3, "PARSE ERROR! Unexpected char: d\n", ""},
-    {"malformed integer", {"@pct", "out", "-split", "20", "40", "3", "50"}, 3, "", "PARSEINT ERROR! Unexpected char: %\n"},
+    {"malformed integer",
+     {"@pct", "out", "-split", "20", "40", "3", "50"},
+     3,
+     "",
+     "PARSEINT ERROR! Unexpected char: %\n"},
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }

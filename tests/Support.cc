@@ -159,7 +159,8 @@ std::string findInPath(const std::string& name) {
 std::string realSolver(const std::string& name) {
     if (name == "clasp") {
         std::string clasp = findInPath("clasp");
-        if (clasp.empty()) ADD_FAILURE() << "clasp is not in PATH: the RealSolver group needs it (scripts/install-deps.sh)";
+        if (clasp.empty())
+            ADD_FAILURE() << "clasp is not in PATH: the RealSolver group needs it (scripts/install-deps.sh)";
         return clasp;
     }
     if (name == "sat4j") {

@@ -48,8 +48,7 @@ struct RunSetup {
 
 // Runs `argv` (argv[0] is the program path) in folder `cwd`, standard input
 // from /dev/null.
-RunResult run(const std::vector<std::string>& argv, const std::string& cwd = ".",
-              const RunSetup& setup = RunSetup());
+RunResult run(const std::vector<std::string>& argv, const std::string& cwd = ".", const RunSetup& setup = RunSetup());
 
 // Runs the built vantrel binary with `args`.
 RunResult runVantrel(const std::vector<std::string>& args, const std::string& cwd = ".",

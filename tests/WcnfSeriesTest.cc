@@ -105,7 +105,8 @@ TEST(WcnfSeries, LexicographicRunsWriteTheSameFiles) {
     test::writeScript(solver,
                       "n=$(ls \"$(dirname \"$1\")\" | grep -c '^copy-')\n"
                       "cp \"$1\" \"$(dirname \"$1\")/copy-$n\"\n"
-                      "exec " + test::exactMaxSat() + " \"$1\"\n");
+                      "exec " +
+                          test::exactMaxSat() + " \"$1\"\n");
     // Distances of three bits over variables 1..9, three of them fixed to
     // 0, 1 and 5 and one free: three groups in either order.
     for (bool lexMin : {true, false}) {

@@ -23,9 +23,22 @@ std::string printed(int64_t v) {
 
 // Values of every decimal length and both signs, around powers of ten.
 std::vector<int64_t> sampleValues() {
-    std::vector<int64_t> vs = {0,       1,        -1,       9,        10,       -10,       99,       100,
-                               INT_MAX, INT_MIN,  INT64_MAX, INT64_MIN, INT64_MAX - 1, INT64_MIN + 1,
-                               (int64_t)INT_MAX + 1, (int64_t)INT_MIN - 1};
+    std::vector<int64_t> vs = {0,
+                               1,
+                               -1,
+                               9,
+                               10,
+                               -10,
+                               99,
+                               100,
+                               INT_MAX,
+                               INT_MIN,
+                               INT64_MAX,
+                               INT64_MIN,
+                               INT64_MAX - 1,
+                               INT64_MIN + 1,
+                               (int64_t)INT_MAX + 1,
+                               (int64_t)INT_MIN - 1};
     int64_t p = 1;
     for (int i = 0; i < 18; ++i) {
         p *= 10;
@@ -116,7 +129,8 @@ TEST(Writer, FailuresEndWithStatusOneNamingTheFile) {
             for (int i = 0; i < 1000000; ++i) w.putIntSpace(i);
             w.close();
         },
-        ::testing::ExitedWithCode(1), "^ERROR! Could not write file: /dev/full \\(write failed: No space left on device\\)\n$");
+        ::testing::ExitedWithCode(1),
+        "^ERROR! Could not write file: /dev/full \\(write failed: No space left on device\\)\n$");
     // Small enough to stay in the buffer: the failure shows at close.
     EXPECT_EXIT(
         {

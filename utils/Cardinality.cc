@@ -19,8 +19,8 @@ static constexpr Weight maxCoefficientSum = (Weight)1 << 62;
 }
 
 void tooManyVariables() {
-    fatal(stderr, ExitStatus::BadInput, "c ERROR! The encoding needs more than %d variables, the most a DIMACS file can number\n",
-          INT_MAX - 1);
+    fatal(stderr, ExitStatus::BadInput,
+          "c ERROR! The encoding needs more than %d variables, the most a DIMACS file can number\n", INT_MAX - 1);
 }
 
 int bitLength(Weight v) {

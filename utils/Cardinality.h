@@ -23,9 +23,7 @@ namespace Minisat {
 using Weight = int64_t;
 
 // Appends one clause: the selector first unless it is 0, then the literals.
-inline void addClause(ClauseSet& cls, int selector, std::initializer_list<int> lits) {
-    cls.add(selector, lits);
-}
+inline void addClause(ClauseSet& cls, int selector, std::initializer_list<int> lits) { cls.add(selector, lits); }
 inline void addClause(ClauseSet& cls, int selector, const std::vector<int>& lits) { cls.add(selector, lits); }
 
 // Number of binary digits of v >= 1 (exact: no floating point).
@@ -63,8 +61,8 @@ class ParallelCounter {
     // Full equivalences forcing r = v + x (x >= 1, its lowest set bit below
     // the common length of v and r); an overflow out of the top bit is
     // forbidden.
-    void encodeSumBitVector(ClauseSet& cls, int& idxVar, const std::vector<int>& v, Weight x,
-                            const std::vector<int>& r, int s);
+    void encodeSumBitVector(ClauseSet& cls, int& idxVar, const std::vector<int>& v, Weight x, const std::vector<int>& r,
+                            int s);
 };
 
 }  // namespace Minisat

@@ -115,8 +115,8 @@ class ClauseSet {
         ++nbClauses;
     }
 
-    IntArena data;       // the literals
-    ByteArena lengths;   // the length of every clause
+    IntArena data;      // the literals
+    ByteArena lengths;  // the length of every clause
     size_t nbClauses = 0;
     size_t openAt = 0;
 };

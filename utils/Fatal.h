@@ -26,8 +26,7 @@ void setExitHook(ExitHook hook);
 // Calls the hook, if one is set and has not run yet, and clears it.
 void runExitHook(int status, const char* message);
 
-[[noreturn]] void fatal(FILE* stream, ExitStatus status, const char* fmt, ...)
-    __attribute__((format(printf, 3, 4)));
+[[noreturn]] void fatal(FILE* stream, ExitStatus status, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 // Ends a successful run with status Success, or with FileError when what was
 // printed did not all reach standard output: a report redirected to a full

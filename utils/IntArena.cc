@@ -16,7 +16,8 @@ static constexpr size_t minBytes = 256;                // first size of an array
 static constexpr size_t align = 64;                    // of the arrays within a chunk
 
 [[noreturn]] static void outOfMemory(size_t bytes) {
-    fatal(stderr, ExitStatus::BadInput, "c ERROR! Out of memory: the clause store needs %zu MB\n", (bytes + (1 << 20) - 1) >> 20);
+    fatal(stderr, ExitStatus::BadInput, "c ERROR! Out of memory: the clause store needs %zu MB\n",
+          (bytes + (1 << 20) - 1) >> 20);
 }
 
 // `bytes` (a multiple of hugePage) of memory aligned on hugePage, in huge

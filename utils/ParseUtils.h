@@ -163,7 +163,8 @@ __attribute__((noinline)) int parseIntegerByBytes(B& in) {
     } while (c >= '0' && c <= '9');
     if (val > (uint64_t)INT32_MAX + neg) {
         digits[nbDigits] = 0;
-        fatal(stderr, ExitStatus::BadInput, "PARSEINT ERROR! Integer out of the 32-bit range: %s%s\n", neg ? "-" : "", digits);
+        fatal(stderr, ExitStatus::BadInput, "PARSEINT ERROR! Integer out of the 32-bit range: %s%s\n", neg ? "-" : "",
+              digits);
     }
     return neg ? (int)(0 - val) : (int)val;
 }

@@ -98,7 +98,8 @@ void Writer::failed(const char* what) {
         int rc = fd >= 0 ? ::ftruncate(fd, 0) : ::truncate(name.c_str(), 0);
         (void)rc;  // at best; the message below is what counts
     }
-    fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (%s failed: %s)\n", name.c_str(), what, strerror(err));
+    fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (%s failed: %s)\n", name.c_str(), what,
+          strerror(err));
 }
 
 }  // namespace Minisat

@@ -174,7 +174,7 @@ class Writer {
     bool ownsFd = true;
     std::string name;
     ByteArena memory;  // the buffer, in huge pages: no page fault per 4 KiB of it
-    char* buf;  // bufferSize bytes, left uninitialised
+    char* buf;         // bufferSize bytes, left uninitialised
     size_t fill = 0;
     char prefix[32] = {};  // room for the longest weight (maxIntText) and its space
     size_t prefixLength = 0;

@@ -13,8 +13,8 @@
 #include "core/Dimacs.h"
 #include "core/Solver.h"
 #include "core/Split.h"
-#include "utils/Fatal.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "utils/Fatal.h"
 
 using namespace Minisat;
 

@@ -8,7 +8,8 @@
 // the real frame, distance encoder and aggregator build the encodings and
 // write their files; only the external solver is replaced, by an in-process
 // optimiser that reads back the WCNF file the aggregator wrote and solves it
-// exactly (tests/MaxSat.h, the optimiser of the tests' exact-maxsat).  The result must be the merged base of the oracle:
+// exactly (tests/MaxSat.h, the optimiser of the tests' exact-maxsat).  The result must be the merged base of the
+// oracle:
 //   - with a solver, the models of the result CNF projected on 1..N, and for
 //     sum, max and psum the optimum itself;
 //   - without one, the optimum of the WCNF of sum, max and psum, and for
@@ -42,8 +43,8 @@
 #include "core/MergingTmp.h"
 #include "tests/MaxSat.h"
 #include "tests/Oracle.h"
-#include "utils/Fatal.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "utils/Fatal.h"
 
 using namespace Minisat;
 

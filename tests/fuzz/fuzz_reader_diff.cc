@@ -58,8 +58,10 @@ class SecondReader {
                 comment(r);
             } else if (c == 'p') {
                 for (char want : std::string("p cnf"))
-                    if (peek() != (unsigned char)want) throw Refused{};
-                    else ++at;
+                    if (peek() != (unsigned char)want)
+                        throw Refused{};
+                    else
+                        ++at;
                 r.declared = integer();
                 integer();
             } else if (c == 'w') {

@@ -27,8 +27,7 @@ using test::satisfiesWatched;
 
 namespace {
 
-void compare(const SolverOutputFilter& f, const std::string& opt, const Reference& r,
-             const std::vector<int>& watched) {
+void compare(const SolverOutputFilter& f, const std::string& opt, const Reference& r, const std::vector<int>& watched) {
     check(opt == r.opt, "result-file bytes");
     check(f.hasCost() == r.hasCost, "a numeric cost was seen");
     check(!r.hasCost || f.cost() == r.cost, "the last numeric cost");

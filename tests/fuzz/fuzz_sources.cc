@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "core/Dimacs.h"
-#include "utils/Fatal.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "utils/Fatal.h"
 
 using namespace Minisat;
 
@@ -48,8 +48,8 @@ void listClauses(const ClauseSet& db, std::string& out) {
 // The instance in the format, every weight spelt out ("w 0 x" included, so
 // that the placeholder entry reads back too).
 std::string listing(const Instance& inst) {
-    std::string out = "p cnf " + std::to_string((int)inst.wVar.size() - 1) + " " +
-                      std::to_string(inst.src.size() - 1) + "\n";
+    std::string out =
+        "p cnf " + std::to_string((int)inst.wVar.size() - 1) + " " + std::to_string(inst.src.size() - 1) + "\n";
     listClauses(inst.src[0], out);
     for (size_t k = 1; k < inst.src.size(); ++k) {
         out += "s " + std::to_string(inst.wSrc[k]) + "\n";
