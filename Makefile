@@ -1,5 +1,5 @@
 # make        build into build/ (make build-debug: a debug build into build-debug/)
-# make test   install what is missing, build, run the suite (release and ASan/UBSan)
+# make test   install what is missing, check the format, build with warnings as errors, run the suite (release and ASan/UBSan), fuzz each target 30 s
 # make run    merge a shipped example with clasp (scripts/clasp-maxsat)
 # make bench  build, then time a whole compilation stage by stage against cat
 #             and zcat (BIG=1 adds N = 20000, n = 50: a 450 MB WCNF), and the writers
@@ -10,7 +10,7 @@ JOBS ?= $(shell nproc)
 FUZZ_TIME ?= 300
 FUZZ_TARGETS = fuzz_sources fuzz_cnf fuzz_solver_output fuzz_merge fuzz_command_line fuzz_reader_diff
 
-.PHONY: all deps build build-debug build-asan build-fuzz test fuzz run bench bench-solvers bench-models clean
+.PHONY: all deps format-check build build-debug build-asan build-fuzz test fuzz run bench bench-solvers bench-models clean
 
 all: build
 
@@ -34,7 +34,11 @@ build-fuzz:
 	  -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null
 	@cmake --build build-fuzz -j $(JOBS)
 
-test: deps build build-asan build-fuzz
+# The sources keep the style of .clang-format.
+format-check:
+	@clang-format --dry-run --Werror $$(git ls-files '*.cc' '*.h')
+
+test: deps format-check build build-asan build-fuzz
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
 	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t 30 || exit 1; done
