@@ -20,6 +20,9 @@
 // not control, its own SIGKILL, the solver has a parent-death signal
 // (SIGKILL); descendants of the solver are then reparented to init and
 // outlive the program: the one remaining limit.
+//
+// Starting and watching a run are in SolverProcess.cc, ending what is left
+// (the /proc walk and the signal handlers) in SolverTeardown.cc.
 #ifndef vantrel_core_SolverProcess_h
 #define vantrel_core_SolverProcess_h
 
