@@ -159,6 +159,16 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     return verdict.optimum;
 }
 
+void Agregator::checkSources(const std::vector<std::vector<int>>& setBitVec, const std::vector<int>& weights) {
+    if (weights.size() != setBitVec.size())
+        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n",
+              setBitVec.size(), weights.size());
+    for (size_t k = 0; k < weights.size(); ++k)
+        if (weights[k] < 1)
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! Source %d has weight %d; source weights must be at least 1\n",
+                  (int)k + 1, weights[k]);
+}
+
 bool Agregator::optimiseOneProblem(const char* solver, const char* outputBase, const std::vector<int>& soft,
                                    const std::vector<Weight>& weights, const ClauseSet& clauses, int headerVars,
                                    Weight top, Weight& opt) {

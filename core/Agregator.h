@@ -70,6 +70,10 @@ class Agregator {
     // Ends the process naming the first part without model, when there is one.
     void refuseInconsistentInstance() const;
 
+    // The distances and the source weights agree in number, and every source
+    // weight is at least 1; otherwise one line and status 3.
+    static void checkSources(const std::vector<std::vector<int>>& setBitVec, const std::vector<int>& weights);
+
     // The one-problem aggregations (sum, max, psum).  Writes
     // "<outputBase>.wcnf" with the soft unit clauses `soft` of weights
     // `weights`; without a solver that file is the only result and false is

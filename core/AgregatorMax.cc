@@ -34,14 +34,9 @@ static Weight largestWeighted(int weight, size_t len) {
 
 void AgregatorMax::agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
                             const char* solver, const char* outputBase, int& limitVar, bool) {
-    if (weights.size() != setBitVec.size())
-        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n",
-              setBitVec.size(), weights.size());
+    checkSources(setBitVec, weights);
     Weight top = 0;
     for (size_t k = 0; k < setBitVec.size(); ++k) {
-        if (weights[k] < 1)
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! Source %d has weight %d; source weights must be at least 1\n",
-                  (int)k + 1, weights[k]);
         Weight w = largestWeighted(weights[k], setBitVec[k].size());
         if (w >= maxCost) fatal(stderr, ExitStatus::BadInput, "c ERROR! A weighted distance can reach 2^62 or more\n");
         if (w > top) top = w;

@@ -72,14 +72,9 @@ static void forEachSet(int len, int size, F f) {
 
 void AgregatorPsum::agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
                              const char* solver, const char* outputBase, int& limitVar, bool) {
-    if (weights.size() != setBitVec.size())
-        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n",
-              setBitVec.size(), weights.size());
+    checkSources(setBitVec, weights);
     Weight top = 0;
     for (size_t k = 0; k < setBitVec.size(); ++k) {
-        if (weights[k] < 1)
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! Source %d has weight %d; source weights must be at least 1\n",
-                  (int)k + 1, weights[k]);
         const size_t len = setBitVec[k].size();
         Weight largest = len >= 62 ? maxCost : powerOf(((Weight)1 << len) - 1, power);
         Weight cost;

@@ -22,16 +22,11 @@ static constexpr Weight maxSum = (Weight)1 << 62;
 
 void AgregatorSum::agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
                             const char* solver, const char* outputBase, int& limitVar, bool) {
-    if (weights.size() != setBitVec.size())
-        fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! %zu distances but %zu source weights\n",
-              setBitVec.size(), weights.size());
+    checkSources(setBitVec, weights);
     std::vector<int> lits;
     std::vector<Weight> coeffs;
     Weight sum = 0;
     for (size_t i = 0; i < setBitVec.size(); ++i) {
-        if (weights[i] < 1)
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! Source %d has weight %d; source weights must be at least 1\n",
-                  (int)i + 1, weights[i]);
         for (size_t j = 0; j < setBitVec[i].size(); ++j) {
             // weights[i] < 2^bitLength, so weights[i] << j stays below 2^62
             // while bitLength + j <= 62.
