@@ -16,7 +16,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -55,25 +54,21 @@ static void readCnf(B& in, Solver& S) {
 
 namespace {
 
-// MiniSat's restart sequence (Luby's, scaled by y).
-double luby(double y, int x) {
-    int size = 1, seq = 0;
-    for (; size < x + 1; seq++, size = 2 * size + 1) {
-    }
-    while (size - 1 != x) {
-        size = (size - 1) >> 1;
-        seq--;
-        x = x % size;
-    }
-    return pow(y, seq);
-}
-
 // A solver that resumes: MiniSat's solve with assumptions, except that the
 // first `keep` decision levels of the previous call stay (their assumptions
 // are the same, so their propagation holds) and that a model's trail is left
 // in place for the next call to cut back.  Levels 1..p of a model found under
 // p assumptions are those assumptions, in order: the search always decides
 // the assumptions first, again after every backjump.
+//
+// Each call is short: it redecides the levels above the kept ones, mostly the
+// auxiliary variables of the encoding, and rarely meets a conflict.  So the
+// search below is MiniSat's without what pays off only on long runs: no
+// restart (a restart would throw the kept levels away), and a fixed decision
+// order, the first unassigned variable by index (the input variables come
+// first), with the value it had last.  Variables whose value does not change
+// between two models are so redecided the same way, without the activity
+// heap that MiniSat's backtracking refills and its branching empties again.
 class ResumingSolver : public Solver {
    public:
     bool solveFrom(const vec<Lit>& assumps, int keep) {
@@ -81,22 +76,103 @@ class ResumingSolver : public Solver {
         conflict.clear();
         if (!ok) return false;
         assumps.copyTo(assumptions);
-        if (decisionLevel() > keep) cancelUntil(keep);
-        max_learnts = nClauses() * learntsize_factor;
-        learntsize_adjust_confl = learntsize_adjust_start_confl;
-        learntsize_adjust_cnt = (int)learntsize_adjust_confl;
-        lbool status = l_Undef;
-        for (int restarts = 0; status == l_Undef; ++restarts)
-            status = search((int)(luby(restart_inc, restarts) * restart_first));
+        if (decisionLevel() > keep) backtrack(keep);
+        max_learnts = nClauses();
+        lbool status = searchResumed();
         if (status == l_True) {
             model.growTo(nVars());
             for (int i = 0; i < nVars(); i++) model[i] = value(i);
             return true;
         }
         if (conflict.size() == 0) ok = false;
-        cancelUntil(0);
+        backtrack(0);
         return false;
     }
+
+   private:
+    // MiniSat's cancelUntil, keeping every value as the variable's next phase,
+    // and the place where the next decision is looked for.
+    void backtrack(int level) {
+        if (decisionLevel() <= level) return;
+        for (int c = trail.size() - 1; c >= trail_lim[level]; c--) {
+            Var x = var(trail[c]);
+            assigns[x] = l_Undef;
+            polarity[x] = sign(trail[c]);
+            if (position[x] < scan) scan = position[x];
+        }
+        qhead = trail_lim[level];
+        trail.shrink(trail.size() - trail_lim[level]);
+        trail_lim.shrink(trail_lim.size() - level);
+    }
+
+    lbool searchResumed() {
+        int backtrackLevel;
+        for (;;) {
+            CRef confl = propagate();
+            if (confl != CRef_Undef) {
+                conflicts++;
+                if (decisionLevel() == 0) return l_False;
+                learnt.clear();
+                analyze(confl, learnt, backtrackLevel);
+                backtrack(backtrackLevel);
+                if (learnt.size() == 1) {
+                    uncheckedEnqueue(learnt[0]);
+                } else {
+                    CRef cr = ca.alloc(learnt, true);
+                    learnts.push(cr);
+                    attachClause(cr);
+                    claBumpActivity(ca[cr]);
+                    uncheckedEnqueue(learnt[0], cr);
+                }
+                varDecayActivity();
+                claDecayActivity();
+                if (++sinceOrdered >= reorderEvery) reorder();
+                continue;
+            }
+            if (decisionLevel() == 0 && !simplify()) return l_False;
+            if (learnts.size() - nAssigns() >= max_learnts) reduceDB();
+            Lit next = lit_Undef;
+            while (decisionLevel() < assumptions.size()) {
+                Lit p = assumptions[decisionLevel()];
+                if (value(p) == l_True) {
+                    newDecisionLevel();  // already holds: an empty level
+                } else if (value(p) == l_False) {
+                    analyzeFinal(~p, conflict);
+                    return l_False;
+                } else {
+                    next = p;
+                    break;
+                }
+            }
+            if (next == lit_Undef) {
+                if (order.size() != nVars()) reorder();
+                while (scan < order.size() && value(order[scan]) != l_Undef) ++scan;
+                if (scan == order.size()) return l_True;
+                next = mkLit(order[scan], polarity[order[scan]]);
+                decisions++;
+            }
+            newDecisionLevel();
+            uncheckedEnqueue(next);
+        }
+    }
+
+    void reorder() {
+        sinceOrdered = 0;
+        order.clear();
+        for (Var v = 0; v < nVars(); ++v) order.push(v);
+        std::stable_sort(&order[0], &order[0] + order.size(),
+                         [this](Var a, Var b) { return activity[a] > activity[b]; });
+        position.growTo(nVars());
+        for (int i = 0; i < order.size(); ++i) position[order[i]] = i;
+        scan = 0;
+    }
+
+    vec<Var> order;
+    vec<int> position;
+    int scan = 0;  // every variable before order[scan] is assigned
+    int sinceOrdered = 0;
+    static const int reorderEvery = 100;
+    vec<Lit> learnt;
 };
 
 // The depth-first search over the input variables 0..N-1 (solver indices).
@@ -148,7 +224,7 @@ class ProjectedSearch {
     ResumingSolver& S;
     const int N;
     bool started = false;
-    int kept = 0;  // decision levels of the last model that are assumptions
+    int kept = 0;               // decision levels of the last model that are assumptions
     vec<Lit> path;              // assumption i is on variable i
     std::vector<bool> flipped;  // whether assumption i is the second value tried
 };
@@ -188,7 +264,7 @@ class LeastDistances {
         long long value = 0;
         for (size_t j = std::min<size_t>(bits.size(), 63); j-- > 0;) {
             int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
-            if (v >= S.nVars()) continue;  // never mentioned: false
+            if (v >= S.nVars()) continue;      // never mentioned: false
             Lit zero = mkLit(v, bits[j] > 0);  // the bit's literal false
             assumps.push(zero);
             if (!S.solve(assumps)) {
