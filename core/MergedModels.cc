@@ -62,13 +62,16 @@ namespace {
 // the assumptions first, again after every backjump.
 //
 // Each call is short: it redecides the levels above the kept ones, mostly the
-// auxiliary variables of the encoding, and rarely meets a conflict.  So the
+// auxiliary variables of the encoding, and meets few conflicts.  So the
 // search below is MiniSat's without what pays off only on long runs: no
-// restart (a restart would throw the kept levels away), and a fixed decision
-// order, the first unassigned variable by index (the input variables come
-// first), with the value it had last.  Variables whose value does not change
-// between two models are so redecided the same way, without the activity
-// heap that MiniSat's backtracking refills and its branching empties again.
+// restart (a restart would throw the kept levels away), and instead of the
+// activity heap, which backtracking refills and branching empties again at a
+// logarithmic cost per variable, a snapshot of the activity order taken every
+// hundred conflicts: the next decision is the first unassigned variable in
+// it, with the value the variable had last (ties by index: before the first
+// conflict the input variables come first).  Learnt clauses are kept up to
+// the number of clauses of the CNF, above MiniSat's third: the same conflicts
+// come back from one model to the next.
 class ResumingSolver : public Solver {
    public:
     bool solveFrom(const vec<Lit>& assumps, int keep) {
@@ -76,6 +79,7 @@ class ResumingSolver : public Solver {
         conflict.clear();
         if (!ok) return false;
         assumps.copyTo(assumptions);
+        if (order.size() != nVars()) reorder();
         if (decisionLevel() > keep) backtrack(keep);
         max_learnts = nClauses();
         lbool status = searchResumed();
@@ -145,7 +149,6 @@ class ResumingSolver : public Solver {
                 }
             }
             if (next == lit_Undef) {
-                if (order.size() != nVars()) reorder();
                 while (scan < order.size() && value(order[scan]) != l_Undef) ++scan;
                 if (scan == order.size()) return l_True;
                 next = mkLit(order[scan], polarity[order[scan]]);
@@ -160,8 +163,8 @@ class ResumingSolver : public Solver {
         sinceOrdered = 0;
         order.clear();
         for (Var v = 0; v < nVars(); ++v) order.push(v);
-        std::stable_sort(&order[0], &order[0] + order.size(),
-                         [this](Var a, Var b) { return activity[a] > activity[b]; });
+        Var* first = order;
+        std::stable_sort(first, first + order.size(), [this](Var a, Var b) { return activity[a] > activity[b]; });
         position.growTo(nVars());
         for (int i = 0; i < order.size(); ++i) position[order[i]] = i;
         scan = 0;
@@ -346,24 +349,30 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     if (report != nullptr) report->startModels();
     ProjectedSearch search(S, N);
     long long count = 0;
-    std::string line, names;
+    // The text of each input literal, " v" and " -v", and of its name,
+    // formatted once for all models.
+    std::vector<std::string> literalText(2 * (size_t)N), nameText(named ? 2 * (size_t)N : 0);
+    for (int v = 1; v <= N; ++v) {
+        literalText[2 * (size_t)v - 2] = " " + std::to_string(v);
+        literalText[2 * (size_t)v - 1] = " -" + std::to_string(v);
+        if (named) {
+            const std::string& name = (size_t)v < notes.names.size() ? notes.names[(size_t)v] : "";
+            nameText[2 * (size_t)v - 2] = " " + (name.empty() ? std::to_string(v) : name);
+            nameText[2 * (size_t)v - 1] = " -" + (name.empty() ? std::to_string(v) : name);
+        }
+    }
+    std::string line;
     bool more = search.next();
     while (more && (limit == 0 || count < limit)) {
         ++count;
         line = "v";
-        names = "c names:";
-        for (int v = 0; v < N; ++v) {
-            bool holds = S.model[v] == l_True;
-            line += holds ? " " : " -";
-            line += std::to_string(v + 1);
-            if (named) {
-                const std::string& name = (size_t)v + 1 < notes.names.size() ? notes.names[(size_t)v + 1] : "";
-                names += holds ? " " : " -";
-                names += name.empty() ? std::to_string(v + 1) : name;
-            }
-        }
+        for (int v = 0; v < N; ++v) line += literalText[2 * (size_t)v + (S.model[v] == l_True ? 0 : 1)];
         line += " 0\n";
-        if (named) line += names + "\n";
+        if (named) {
+            line += "c names:";
+            for (int v = 0; v < N; ++v) line += nameText[2 * (size_t)v + (S.model[v] == l_True ? 0 : 1)];
+            line += "\n";
+        }
         if (distances) {
             d.clear();
             for (const std::vector<int>& bits : notes.distanceBits)
