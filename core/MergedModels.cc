@@ -16,7 +16,6 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -55,25 +54,24 @@ static void readCnf(B& in, Solver& S) {
 
 namespace {
 
-// MiniSat's restart sequence (Luby's, scaled by y).
-double luby(double y, int x) {
-    int size = 1, seq = 0;
-    for (; size < x + 1; seq++, size = 2 * size + 1) {
-    }
-    while (size - 1 != x) {
-        size = (size - 1) >> 1;
-        seq--;
-        x = x % size;
-    }
-    return pow(y, seq);
-}
-
 // A solver that resumes: MiniSat's solve with assumptions, except that the
 // first `keep` decision levels of the previous call stay (their assumptions
 // are the same, so their propagation holds) and that a model's trail is left
 // in place for the next call to cut back.  Levels 1..p of a model found under
 // p assumptions are those assumptions, in order: the search always decides
 // the assumptions first, again after every backjump.
+//
+// Each call is short: it redecides the levels above the kept ones, mostly the
+// auxiliary variables of the encoding, and meets few conflicts.  So the
+// search below is MiniSat's without what pays off only on long runs: no
+// restart (a restart would throw the kept levels away), and instead of the
+// activity heap, which backtracking refills and branching empties again at a
+// logarithmic cost per variable, a snapshot of the activity order taken every
+// hundred conflicts: the next decision is the first unassigned variable in
+// it, with the value the variable had last (ties by index: before the first
+// conflict the input variables come first).  Learnt clauses are kept up to
+// the number of clauses of the CNF, above MiniSat's third: the same conflicts
+// come back from one model to the next.
 class ResumingSolver : public Solver {
    public:
     bool solveFrom(const vec<Lit>& assumps, int keep) {
@@ -81,22 +79,103 @@ class ResumingSolver : public Solver {
         conflict.clear();
         if (!ok) return false;
         assumps.copyTo(assumptions);
-        if (decisionLevel() > keep) cancelUntil(keep);
-        max_learnts = nClauses() * learntsize_factor;
-        learntsize_adjust_confl = learntsize_adjust_start_confl;
-        learntsize_adjust_cnt = (int)learntsize_adjust_confl;
-        lbool status = l_Undef;
-        for (int restarts = 0; status == l_Undef; ++restarts)
-            status = search((int)(luby(restart_inc, restarts) * restart_first));
+        if (order.size() != nVars()) reorder();
+        if (decisionLevel() > keep) backtrack(keep);
+        max_learnts = nClauses();
+        lbool status = searchResumed();
         if (status == l_True) {
             model.growTo(nVars());
             for (int i = 0; i < nVars(); i++) model[i] = value(i);
             return true;
         }
         if (conflict.size() == 0) ok = false;
-        cancelUntil(0);
+        backtrack(0);
         return false;
     }
+
+   private:
+    // MiniSat's cancelUntil, keeping every value as the variable's next phase,
+    // and the place where the next decision is looked for.
+    void backtrack(int level) {
+        if (decisionLevel() <= level) return;
+        for (int c = trail.size() - 1; c >= trail_lim[level]; c--) {
+            Var x = var(trail[c]);
+            assigns[x] = l_Undef;
+            polarity[x] = sign(trail[c]);
+            if (position[x] < scan) scan = position[x];
+        }
+        qhead = trail_lim[level];
+        trail.shrink(trail.size() - trail_lim[level]);
+        trail_lim.shrink(trail_lim.size() - level);
+    }
+
+    lbool searchResumed() {
+        int backtrackLevel;
+        for (;;) {
+            CRef confl = propagate();
+            if (confl != CRef_Undef) {
+                conflicts++;
+                if (decisionLevel() == 0) return l_False;
+                learnt.clear();
+                analyze(confl, learnt, backtrackLevel);
+                backtrack(backtrackLevel);
+                if (learnt.size() == 1) {
+                    uncheckedEnqueue(learnt[0]);
+                } else {
+                    CRef cr = ca.alloc(learnt, true);
+                    learnts.push(cr);
+                    attachClause(cr);
+                    claBumpActivity(ca[cr]);
+                    uncheckedEnqueue(learnt[0], cr);
+                }
+                varDecayActivity();
+                claDecayActivity();
+                if (++sinceOrdered >= reorderEvery) reorder();
+                continue;
+            }
+            if (decisionLevel() == 0 && !simplify()) return l_False;
+            if (learnts.size() - nAssigns() >= max_learnts) reduceDB();
+            Lit next = lit_Undef;
+            while (decisionLevel() < assumptions.size()) {
+                Lit p = assumptions[decisionLevel()];
+                if (value(p) == l_True) {
+                    newDecisionLevel();  // already holds: an empty level
+                } else if (value(p) == l_False) {
+                    analyzeFinal(~p, conflict);
+                    return l_False;
+                } else {
+                    next = p;
+                    break;
+                }
+            }
+            if (next == lit_Undef) {
+                while (scan < order.size() && value(order[scan]) != l_Undef) ++scan;
+                if (scan == order.size()) return l_True;
+                next = mkLit(order[scan], polarity[order[scan]]);
+                decisions++;
+            }
+            newDecisionLevel();
+            uncheckedEnqueue(next);
+        }
+    }
+
+    void reorder() {
+        sinceOrdered = 0;
+        order.clear();
+        for (Var v = 0; v < nVars(); ++v) order.push(v);
+        Var* first = order;
+        std::stable_sort(first, first + order.size(), [this](Var a, Var b) { return activity[a] > activity[b]; });
+        position.growTo(nVars());
+        for (int i = 0; i < order.size(); ++i) position[order[i]] = i;
+        scan = 0;
+    }
+
+    vec<Var> order;
+    vec<int> position;
+    int scan = 0;  // every variable before order[scan] is assigned
+    int sinceOrdered = 0;
+    static const int reorderEvery = 100;
+    vec<Lit> learnt;
 };
 
 // The depth-first search over the input variables 0..N-1 (solver indices).
@@ -148,7 +227,7 @@ class ProjectedSearch {
     ResumingSolver& S;
     const int N;
     bool started = false;
-    int kept = 0;  // decision levels of the last model that are assumptions
+    int kept = 0;               // decision levels of the last model that are assumptions
     vec<Lit> path;              // assumption i is on variable i
     std::vector<bool> flipped;  // whether assumption i is the second value tried
 };
@@ -188,7 +267,7 @@ class LeastDistances {
         long long value = 0;
         for (size_t j = std::min<size_t>(bits.size(), 63); j-- > 0;) {
             int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
-            if (v >= S.nVars()) continue;  // never mentioned: false
+            if (v >= S.nVars()) continue;      // never mentioned: false
             Lit zero = mkLit(v, bits[j] > 0);  // the bit's literal false
             assumps.push(zero);
             if (!S.solve(assumps)) {
@@ -270,24 +349,30 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     if (report != nullptr) report->startModels();
     ProjectedSearch search(S, N);
     long long count = 0;
-    std::string line, names;
+    // The text of each input literal, " v" and " -v", and of its name,
+    // formatted once for all models.
+    std::vector<std::string> literalText(2 * (size_t)N), nameText(named ? 2 * (size_t)N : 0);
+    for (int v = 1; v <= N; ++v) {
+        literalText[2 * (size_t)v - 2] = " " + std::to_string(v);
+        literalText[2 * (size_t)v - 1] = " -" + std::to_string(v);
+        if (named) {
+            const std::string& name = (size_t)v < notes.names.size() ? notes.names[(size_t)v] : "";
+            nameText[2 * (size_t)v - 2] = " " + (name.empty() ? std::to_string(v) : name);
+            nameText[2 * (size_t)v - 1] = " -" + (name.empty() ? std::to_string(v) : name);
+        }
+    }
+    std::string line;
     bool more = search.next();
     while (more && (limit == 0 || count < limit)) {
         ++count;
         line = "v";
-        names = "c names:";
-        for (int v = 0; v < N; ++v) {
-            bool holds = S.model[v] == l_True;
-            line += holds ? " " : " -";
-            line += std::to_string(v + 1);
-            if (named) {
-                const std::string& name = (size_t)v + 1 < notes.names.size() ? notes.names[(size_t)v + 1] : "";
-                names += holds ? " " : " -";
-                names += name.empty() ? std::to_string(v + 1) : name;
-            }
-        }
+        for (int v = 0; v < N; ++v) line += literalText[2 * (size_t)v + (S.model[v] == l_True ? 0 : 1)];
         line += " 0\n";
-        if (named) line += names + "\n";
+        if (named) {
+            line += "c names:";
+            for (int v = 0; v < N; ++v) line += nameText[2 * (size_t)v + (S.model[v] == l_True ? 0 : 1)];
+            line += "\n";
+        }
         if (distances) {
             d.clear();
             for (const std::vector<int>& bits : notes.distanceBits)
