@@ -1,245 +1,28 @@
-// Enumeration of the merged base without blocking clauses.  The models are
-// visited in the order of a depth-first search over x1..xN: the current path
-// is a vector of assumptions, one per input variable from x1 on.  After a
-// model, the search goes back to the deepest assumption not yet flipped,
-// flips it and asks the solver for a model under the path up to there; the
-// solver completes the other input variables, which are pushed as new
-// assumptions.  A refused path is left at once, and further: the solver's
-// final conflict names the assumptions that cannot hold together, and every
-// flip below the deepest of them keeps them all, so those flips are skipped.
-// No clause is added, so a solver call costs the same after a million models
-// as after the first; each model costs one successful call, plus the refused
-// calls of the branches found empty.  With N = 0 the path is empty: a
-// satisfiable CNF has exactly one (empty) model.
+// Listing the merged base: the projections on 1..N of the models of a
+// result CNF (ProjectedModels), each with its names, its distance to each
+// source and the aggregate, and their count.
 #include "core/MergedModels.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "core/Dimacs.h"
+#include "core/ProjectedSearch.h"
 #include "core/Report.h"
 #include "minisat/core/Solver.h"
-#include "utils/Fatal.h"
-#include "utils/ParseUtils.h"
 
 namespace Minisat {
 
-// DIMACS CNF into `S`: comment and header lines skipped, variables created
-// as the clauses mention them.
-template <class B>
-static void readCnf(B& in, Solver& S) {
-    vec<Lit> lits;
-    for (;;) {
-        skipSpaces(in);
-        int c = *in;
-        if (c == EOF) return;
-        if (c == 'c' || c == 'p') {
-            skipRestOfLine(in);
-            continue;
-        }
-        lits.clear();
-        for (int l; (l = parseInteger(in)) != 0;) {
-            if (l < -maxDimacsVar || l > maxDimacsVar)
-                fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Variable out of range: %d\n", l);
-            int v = (l < 0 ? -l : l) - 1;
-            while (v >= S.nVars()) S.newVar();
-            lits.push(l > 0 ? mkLit(v) : ~mkLit(v));
-        }
-        S.addClause_(lits);
-    }
-}
-
 namespace {
-
-// A solver that resumes: MiniSat's solve with assumptions, except that the
-// first `keep` decision levels of the previous call stay (their assumptions
-// are the same, so their propagation holds) and that a model's trail is left
-// in place for the next call to cut back.  Levels 1..p of a model found under
-// p assumptions are those assumptions, in order: the search always decides
-// the assumptions first, again after every backjump.
-//
-// Each call is short: it redecides the levels above the kept ones, mostly the
-// auxiliary variables of the encoding, and meets few conflicts.  So the
-// search below is MiniSat's without what pays off only on long runs: no
-// restart (a restart would throw the kept levels away), and instead of the
-// activity heap, which backtracking refills and branching empties again at a
-// logarithmic cost per variable, a snapshot of the activity order taken every
-// hundred conflicts: the next decision is the first unassigned variable in
-// it, with the value the variable had last (ties by index: before the first
-// conflict the input variables come first).  Learnt clauses are kept up to
-// the number of clauses of the CNF, above MiniSat's third: the same conflicts
-// come back from one model to the next.
-class ResumingSolver : public Solver {
-   public:
-    bool solveFrom(const vec<Lit>& assumps, int keep) {
-        model.clear();
-        conflict.clear();
-        if (!ok) return false;
-        assumps.copyTo(assumptions);
-        if (order.size() != nVars()) reorder();
-        if (decisionLevel() > keep) backtrack(keep);
-        max_learnts = nClauses();
-        lbool status = searchResumed();
-        if (status == l_True) {
-            model.growTo(nVars());
-            for (int i = 0; i < nVars(); i++) model[i] = value(i);
-            return true;
-        }
-        if (conflict.size() == 0) ok = false;
-        backtrack(0);
-        return false;
-    }
-
-   private:
-    // MiniSat's cancelUntil, keeping every value as the variable's next phase,
-    // and the place where the next decision is looked for.
-    void backtrack(int level) {
-        if (decisionLevel() <= level) return;
-        for (int c = trail.size() - 1; c >= trail_lim[level]; c--) {
-            Var x = var(trail[c]);
-            assigns[x] = l_Undef;
-            polarity[x] = sign(trail[c]);
-            if (position[x] < scan) scan = position[x];
-        }
-        qhead = trail_lim[level];
-        trail.shrink(trail.size() - trail_lim[level]);
-        trail_lim.shrink(trail_lim.size() - level);
-    }
-
-    lbool searchResumed() {
-        int backtrackLevel;
-        for (;;) {
-            CRef confl = propagate();
-            if (confl != CRef_Undef) {
-                conflicts++;
-                if (decisionLevel() == 0) return l_False;
-                learnt.clear();
-                analyze(confl, learnt, backtrackLevel);
-                backtrack(backtrackLevel);
-                if (learnt.size() == 1) {
-                    uncheckedEnqueue(learnt[0]);
-                } else {
-                    CRef cr = ca.alloc(learnt, true);
-                    learnts.push(cr);
-                    attachClause(cr);
-                    claBumpActivity(ca[cr]);
-                    uncheckedEnqueue(learnt[0], cr);
-                }
-                varDecayActivity();
-                claDecayActivity();
-                if (++sinceOrdered >= reorderEvery) reorder();
-                continue;
-            }
-            if (decisionLevel() == 0 && !simplify()) return l_False;
-            if (learnts.size() - nAssigns() >= max_learnts) reduceDB();
-            Lit next = lit_Undef;
-            while (decisionLevel() < assumptions.size()) {
-                Lit p = assumptions[decisionLevel()];
-                if (value(p) == l_True) {
-                    newDecisionLevel();  // already holds: an empty level
-                } else if (value(p) == l_False) {
-                    analyzeFinal(~p, conflict);
-                    return l_False;
-                } else {
-                    next = p;
-                    break;
-                }
-            }
-            if (next == lit_Undef) {
-                while (scan < order.size() && value(order[scan]) != l_Undef) ++scan;
-                if (scan == order.size()) return l_True;
-                next = mkLit(order[scan], polarity[order[scan]]);
-                decisions++;
-            }
-            newDecisionLevel();
-            uncheckedEnqueue(next);
-        }
-    }
-
-    void reorder() {
-        sinceOrdered = 0;
-        order.clear();
-        for (Var v = 0; v < nVars(); ++v) order.push(v);
-        Var* first = order;
-        std::stable_sort(first, first + order.size(), [this](Var a, Var b) { return activity[a] > activity[b]; });
-        position.growTo(nVars());
-        for (int i = 0; i < order.size(); ++i) position[order[i]] = i;
-        scan = 0;
-    }
-
-    vec<Var> order;
-    vec<int> position;
-    int scan = 0;  // every variable before order[scan] is assigned
-    int sinceOrdered = 0;
-    static const int reorderEvery = 100;
-    vec<Lit> learnt;
-};
-
-// The depth-first search over the input variables 0..N-1 (solver indices).
-class ProjectedSearch {
-   public:
-    ProjectedSearch(ResumingSolver& solver, int nbInput) : S(solver), N(nbInput) {}
-
-    // The next model (left in S.model), false when there is none.
-    bool next() {
-        if (!started) {
-            started = true;
-            return S.okay() && solveAndExtend();
-        }
-        for (;;) {
-            while (path.size() > 0 && flipped.back()) {
-                path.pop();
-                flipped.pop_back();
-            }
-            if (path.size() == 0) return false;
-            path.last() = ~path.last();
-            flipped.back() = true;
-            if (solveAndExtend()) return true;
-            // Keep the path up to the deepest assumption of the conflict.
-            int deepest = -1;
-            for (int i = 0; i < S.conflict.size(); ++i) deepest = std::max(deepest, var(S.conflict[i]));
-            while (path.size() > deepest + 1) {
-                path.pop();
-                flipped.pop_back();
-            }
-        }
-    }
-
-   private:
-    bool solveAndExtend() {
-        // Levels 1..min(kept, flipped position) hold unchanged assumptions.
-        int keep = std::min(kept, path.size() - 1);
-        if (!S.solveFrom(path, keep < 0 ? 0 : keep)) {
-            kept = 0;
-            return false;
-        }
-        kept = path.size();
-        for (int v = path.size(); v < N; ++v) {
-            path.push(mkLit(v, S.model[v] != l_True));
-            flipped.push_back(false);
-        }
-        return true;
-    }
-
-    ResumingSolver& S;
-    const int N;
-    bool started = false;
-    int kept = 0;               // decision levels of the last model that are assumptions
-    vec<Lit> path;              // assumption i is on variable i
-    std::vector<bool> flipped;  // whether assumption i is the second value tried
-};
 
 // The value of a distance bit vector in the model.  A bit is a literal (an
 // encoder may hand a negated selector over as the bit itself); a variable the
 // CNF never mentions is false.
-long long bitValue(const Solver& S, const std::vector<int>& bits) {
+long long bitValue(const vec<lbool>& model, const std::vector<int>& bits) {
     long long value = 0;
     for (size_t j = 0; j < bits.size() && j < 63; ++j) {
         int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
-        bool holds = v < S.nVars() && S.model[v] == l_True;
+        bool holds = v < model.size() && model[v] == l_True;
         if (holds != (bits[j] < 0)) value |= 1LL << j;
     }
     return value;
@@ -254,16 +37,13 @@ long long bitValue(const Solver& S, const std::vector<int>& bits) {
 class LeastDistances {
    public:
     LeastDistances(const std::string& cnfFile, int nbInput) : N(nbInput) {
-        gzFile f = openInput(cnfFile.c_str());
-        GzInput in(f);
-        readCnf(in, S);
-        gzclose(f);
+        readCnfFile(cnfFile, S);
         while (S.nVars() < N) S.newVar();
     }
 
-    long long of(const Solver& found, const std::vector<int>& bits) {
+    long long of(const vec<lbool>& found, const std::vector<int>& bits) {
         vec<Lit> assumps;
-        for (int v = 0; v < N; ++v) assumps.push(mkLit(v, found.model[v] != l_True));
+        for (int v = 0; v < N; ++v) assumps.push(mkLit(v, found[v] != l_True));
         long long value = 0;
         for (size_t j = std::min<size_t>(bits.size(), 63); j-- > 0;) {
             int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
@@ -328,15 +108,8 @@ std::string declaredCount(long long count, bool more, int N, int D) {
 }  // namespace
 
 long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes) {
-    gzFile f = openInput(cnfFile.c_str());
-    ResumingSolver S;
-    {
-        GzInput in(f);
-        readCnf(in, S);
-    }
-    gzclose(f);
-    while (S.nVars() < N) S.newVar();
-
+    ProjectedModels search(cnfFile, N);
+    const vec<lbool>& model = search.model();
     const bool named = !notes.names.empty();
     // Over no input variable every distance is 0: no distance line.
     const bool distances = !notes.aggregation.empty() && N > 0;
@@ -347,7 +120,6 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     std::vector<int> literals;
     std::vector<std::string> nameList;
     if (report != nullptr) report->startModels();
-    ProjectedSearch search(S, N);
     long long count = 0;
     // The text of each input literal, " v" and " -v", and of its name,
     // formatted once for all models.
@@ -366,17 +138,17 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     while (more && (limit == 0 || count < limit)) {
         ++count;
         line = "v";
-        for (int v = 0; v < N; ++v) line += literalText[2 * (size_t)v + (S.model[v] == l_True ? 0 : 1)];
+        for (int v = 0; v < N; ++v) line += literalText[2 * (size_t)v + (model[v] == l_True ? 0 : 1)];
         line += " 0\n";
         if (named) {
             line += "c names:";
-            for (int v = 0; v < N; ++v) line += nameText[2 * (size_t)v + (S.model[v] == l_True ? 0 : 1)];
+            for (int v = 0; v < N; ++v) line += nameText[2 * (size_t)v + (model[v] == l_True ? 0 : 1)];
             line += "\n";
         }
         if (distances) {
             d.clear();
             for (const std::vector<int>& bits : notes.distanceBits)
-                d.push_back(least ? least->of(S, bits) : bitValue(S, bits));
+                d.push_back(least ? least->of(model, bits) : bitValue(model, bits));
             line += distanceLine(d, notes);
         }
         fputs(line.c_str(), stdout);
@@ -384,7 +156,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
             literals.clear();
             nameList.clear();
             for (int v = 1; v <= N; ++v) {
-                bool holds = S.model[v - 1] == l_True;
+                bool holds = model[v - 1] == l_True;
                 literals.push_back(holds ? v : -v);
                 const std::string& name = named && (size_t)v < notes.names.size() ? notes.names[(size_t)v] : "";
                 nameList.push_back((holds ? "" : "-") + (name.empty() ? std::to_string(v) : name));

@@ -1,0 +1,38 @@
+// The models of a CNF file projected on its variables 1..N, one by one, by
+// a depth-first search over those variables without blocking clauses: a
+// listing of a million models costs a million times one model (see
+// ProjectedSearch.cc).
+#ifndef vantrel_core_ProjectedSearch_h
+#define vantrel_core_ProjectedSearch_h
+
+#include <memory>
+#include <string>
+
+#include "minisat/core/Solver.h"
+
+namespace Minisat {
+
+// DIMACS CNF from a file (plain or gzip) into `S`: comment and header lines
+// skipped, variables created as the clauses mention them.  A file that
+// cannot be opened ends the process (status 1), a malformed one too (3).
+void readCnfFile(const std::string& cnfFile, Solver& S);
+
+class ProjectedModels {
+   public:
+    ProjectedModels(const std::string& cnfFile, int N);
+    ~ProjectedModels();
+    // The next model, false when none is left.  Every projection on 1..N
+    // comes once, in an order fixed by the file.
+    bool next();
+    // The values of the last model (entry v-1 for variable v; the auxiliary
+    // variables hold the values of one extension).
+    const vec<lbool>& model() const;
+
+   private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+}  // namespace Minisat
+
+#endif
