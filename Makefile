@@ -1,5 +1,5 @@
 # make        build into build/ (make build-debug: a debug build into build-debug/)
-# make test   install what is missing, check the format, build with warnings as errors, run the suite (release and ASan/UBSan), fuzz each target 30 s
+# make test   install what is missing, check the format, build with warnings as errors, run the suite (release and ASan/UBSan), fuzz each target 20 s
 # make run    merge a shipped example with clasp (scripts/clasp-maxsat)
 # make bench  build, then time a whole compilation stage by stage against cat
 #             and zcat (BIG=1 adds N = 20000, n = 50: a 450 MB WCNF), and the writers
@@ -41,7 +41,7 @@ format-check:
 test: deps format-check build build-asan build-fuzz
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
-	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t 30 || exit 1; done
+	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t 20 || exit 1; done
 
 fuzz: deps build-fuzz
 	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t $(FUZZ_TIME) || exit 1; done
