@@ -18,23 +18,6 @@ extern char** environ;
 
 namespace {
 
-// Whether process `pid` still runs (exists and is not a zombie).
-bool running(pid_t pid) {
-    std::string stat = test::readFile("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
-// Polls `done` every 10 ms for up to 20 s.
-template <class F>
-bool eventually(F done) {
-    for (int i = 0; i < 2000; ++i) {
-        if (done()) return true;
-        usleep(10000);
-    }
-    return false;
-}
-
 TEST(Interrupt, EndsTheRunningSolverWithTheProgram) {
     for (int sig : {SIGINT, SIGXCPU}) {
         test::TempDir dir;
@@ -56,21 +39,22 @@ TEST(Interrupt, EndsTheRunningSolverWithTheProgram) {
         ASSERT_EQ(posix_spawn(&vantrel, bin.c_str(), &fa, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&fa);
 
-        bool started = eventually([&] { return test::fileExists(pidFile); });
+        bool started = test::eventually([&] { return test::fileExists(pidFile); });
         pid_t solverPid = started ? atoi(test::readFile(pidFile).c_str()) : 0;
         if (solverPid <= 0) {
             kill(vantrel, SIGKILL);
             waitpid(vantrel, nullptr, 0);
             FAIL() << "the solver never started";
         }
-        EXPECT_TRUE(running(solverPid));
+        EXPECT_TRUE(test::processRunning(solverPid));
 
         kill(vantrel, sig);
         int st = 0;
         waitpid(vantrel, &st, 0);
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2) << "signal " << sig << ", wait status " << st;
-        EXPECT_TRUE(eventually([&] { return !running(solverPid); })) << "the solver outlived the program";
-        if (running(solverPid)) kill(solverPid, SIGKILL);
+        EXPECT_TRUE(test::eventually([&] { return !test::processRunning(solverPid); }))
+            << "the solver outlived the program";
+        if (test::processRunning(solverPid)) kill(solverPid, SIGKILL);
     }
 }
 
@@ -108,14 +92,14 @@ struct BackgroundRun {
     }
     pid_t pidIn(const std::string& file) {
         std::string path = dir.file("solver.sh." + file);
-        bool written = eventually([&] { return test::fileExists(path); });
+        bool written = test::eventually([&] { return test::fileExists(path); });
         return written ? atoi(test::readFile(path).c_str()) : 0;
     }
     // The wait status of vantrel once it ends, -1 if it is still running
     // after 20 s (it is then killed).
     int waitStatus() {
         int st = 0;
-        bool ended = eventually([&] { return waitpid(vantrel, &st, WNOHANG) == vantrel; });
+        bool ended = test::eventually([&] { return waitpid(vantrel, &st, WNOHANG) == vantrel; });
         if (ended) return st;
         kill(vantrel, SIGKILL);
         waitpid(vantrel, nullptr, 0);
@@ -123,7 +107,7 @@ struct BackgroundRun {
     }
     ~BackgroundRun() {
         for (pid_t p : {solver, helper})
-            if (p > 0 && running(p)) kill(p, SIGKILL);
+            if (p > 0 && test::processRunning(p)) kill(p, SIGKILL);
     }
 };
 
@@ -164,7 +148,8 @@ TEST_P(InterruptSignal, TakesTheSolverGroupAlong) {
     EXPECT_EQ(WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st), c.status);
     for (pid_t p : {run.solver, run.helper}) {
         if (p > 0) {
-            EXPECT_TRUE(eventually([&] { return !running(p); })) << "process " << p << " outlived the program";
+            EXPECT_TRUE(test::eventually([&] { return !test::processRunning(p); }))
+                << "process " << p << " outlived the program";
         }
     }
 }
@@ -183,7 +168,7 @@ TEST(SolverLeftovers, FailedRunStopsASolverIgnoringSigterm) {
     int st = run.waitStatus();
     ASSERT_NE(st, -1) << "the run waited for the solver";
     EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 2) << "wait status " << st;
-    EXPECT_TRUE(eventually([&] { return !running(run.solver); })) << "the solver outlived the run";
+    EXPECT_TRUE(test::eventually([&] { return !test::processRunning(run.solver); })) << "the solver outlived the run";
 }
 
 // Standard output goes to a pipe whose reader goes away while the solver
@@ -204,7 +189,8 @@ TEST(SolverLeftovers, BrokenStandardOutputTakesTheSolverAlong) {
     int st = run.waitStatus();
     ASSERT_NE(st, -1) << "the program outlived its standard output";
     EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGPIPE) << "wait status " << st;
-    EXPECT_TRUE(eventually([&] { return !running(run.solver); })) << "the solver outlived the program";
+    EXPECT_TRUE(test::eventually([&] { return !test::processRunning(run.solver); }))
+        << "the solver outlived the program";
 }
 
 // A solver that ends normally but leaves a helper behind: the helper does
@@ -230,7 +216,8 @@ TEST(SolverLeftovers, HelpersEndWithTheSolver) {
         int st = run.waitStatus();
         ASSERT_NE(st, -1) << c.name << ": the run waited for the helper";
         EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << c.name << ", wait status " << st;
-        EXPECT_TRUE(eventually([&] { return !running(run.helper); })) << c.name << ": the helper outlived the run";
+        EXPECT_TRUE(test::eventually([&] { return !test::processRunning(run.helper); }))
+            << c.name << ": the helper outlived the run";
     }
 }
 

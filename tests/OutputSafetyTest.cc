@@ -28,27 +28,10 @@ extern char** environ;
 
 namespace {
 
-// Whether process `pid` still runs (exists and is not a zombie).
-bool running(pid_t pid) {
-    std::string stat = test::readFile("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
-// Polls `done` every 5 ms for up to 20 s.
-template <class F>
-bool eventually(F done) {
-    for (int i = 0; i < 4000; ++i) {
-        if (done()) return true;
-        usleep(5000);
-    }
-    return false;
-}
-
 // The pid a fake solver recorded in "FILE" (through FILE.tmp and mv), 0 if
 // none within 20 s.
 pid_t pidIn(const std::string& file) {
-    bool written = eventually([&] { return test::fileExists(file); });
+    bool written = test::eventually([&] { return test::fileExists(file); });
     return written ? atoi(test::readFile(file).c_str()) : 0;
 }
 
@@ -275,13 +258,15 @@ void solversAreContained(const test::TempDir& dir) {
         if (c.signal != 0) kill(run.pid, c.signal);
         int st = run.wait();
         EXPECT_EQ(exitStatusOf(st), c.status) << c.ending << ": " << run.err();
-        EXPECT_TRUE(eventually([&] { return !running(solver); })) << c.ending << ": the solver outlived the run";
+        EXPECT_TRUE(test::eventually([&] { return !test::processRunning(solver); }))
+            << c.ending << ": the solver outlived the run";
         if (c.signal != SIGKILL) {
-            EXPECT_FALSE(running(session)) << c.ending << ": a descendant in its own session outlived the run";
-            EXPECT_FALSE(running(wrapped)) << c.ending << ": a descendant under timeout outlived the run";
+            EXPECT_FALSE(test::processRunning(session))
+                << c.ending << ": a descendant in its own session outlived the run";
+            EXPECT_FALSE(test::processRunning(wrapped)) << c.ending << ": a descendant under timeout outlived the run";
         }
         for (pid_t p : {solver, session, wrapped})
-            if (running(p)) kill(p, SIGKILL);  // the documented limit, or a failure reported above
+            if (test::processRunning(p)) kill(p, SIGKILL);  // the documented limit, or a failure reported above
     }
 }
 
@@ -301,8 +286,8 @@ void wholeFilesOrNone(const test::TempDir& dir) {
             dir, "big",
             {dir.file("big.txt"), dir.file("big"), "-d", "hamming", "-a", "leximax", "-path", dir.file("sleeps.sh")});
         // The interrupt as soon as the temporary WCNF appears.
-        bool writing =
-            eventually([&] { return !temporariesIn(dir.path()).empty() || test::fileExists(dir.file("big.wcnf")); });
+        bool writing = test::eventually(
+            [&] { return !temporariesIn(dir.path()).empty() || test::fileExists(dir.file("big.wcnf")); });
         caughtWriting |= writing && !test::fileExists(dir.file("big.wcnf"));
         kill(run.pid, SIGINT);
         EXPECT_EQ(exitStatusOf(run.wait()), 2) << run.err();

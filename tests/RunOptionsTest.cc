@@ -428,15 +428,6 @@ TEST(VerboseOption, StagesAddUpToTheResultCnf) {
 // ---------------------------------------------------------------------------
 // -timeout
 
-// Whether process `pid` still runs: it exists and is not a zombie (an orphan
-// may wait a moment to be reaped).
-bool running(pid_t pid) {
-    if (kill(pid, 0) != 0) return false;
-    std::string stat = test::readFile("/proc/" + std::to_string(pid) + "/stat");
-    size_t close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
 TEST(TimeoutOption, StopsTheSolverAndEverythingItStarted) {
     // Each fake solver writes its pid and that of a child it starts, then
     // waits for ever.
@@ -470,7 +461,7 @@ TEST(TimeoutOption, StopsTheSolverAndEverythingItStarted) {
             pid_t pid = (pid_t)std::stol(p);
             bool gone = false;
             for (int i = 0; i < 500 && !gone; ++i) {
-                gone = !running(pid);
+                gone = !test::processRunning(pid);
                 if (!gone) usleep(10000);
             }
             EXPECT_TRUE(gone) << "process " << pid << " outlived the program";

@@ -192,6 +192,20 @@ Clauses toVectors(const Minisat::ClauseSet& cls) {
     return out;
 }
 
+bool processRunning(int pid) {
+    std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
+    size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+bool eventually(const std::function<bool()>& done) {
+    for (int i = 0; i < 4000; ++i) {
+        if (done()) return true;
+        usleep(5000);
+    }
+    return false;
+}
+
 std::string caseName(const std::string& text) {
     std::string n = text;
     for (char& ch : n)

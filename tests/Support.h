@@ -98,6 +98,12 @@ using Clauses = std::vector<std::vector<int>>;
 // The clauses of a clause set, in order, as plain vectors.
 Clauses toVectors(const Minisat::ClauseSet& cls);
 
+// Whether process `pid` still runs: it exists and is not a zombie (read
+// from /proc by pid; an orphan may wait a moment to be reaped).
+bool processRunning(int pid);
+// Polls `done` every 5 ms until it holds (true) or 20 s have passed (false).
+bool eventually(const std::function<bool()>& done);
+
 // `text` as a test name: gtest allows letters, digits and '_' only.
 std::string caseName(const std::string& text);
 
