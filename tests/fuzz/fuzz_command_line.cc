@@ -9,7 +9,8 @@
 // signal, with a status the README documents: 0 success (also the usage
 // text), 1 file error, 2 solver failure or interrupt, 3 malformed input, no
 // optimum, memory, 64 a malformed command line.  It must leave the fixtures
-// unchanged (an output is never written over the input) and create no file
+// unchanged (an output is never written over the input; a fixture named like
+// an output of the run, and not its input, may be replaced) and create no file
 // but the outputs of its output name W (the second word): W.wcnf, W.opt,
 // W.cnf, W.cnfs, and the file named after -report; no temporary file and no
 // lock file stay behind.
@@ -143,14 +144,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(status != 120 && status != 121, "the program was started");
     check(status == 0 || status == 1 || status == 2 || status == 3 || status == 64, "a documented exit status");
 
-    check(readFile(folder + "/a") == agents, "the instance fixture is unchanged");
-    check(readFile(folder + "/b.cnf") == cnf, "the CNF fixture is unchanged");
-    check(readFile(folder + "/bin/s") == solver, "the solver fixture is unchanged");
-    std::set<std::string> allowed{"a", "b.cnf", "bin"};
+    // The names the run may write: those of its output name, and the JSON
+    // report it was asked for.  A fixture under such a name may be replaced
+    // or removed (the results of an earlier run of that name), unless it is
+    // the run's input.
+    std::set<std::string> outputs;
     if (words.size() >= 2)
-        for (const char* ext : {".wcnf", ".opt", ".cnf", ".cnfs"}) allowed.insert(words[1] + ext);
+        for (const char* ext : {".wcnf", ".opt", ".cnf", ".cnfs"}) outputs.insert(words[1] + ext);
     for (size_t i = 0; i + 1 < words.size(); ++i)
-        if (words[i] == "-report") allowed.insert(words[i + 1]);  // the JSON report it was asked for
+        if (words[i] == "-report") outputs.insert(words[i + 1]);
+    auto mayWrite = [&](const std::string& name) { return name != words[0] && outputs.count(name) > 0; };
+    if (!mayWrite("a")) check(readFile(folder + "/a") == agents, "the instance fixture is unchanged");
+    if (!mayWrite("b.cnf")) check(readFile(folder + "/b.cnf") == cnf, "the CNF fixture is unchanged");
+    check(readFile(folder + "/bin/s") == solver, "the solver fixture is unchanged");
+    std::set<std::string> allowed = outputs;
+    allowed.insert({"a", "b.cnf", "bin"});
     for (const std::string& e : entries(folder)) check(allowed.count(e) > 0, "no file outside the output names");
     check(entries(folder + "/bin").size() == 1, "nothing written beside the solver");
     return 0;
