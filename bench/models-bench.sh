@@ -58,8 +58,8 @@ ASP
 }
 
 printf '%-14s %8s %10s %10s %10s\n' instance K before after clingo
-for spec in "free 18" "pairs 24"; do
-    set -- $spec
+for instanceKind in "free 18" "pairs 24"; do
+    set -- $instanceKind
     instance "$1" "$2" > "$work/in.txt"
     args=("$work/in.txt" "$work/out" -d hamming -a sum -path "$solver")
     base=$(best "$bin" "${args[@]}")

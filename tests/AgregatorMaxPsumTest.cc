@@ -23,12 +23,6 @@ namespace {
 
 using Clauses = std::vector<std::vector<int>>;
 
-std::string fakeSolver(const test::TempDir& dir, const std::string& cost) {
-    std::string path = dir.file("solver.sh");
-    test::writeScript(path, "#!/bin/sh\nprintf 'o " + cost + "\\ns OPTIMUM FOUND\\n'\n");
-    return path;
-}
-
 // Two sources with distance bits (1) and (2, 3), one hard clause (1 2), next
 // free variable 4.  `make` builds the aggregator in the child.
 test::RunResult aggregate(const std::function<Agregator*()>& make, std::vector<int> weights, const std::string& base,
@@ -62,7 +56,7 @@ TEST(AgregatorMax, ExactWcnfAndTheBoundFixed) {
               "1 -4 0\n2 -5 0\n");
     EXPECT_FALSE(test::fileExists(base + ".cnf"));
 
-    std::string solver = fakeSolver(dir, "1");
+    std::string solver = test::fakeSolver(dir, "o 1\\ns OPTIMUM FOUND\\n");
     r = aggregate(newMax, {1, 1}, base, solver.c_str());
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "c The optimal value found is: 1\nc Compilation result in " + base + ".cnf\n");
@@ -90,14 +84,14 @@ void boundedByEveryCost(const std::function<Agregator*()>& make, const std::vect
         SCOPED_TRACE("cost " + std::to_string(cost));
         test::TempDir dir;
         std::string base = dir.file("out");
-        std::string solver = fakeSolver(dir, std::to_string(cost));
+        std::string solver = test::fakeSolver(dir, "o " + std::to_string(cost) + "\\ns OPTIMUM FOUND\\n");
         test::RunResult r = aggregate(make, weights, base, solver.c_str());
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(test::projectedModels(base + ".cnf", 3), atMost(cost, value));
     }
     // Beyond the largest aggregate the solver's answer is refused.
     test::TempDir dir;
-    std::string solver = fakeSolver(dir, std::to_string(largest + 1));
+    std::string solver = test::fakeSolver(dir, "o " + std::to_string(largest + 1) + "\\ns OPTIMUM FOUND\\n");
     test::RunResult r = aggregate(make, weights, dir.file("out"), solver.c_str());
     EXPECT_EQ(r.status, 3);
     EXPECT_THAT(r.err, ::testing::HasSubstr("outside 0 .. " + std::to_string(largest)));

@@ -20,12 +20,6 @@ namespace {
 
 using Clauses = std::vector<std::vector<int>>;
 
-std::string fakeSolver(const test::TempDir& dir, const std::string& output) {
-    std::string path = dir.file("solver.sh");
-    test::writeScript(path, "printf '" + output + "'\n");
-    return path;
-}
-
 // Two sources of weights 1 and 3 with distance bits (1) and (2, 3), one hard
 // clause (1 2), next free variable 4.
 test::RunResult aggregateExample(const std::string& base, const char* solver) {
@@ -70,7 +64,7 @@ TEST(AgregatorSum, FixesTheCounterToTheOptimum) {
         SCOPED_TRACE(row.cost);
         test::TempDir dir;
         std::string base = dir.file("out");
-        std::string solver = fakeSolver(dir, std::string("o 99\\no ") + row.cost + "\\ns OPTIMUM FOUND\\n");
+        std::string solver = test::fakeSolver(dir, std::string("o 99\\no ") + row.cost + "\\ns OPTIMUM FOUND\\n");
         test::RunResult r = aggregateExample(base, solver.c_str());
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, std::string("c The optimal value found is: ") + row.cost + "\nc Compilation result in " +
@@ -91,7 +85,7 @@ TEST(AgregatorSum, FixesTheCounterToTheOptimum) {
 TEST(AgregatorSum, EmptyDistancesGiveOptimumZeroAndTheHardClauses) {
     test::TempDir dir;
     std::string base = dir.file("out");
-    std::string solver = fakeSolver(dir, "s SATISFIABLE\\n");
+    std::string solver = test::fakeSolver(dir, "s SATISFIABLE\\n");
     test::RunResult r = test::inChild([&] {
         std::vector<std::vector<int>> bits{{}, {}};
         std::vector<int> weights{1, 2};
@@ -131,7 +125,7 @@ TEST(AgregatorSum, Refusals) {
         SCOPED_TRACE(row.name);
         test::TempDir dir;
         std::string base = dir.file("out");
-        std::string solver = fakeSolver(dir, std::string("o ") + row.cost + "\\ns OPTIMUM FOUND\\n");
+        std::string solver = test::fakeSolver(dir, std::string("o ") + row.cost + "\\ns OPTIMUM FOUND\\n");
         test::RunResult r = test::inChild([&] {
             std::vector<std::vector<int>> bits = row.bits;
             std::vector<int> weights = row.weights;

@@ -220,18 +220,26 @@ void aggregatorRounds(unsigned seed, test::DistanceKind d, test::AggregatorKind 
     }
 }
 
-TEST(MergeMaxPsumEndToEnd, MaxHamming) {
-    aggregatorRounds(401, test::DistanceKind::Hamming, test::AggregatorKind::Max);
-}
-TEST(MergeMaxPsumEndToEnd, MaxDrastic) {
-    aggregatorRounds(402, test::DistanceKind::Drastic, test::AggregatorKind::Max);
-}
-TEST(MergeMaxPsumEndToEnd, PsumHamming) {
-    aggregatorRounds(403, test::DistanceKind::Hamming, test::AggregatorKind::Psum);
-}
-TEST(MergeMaxPsumEndToEnd, PsumDrastic) {
-    aggregatorRounds(404, test::DistanceKind::Drastic, test::AggregatorKind::Psum);
-}
+struct AggregatorRounds {
+    unsigned seed;
+    test::DistanceKind d;
+    test::AggregatorKind kind;
+    const char* name;
+};
+void PrintTo(const AggregatorRounds& r, std::ostream* os) { *os << r.name; }
+
+const AggregatorRounds maxPsumRounds[] = {
+    {401, test::DistanceKind::Hamming, test::AggregatorKind::Max, "max hamming seed 401"},
+    {402, test::DistanceKind::Drastic, test::AggregatorKind::Max, "max drastic seed 402"},
+    {403, test::DistanceKind::Hamming, test::AggregatorKind::Psum, "psum hamming seed 403"},
+    {404, test::DistanceKind::Drastic, test::AggregatorKind::Psum, "psum drastic seed 404"},
+};
+
+class MergeMaxPsumRandom : public ::testing::TestWithParam<AggregatorRounds> {};
+
+TEST_P(MergeMaxPsumRandom, MatchesTheOracle) { aggregatorRounds(GetParam().seed, GetParam().d, GetParam().kind); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, MergeMaxPsumRandom, ::testing::ValuesIn(maxPsumRounds), test::ByName());
 
 TEST(MergeMaxPsumEndToEnd, NoSourceOneSourceHeavierWeights) {
     // No source: every model of the constraint, optimum 0.  One source: the

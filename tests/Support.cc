@@ -192,6 +192,12 @@ Clauses toVectors(const Minisat::ClauseSet& cls) {
     return out;
 }
 
+std::string fakeSolver(const TempDir& dir, const std::string& output) {
+    std::string path = dir.file("solver.sh");
+    writeScript(path, "printf '" + output + "'\n");
+    return path;
+}
+
 bool processRunning(int pid) {
     std::string stat = readFile("/proc/" + std::to_string(pid) + "/stat");
     size_t close = stat.rfind(')');

@@ -98,6 +98,10 @@ using Clauses = std::vector<std::vector<int>>;
 // The clauses of a clause set, in order, as plain vectors.
 Clauses toVectors(const Minisat::ClauseSet& cls);
 
+// A solver script in `dir` that prints `output` (printf escapes allowed) and
+// exits 0; returns its path.
+std::string fakeSolver(const TempDir& dir, const std::string& output);
+
 // Whether process `pid` still runs: it exists and is not a zombie (read
 // from /proc by pid; an orphan may wait a moment to be reaped).
 bool processRunning(int pid);
