@@ -13,6 +13,8 @@
 #include <cstring>
 
 #include "core/AgregatorPsum.h"
+#include "core/OutputFiles.h"
+#include "core/OutputNames.h"
 #include "core/Report.h"
 #include "utils/Fatal.h"
 
@@ -113,11 +115,18 @@ static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose "
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
+// A report named as a file of the run (its outputs, its lock) would destroy
+// it: a usage error, and no report.  A report named as the input is not
+// started, not even to say why the run stops (the input check refuses it).
 static void startReport(char** argv, int nb, char** full) {
     const char* path = nullptr;
     for (int i = 0; i + 1 < nb; i += 2)
         if (strcmp(argv[i], "-report") == 0) path = argv[i + 1];
     if (path == nullptr) return;
+    const OutputNames names(full[2]);
+    for (const std::string* file : {&names.wcnf, &names.opt, &names.cnf, &names.lock})
+        if (sameFileName(path, *file)) usageError("c The report would overwrite a file of the run: %s\n", path);
+    if (sameFileName(path, full[1])) return;
     Report::start(path);
     Report::current()->option("output", std::string(full[2]));
 }

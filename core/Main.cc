@@ -84,22 +84,31 @@ static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& 
     return notes;
 }
 
-// Before anything is written: no output may be the input, one run at a
-// time per output base name, and the results of an earlier run of the same
-// name go, so that none stands beside the files of this one.
-static void guardOutputs(const char* input, const std::string& outputBase) {
+// Before anything is written: no output may be the input, the report goes
+// to a file it may replace or write, one run at a time per output base name,
+// and the results of an earlier run of the same name go (its files, its
+// report, the temporary files it left), so that none stands beside the
+// files of this one.
+static void guardOutputs(const char* input, const std::string& outputBase, const char* reportName) {
     const OutputNames names(outputBase);
-    std::vector<std::string> outputs = {names.wcnf, names.opt, names.cnf, outputBase + ".lock"};
-    if (const Report* report = Report::current()) {
-        outputs.push_back(report->fileName());
-        // A report named as the input is never written, not even to say why
-        // the run stops.
-        if (sameExistingFile(input, report->fileName())) Report::abandon();
-    }
+    std::vector<std::string> outputs = {names.wcnf, names.opt, names.cnf, names.lock};
+    if (reportName != nullptr) outputs.push_back(reportName);
     refuseInputAsOutput(input, outputs);
+    Report* report = Report::current();
+    const WriteTarget reportTarget = report != nullptr ? writeTargetOf(report->fileName()) : WriteTarget();
+    if (reportTarget.kind == WriteTarget::Kind::Refused) {
+        const std::string name = report->fileName();
+        Report::abandon();
+        fatal(stderr, ExitStatus::FileError, "c ERROR! The report %s is %s: nothing written\n", name.c_str(),
+              reportTarget.refusal);
+    }
     lockOutputBase(outputBase);
-    ::unlink(names.cnf.c_str());
-    ::unlink(names.opt.c_str());
+    removeLeftTemporaries(outputBase);
+    for (const std::string* stale : {&names.cnf, &names.opt, &names.wcnf}) removeStaleFile(*stale);
+    if (report != nullptr) {
+        report->settle(reportTarget);
+        if (reportTarget.kind == WriteTarget::Kind::Replace) removeStaleFile(reportTarget.path);
+    }
 }
 
 [[noreturn]] static void mergingMode(int argc, char** argv, double startTime) {
@@ -112,7 +121,7 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     const int power = psumPower(argv, optActive, aggregatorWord);
     const bool lexico = strcmp(aggregatorWord, "leximin") == 0 || strcmp(aggregatorWord, "leximax") == 0;
 
-    guardOutputs(argv[1], argv[2]);
+    guardOutputs(argv[1], argv[2], optActive[optReport] != 0 ? argv[optActive[optReport]] : nullptr);
 
     Stopwatch readClock;
     gzFile in = openInput(argv[1]);
@@ -173,8 +182,9 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     std::string outputFile = argv[2];
     if (outputFile != "/dev/stdout") {
         outputFile += ".cnfs";
-        refuseInputAsOutput(argv[1], {outputFile, std::string(argv[2]) + ".lock"});
+        refuseInputAsOutput(argv[1], {outputFile, OutputNames(argv[2]).lock});
         lockOutputBase(argv[2]);
+        removeLeftTemporaries(argv[2]);
         installTemporaryCleanup();
     } else {
         refuseInputAsDescriptor(argv[1], 1, outputFile.c_str());

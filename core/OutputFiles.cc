@@ -1,6 +1,8 @@
-// Temporary files, the input check and the lock of an output base name.
+// Temporary files, the targets a text is written to, the input check, and
+// the lock of an output base name.
 #include "core/OutputFiles.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 
 #include "utils/Fatal.h"
+#include "utils/Writer.h"
 
 namespace Minisat {
 
@@ -126,6 +129,110 @@ void installTemporaryCleanup() {
 }
 
 // ---------------------------------------------------------------------------
+// Files named by the user
+
+static bool sameStat(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+WriteTarget writeTargetOf(const std::string& name) {
+    WriteTarget t;
+    t.path = name;
+    struct stat st;
+    if (stat(name.c_str(), &st) != 0) {  // nothing there yet (or a dangling link, replaced)
+        t.kind = WriteTarget::Kind::Replace;
+        return t;
+    }
+    for (int fd : {1, 2}) {
+        struct stat stream;
+        if (fstat(fd, &stream) == 0 && sameStat(stream, st)) {
+            t.kind = WriteTarget::Kind::Stream;
+            t.fd = fd;
+            return t;
+        }
+    }
+    if (S_ISREG(st.st_mode)) {
+        t.kind = WriteTarget::Kind::Replace;
+        struct stat link;
+        if (lstat(name.c_str(), &link) == 0 && S_ISLNK(link.st_mode))
+            if (char* target = realpath(name.c_str(), nullptr)) {
+                t.path = target;
+                free(target);
+            }
+    } else if (S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode)) {
+        t.kind = WriteTarget::Kind::InPlace;
+    } else {
+        t.kind = WriteTarget::Kind::Refused;
+        t.refusal = S_ISDIR(st.st_mode)    ? "a directory"
+                    : S_ISBLK(st.st_mode)  ? "a block device"
+                    : S_ISSOCK(st.st_mode) ? "a socket"
+                                           : "neither a regular file, a character device nor a FIFO";
+    }
+    return t;
+}
+
+bool writeWhole(const WriteTarget& target, const std::string& text) {
+    switch (target.kind) {
+        case WriteTarget::Kind::Undecided:
+            return writeWhole(writeTargetOf(target.path), text);
+        case WriteTarget::Kind::Stream:
+            fflush(target.fd == 1 ? stdout : stderr);
+            return writeAll(target.fd, text);
+        case WriteTarget::Kind::InPlace: {
+            int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0) return false;
+            bool ok = writeAll(fd, text);
+            int err = errno;
+            ok = ::close(fd) == 0 && ok;
+            if (!ok && err != 0) errno = err;
+            return ok;
+        }
+        case WriteTarget::Kind::Refused:
+            errno = strcmp(target.refusal, "a directory") == 0 ? EISDIR : EINVAL;
+            return false;
+        case WriteTarget::Kind::Replace:
+            break;
+    }
+    std::string tempName;
+    int fd = createTemporary(target.path, tempName);
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, text) && fsync(fd) == 0;
+    int err = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(tempName.c_str(), target.path.c_str()) == 0) {
+        forgetTemporary(tempName);
+        return true;
+    }
+    if (ok) err = errno;
+    ::unlink(tempName.c_str());
+    forgetTemporary(tempName);
+    errno = err;
+    return false;
+}
+
+// "<real folder>/<last part>": the entry a name stands for, whether it
+// exists or not; the name itself when its folder cannot be resolved.
+static std::string entryOf(const std::string& name) {
+    size_t slash = name.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : name.substr(0, slash);
+    const std::string last = slash == std::string::npos ? name : name.substr(slash + 1);
+    char* real = realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return name;
+    std::string entry = std::string(real) + "/" + last;
+    free(real);
+    return entry;
+}
+
+bool sameFileName(const std::string& a, const std::string& b) {
+    return sameExistingFile(a.c_str(), b) || entryOf(a) == entryOf(b);
+}
+
+void removeStaleFile(const std::string& name) {
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(name.c_str());
+}
+
+// ---------------------------------------------------------------------------
 // The input is never an output
 
 static void refuseSame(const char* input, const struct stat& in, const struct stat& out, const char* outputName) {
@@ -158,11 +265,19 @@ void refuseInputAsDescriptor(const char* input, int fd, const char* outputName) 
 
 void lockOutputBase(const std::string& base) {
     const std::string name = base + ".lock";
-    // The holder removes the lock file as it ends: a lock taken on a file
-    // that has just been removed (or replaced) under its name is no lock,
-    // and is taken again on the file that now stands there.
+    // The holder removes the lock file it created as it ends: a lock taken
+    // on a file that has just been removed (or replaced) under its name is
+    // no lock, and is taken again on the file that now stands there.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // A lock file that stood before the run is not the run's to remove.
+        bool created = true;
+        int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            created = false;
+            // flock needs no write access; a FIFO is not waited on.
+            fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) continue;  // removed in between
+        }
         if (fd < 0) return;
         int rc;
         while ((rc = flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
@@ -175,16 +290,40 @@ void lockOutputBase(const std::string& base) {
             return;
         }
         struct stat held, named;
-        if (fstat(fd, &held) == 0 && stat(name.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-            held.st_ino == named.st_ino) {
+        if (fstat(fd, &held) == 0 && stat(name.c_str(), &named) == 0 && sameStat(held, named)) {
             // Held until the process ends: the descriptor is never closed.
-            // The file is removed at the exit, or by the handlers, while
-            // still locked.
-            recordTemporary(name);
+            // A file the run created is removed at the exit, or by the
+            // handlers, while still locked.
+            if (created) recordTemporary(name);
             return;
         }
         ::close(fd);
     }
+}
+
+// Whether `entry` is ".<name>.tmp.<digits>".
+static bool temporaryOf(const char* entry, const std::string& name) {
+    const std::string prefix = "." + name + ".tmp.";
+    if (strncmp(entry, prefix.c_str(), prefix.size()) != 0) return false;
+    const char* pid = entry + prefix.size();
+    if (*pid == '\0') return false;
+    for (const char* p = pid; *p; ++p)
+        if (*p < '0' || *p > '9') return false;
+    return true;
+}
+
+void removeLeftTemporaries(const std::string& base) {
+    size_t slash = base.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : base.substr(0, slash + 1);
+    const std::string last = slash == std::string::npos ? base : base.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    std::vector<std::string> left;
+    while (dirent* e = readdir(dir))
+        for (const char* extension : {".wcnf", ".opt", ".cnf", ".cnfs"})
+            if (temporaryOf(e->d_name, last + extension)) left.push_back(e->d_name);
+    closedir(dir);
+    for (const std::string& entry : left) ::unlink((slash == std::string::npos ? entry : folder + entry).c_str());
 }
 
 }  // namespace Minisat

@@ -11,9 +11,15 @@
 //
 // One run per output base name: a run holds an exclusive advisory lock
 // (flock) on "<base>.lock" beside its outputs; the kernel releases it when
-// the process ends in any way.  The lock file is removed as the run ends
-// (with the temporary files); only after a SIGKILL does it stay, empty and
-// unlocked, harmless to the next run.
+// the process ends in any way.  A lock file the run created is removed as
+// the run ends (with the temporary files); one that stood before the run
+// stays.  Under the lock, the temporary files an earlier run of the name
+// left (killed by SIGKILL) are removed.
+//
+// A file named by the user beside the outputs (the JSON report) is never
+// destroyed: only a regular file, or a name under which nothing stands yet,
+// is replaced by rename; a device or a FIFO is written in place; a folder
+// or anything else is refused (WriteTarget).
 #ifndef vantrel_core_OutputFiles_h
 #define vantrel_core_OutputFiles_h
 
@@ -75,6 +81,34 @@ struct WholeFile {
     std::string finalName, tempName;
 };
 
+// How a text goes to a file named by the user, decided from what stands
+// under the name: a regular file is replaced by rename (through a symbolic
+// link: its target), a name under which nothing stands is created so; the
+// file standard output or standard error goes to is written through that
+// descriptor, after what they hold; a character device or a FIFO is opened
+// and written in place; a folder, a block device or a socket is refused.
+struct WriteTarget {
+    enum class Kind { Undecided, Replace, InPlace, Stream, Refused };
+    Kind kind = Kind::Undecided;
+    std::string path;          // Replace: the name renamed onto; InPlace: the name opened
+    int fd = -1;               // Stream: 1 or 2
+    const char* refusal = "";  // Refused: what stands there, "a directory" ...
+};
+WriteTarget writeTargetOf(const std::string& name);
+// Writes `text` whole to `target`; false, with errno set, when it could not
+// (EISDIR or EINVAL for a refused one).  A FIFO without a reader waits for
+// one.
+bool writeWhole(const WriteTarget& target, const std::string& text);
+
+// Whether two names are one file: both exist and are the same file, or
+// they name the same entry of the same folder (whether it exists or not).
+bool sameFileName(const std::string& a, const std::string& b);
+
+// Removes what an earlier run left under an output name: a regular file,
+// or a symbolic link to one (the link goes).  A device, a FIFO or a folder
+// stays.
+void removeStaleFile(const std::string& name);
+
 // Refuses (status 1, one line naming both, nothing written) an output that
 // is the input file: same device and inode.  Outputs that do not exist yet
 // cannot be the input.
@@ -85,12 +119,18 @@ bool sameExistingFile(const char* a, const std::string& b);
 void refuseInputAsDescriptor(const char* input, int fd, const char* outputName);
 
 // Takes the exclusive lock of the output base name `base` ("<base>.lock"),
-// kept until the process ends.  Another run holding it: one line "c ERROR!
+// kept until the process ends; the lock file is removed at the end only when
+// this run created it.  Another run holding it: one line "c ERROR!
 // Another run is writing <base>: <base>.lock is locked", status 1, nothing
 // touched.  A lock file that cannot be created (no such folder, no write
 // permission) is no lock to take: the outputs cannot be created there
 // either, and their writer reports it.
 void lockOutputBase(const std::string& base);
+
+// Under the lock of `base`: removes the temporary files of its outputs that
+// an earlier run left, ".<name>.tmp.PID" for the name of each output
+// ("<base>.wcnf", ".opt", ".cnf", ".cnfs"), in the folder of `base`.
+void removeLeftTemporaries(const std::string& base);
 
 }  // namespace Minisat
 

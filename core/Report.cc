@@ -2,10 +2,6 @@
 // the start (null until recorded), written by the exit hook.
 #include "core/Report.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -14,7 +10,6 @@
 
 #include "core/MergedModels.h"
 #include "utils/Fatal.h"
-#include "utils/Writer.h"
 
 namespace Minisat {
 
@@ -39,6 +34,7 @@ void SolverRunRecord::addCost(int64_t cost) {
 }
 
 Report::Report(std::string p) : path(std::move(p)), doc(new Document) {
+    target.path = path;
     json& r = doc->root;
     r = json::object();
     r["version"] = VANTREL_VERSION;
@@ -239,20 +235,7 @@ bool Report::write(int status, const std::string& message) {
     // Invalid UTF-8 (a file name, a solver's status line) is replaced, not
     // refused: the report is still written.
     std::string text = r.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    std::string tmp = path + ".tmpXXXXXX";
-    int fd = mkstemp(&tmp[0]);
-    if (fd < 0) return false;
-    // The permissions of a file created as usual (mkstemp gives 0600).
-    const mode_t mask = umask(0);
-    umask(mask);
-    bool ok = fchmod(fd, 0666 & ~mask) == 0 && writeAll(fd, text) && fsync(fd) == 0;
-    int err = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(tmp.c_str(), path.c_str()) == 0) return true;
-    if (ok) err = errno;
-    ::unlink(tmp.c_str());
-    errno = err;
-    return false;
+    return writeWhole(target, text);
 }
 
 }  // namespace Minisat

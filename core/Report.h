@@ -9,7 +9,9 @@
 // by one guarded call each (`if (Report* r = Report::current()) r->...`), and
 // the exit hook of utils/Fatal writes it on the way out.  The file appears
 // whole or not at all: it is written to a temporary file of the same folder,
-// then renamed over FILE.json.
+// then renamed over FILE.json.  It never destroys a file: a device or a FIFO
+// is written in place, the file of standard output or error through it, and
+// a folder or anything else is refused (WriteTarget in core/OutputFiles.h).
 #ifndef vantrel_core_Report_h
 #define vantrel_core_Report_h
 
@@ -20,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/OutputFiles.h"
 #include "core/RunOptions.h"
 #include "utils/ClauseSet.h"
 
@@ -93,6 +96,9 @@ class Report {
 
     // The file the report goes to.
     const std::string& fileName() const { return path; }
+    // How it is written, decided before the run writes anything; until then
+    // it is decided when the report is written.
+    void settle(const WriteTarget& decided) { target = decided; }
 
     // The count of models over D declared variables, M x 2^(D-N), in decimal.
     static std::string declaredCount(long long count, int shift);
@@ -101,6 +107,7 @@ class Report {
     explicit Report(std::string path);
     struct Document;
     std::string path;
+    WriteTarget target;
     std::unique_ptr<Document> doc;
 };
 
