@@ -5,7 +5,9 @@
 // run of the same output name is refused while the first one's result stays
 // right, a solver that fails without a status line fails the run, no process
 // of the solver's family outlives the run, and no incomplete file stands
-// under a final name.
+// under a final name.  Then the files an earlier run leaves: its results and
+// its report go at the start of a rerun, its temporary files under the lock,
+// and a lock file that stood before a run stays after it.
 //
 // Processes started here are checked through /proc by their pids, and only
 // those are ever signalled.
@@ -16,6 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -331,6 +334,110 @@ TEST_P(Reproductions, SoundOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Reproductions, ::testing::ValuesIn(reproductions), test::ByName());
+
+// ---------------------------------------------------------------------------
+// What an earlier run left
+
+// A rerun that fails leaves nothing of the earlier run of its name: not its
+// problem (a rerun that never writes one), not its report (a rerun that is
+// interrupted writes none).
+TEST(EarlierRun, ARerunThatFailsLeavesNothingOfIt) {
+    struct {
+        const char* ending;
+        std::string input;
+        bool interrupted;  // SIGINT once the sleeping solver runs
+        int status;
+        std::vector<std::string> left;  // besides in.txt and the solvers
+    } cases[] = {
+        {"malformed input", "p cnf 2 1\ns 1\n1 0\nw 1 2 3\n", false, 3, {"r.json"}},
+        {"interrupted", agents, true, 2, {"out.wcnf"}},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        test::writeFile(dir.file("in.txt"), agents);
+        test::RunResult first = test::runVantrel(
+            {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", test::exactMaxSat(), "-report", "r.json"},
+            dir.path());
+        ASSERT_EQ(first.status, 0) << first.err;
+        test::writeFile(dir.file("in.txt"), c.input);
+        test::writeScript(dir.file("sleeps.sh"), recordPid("started") + "exec sleep 60\n");
+        Background rerun(dir, "rerun",
+                         {dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path",
+                          dir.file(c.interrupted ? "sleeps.sh" : "none"), "-report", dir.file("r.json")});
+        if (c.interrupted) {
+            ASSERT_GT(pidIn(dir.file("sleeps.sh.started")), 0) << "the solver never started";
+            kill(rerun.pid, SIGINT);
+        }
+        EXPECT_EQ(exitStatusOf(rerun.wait()), c.status) << c.ending << ": " << rerun.err();
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+            std::string name = e.path().filename().string();
+            if (name.rfind("in.txt", 0) != 0 && name.rfind("sleeps.sh", 0) != 0 && name.rfind("rerun.", 0) != 0)
+                left.push_back(name);
+        }
+        std::sort(left.begin(), left.end());
+        EXPECT_EQ(left, c.left) << c.ending;
+        if (test::fileExists(dir.file("r.json"))) {
+            EXPECT_NE(test::readFile(dir.file("r.json")).find("\"status\": " + std::to_string(c.status)),
+                      std::string::npos)
+                << c.ending;
+        }
+    }
+}
+
+// A lock file that stood before the run (the user's, or one a killed run
+// left) still locks, and stays after the run with what it held.
+TEST(LockFile, OneThatStoodBeforeTheRunStays) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), agents);
+    test::writeFile(dir.file("out.lock"), "mine\n");
+    test::writeScript(dir.file("slow.sh"),
+                      recordPid("started") + "sleep 0.5\nexec " + test::exactMaxSat() + " \"$1\"\n");
+    Background first(dir, "first",
+                     {dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", dir.file("slow.sh")});
+    ASSERT_GT(pidIn(dir.file("slow.sh.started")), 0) << "the first run's solver never started";
+    test::RunResult second = test::runVantrel(
+        {dir.file("in.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", test::exactMaxSat()});
+    EXPECT_EQ(second.status, 1) << second.err;
+    EXPECT_EQ(second.err,
+              "c ERROR! Another run is writing " + dir.file("out") + ": " + dir.file("out") + ".lock is locked\n");
+    EXPECT_EQ(exitStatusOf(first.wait()), 0) << first.err();
+    EXPECT_TRUE(test::fileExists(dir.file("out.cnf")));
+    EXPECT_EQ(test::readFile(dir.file("out.lock")), "mine\n");
+}
+
+// The hidden temporary files an earlier run of the same base name left
+// (killed by SIGKILL while writing) go under the lock, in either mode; the
+// names of other base names, other files or other forms stay.
+TEST(EarlierRun, ItsTemporaryFilesGo) {
+    const std::vector<std::string> itsOwn = {".out.wcnf.tmp.4242", ".out.opt.tmp.1", ".out.cnf.tmp.99",
+                                             ".out.cnfs.tmp.7"};
+    const std::vector<std::string> others = {".out.wcnf.tmp.12x", ".out.wcnf.tmp.", ".outx.cnf.tmp.5",
+                                             ".out.json.tmp.3",   "out.wcnf.tmp.5", ".other.cnf.tmp.8"};
+    struct {
+        const char* mode;
+        bool absolute;                  // the output name as an absolute path, else relative to the run's folder
+        std::vector<std::string> args;  // after the input and the output name
+    } cases[] = {
+        {"merging", false, {"-d", "hamming", "-a", "leximax", "-path", test::exactMaxSat()}},
+        {"split", true, {"-split", "20", "40", "3", "50"}},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string input = dir.file("in.cnf");
+        test::writeFile(input,
+                        c.args[0] == "-split" ? test::readFile(test::sourcePath("examples/php-4-3.cnf")) : agents);
+        for (const std::string& name : itsOwn) test::writeFile(dir.file(name), "left\n");
+        for (const std::string& name : others) test::writeFile(dir.file(name), "kept\n");
+        std::vector<std::string> args{input, c.absolute ? dir.file("out") : "out"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        test::RunResult r = test::runVantrel(args, dir.path());
+        EXPECT_EQ(r.status, 0) << c.mode << ": " << r.err;
+        for (const std::string& name : itsOwn) EXPECT_FALSE(test::fileExists(dir.file(name))) << c.mode << ": " << name;
+        for (const std::string& name : others)
+            EXPECT_EQ(test::readFile(dir.file(name)), "kept\n") << c.mode << ": " << name;
+    }
+}
 
 // A solver printing cost lines without end: the result file keeps the last
 // 10 000 of them.
