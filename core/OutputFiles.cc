@@ -181,11 +181,11 @@ bool writeWhole(const WriteTarget& target, const std::string& text) {
         case WriteTarget::Kind::InPlace: {
             int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0) return false;
-            bool ok = writeAll(fd, text);
+            bool written = writeAll(fd, text);
             int err = errno;
-            ok = ::close(fd) == 0 && ok;
-            if (!ok && err != 0) errno = err;
-            return ok;
+            bool closed = ::close(fd) == 0;
+            if (!written) errno = err;  // the write's reason first
+            return written && closed;
         }
         case WriteTarget::Kind::Refused:
             errno = strcmp(target.refusal, "a directory") == 0 ? EISDIR : EINVAL;
