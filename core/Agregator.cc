@@ -24,6 +24,7 @@
 #include "core/SolverOutput.h"
 #include "core/SolverProcess.h"
 #include "utils/Fatal.h"
+#include "utils/Progress.h"
 #include "utils/Writer.h"
 
 namespace Minisat {
@@ -31,10 +32,10 @@ namespace Minisat {
 // A line of explanation on standard error, before the final message.
 static void explain(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 static void explain(const char* fmt, ...) {
-    fflush(stdout);
+    fflush(progressStream());
     va_list args;
     va_start(args, fmt);
-    vfprintf(stderr, fmt, args);
+    vfprintf(warningStream(), fmt, args);
     va_end(args);
 }
 
@@ -179,9 +180,9 @@ bool Agregator::optimiseOneProblem(const char* solver, const char* outputBase, c
     if (opt < 0 || opt > top)
         fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",
               (long long)opt, (long long)top);
-    printf("c The optimal value found is: %lld\n", (long long)opt);
+    fprintf(progressStream(), "c The optimal value found is: %lld\n", (long long)opt);
     if (Report* r = Report::current()) r->optimum(opt);
-    printf("c Compilation result in %s\n", names.cnf.c_str());
+    fprintf(progressStream(), "c Compilation result in %s\n", names.cnf.c_str());
     return true;
 }
 

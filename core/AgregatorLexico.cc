@@ -22,6 +22,7 @@
 #include <cstdio>
 
 #include "utils/Fatal.h"
+#include "utils/Progress.h"
 
 namespace Minisat {
 
@@ -70,12 +71,12 @@ void AgregatorLexico::writeWithoutDistance(const OutputNames& names, const std::
     refuseInconsistentInstance();
     Weight sumWeight = 0;
     for (int w : weights) sumWeight += w;
-    printf("c run: (score, #base)\n");
-    if (!weights.empty()) printf("c %3d: (%5lld, %6lld)\n", 0, 0LL, (long long)sumWeight);
+    fprintf(progressStream(), "c run: (score, #base)\n");
+    if (!weights.empty()) fprintf(progressStream(), "c %3d: (%5lld, %6lld)\n", 0, 0LL, (long long)sumWeight);
     optimalGroups.clear();
     if (!weights.empty()) optimalGroups.emplace_back(0, sumWeight);
     optimised = true;
-    printf("c Encoding generated in %s\n", names.cnf.c_str());
+    fprintf(progressStream(), "c Encoding generated in %s\n", names.cnf.c_str());
     printCnfFormula(names.cnf, headerVars, clauses);
 }
 

@@ -23,6 +23,7 @@
 #include "core/AgregatorLexico.h"
 #include "core/Report.h"
 #include "utils/Fatal.h"
+#include "utils/Progress.h"
 
 namespace Minisat {
 
@@ -161,7 +162,7 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
     std::vector<Weight> weightSoftClauses;
     for (int k = 0; k < mw + ms; ++k) weightSoftClauses.push_back((Weight)1 << k);
 
-    printf("c run: (score, #base)\n");
+    fprintf(progressStream(), "c run: (score, #base)\n");
     optimalGroups.clear();
     optimised = true;
     std::vector<int> softClauses;
@@ -188,28 +189,28 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
             if (k < mw && falsified != lexMin) optW |= (Weight)1 << k;
         }
         sumWeight -= optW;
-        printf("c %3d: (%5lld, %6lld)\n", i, (long long)optS, (long long)optW);
+        fprintf(progressStream(), "c %3d: (%5lld, %6lld)\n", i, (long long)optS, (long long)optW);
         if (optW > 0) optimalGroups.emplace_back(optS, optW);
     }
-    printf("c Encoding generated in %s\n", names.cnf.c_str());
+    fprintf(progressStream(), "c Encoding generated in %s\n", names.cnf.c_str());
     printCnfFormula(names.cnf, headerVars, clauses);
 }
 
 void AgregatorLexico::solveExtern(const OutputNames& names, const Matrix& finalScore, const Matrix& finalWeight,
                                   const ClauseSet& clauses, int headerVars) {
     printCnfFormula(names.cnf, headerVars, clauses);
-    printf("c Here you find the necessary information to optimize the problem by our own\n");
-    printf("c Vectors you have to minimize (the score vector)\n");
+    fprintf(progressStream(), "c Here you find the necessary information to optimize the problem by our own\n");
+    fprintf(progressStream(), "c Vectors you have to minimize (the score vector)\n");
     for (size_t g = 0; g < finalScore.size(); ++g) {
-        printf("c [%zu] ", g);
+        fprintf(progressStream(), "c [%zu] ", g);
         showVecInt(finalScore[g]);
     }
-    printf(
-        "\nc Vector you have to %s in the order (left to right, give v[i] give the number of agents with the "
-        "score i) \n",
-        lexMin ? "maximize" : "minimize");
+    fprintf(progressStream(),
+            "\nc Vector you have to %s in the order (left to right, give v[i] give the number of agents with the "
+            "score i) \n",
+            lexMin ? "maximize" : "minimize");
     for (size_t g = 0; g < finalWeight.size(); ++g) {
-        printf("c {%zu} ", g);
+        fprintf(progressStream(), "c {%zu} ", g);
         showVecInt(finalWeight[g]);
     }
 }
@@ -225,13 +226,13 @@ void AgregatorLexico::printOptimalVector(const std::vector<std::pair<int64_t, in
         if (weight > 1) line += "*" + std::to_string(weight);
     }
     if (groups.empty()) line += " (no source)";
-    printf("%s\n", line.c_str());
+    fprintf(progressStream(), "%s\n", line.c_str());
     if (Report* r = Report::current()) r->optimumVector(groups);
 }
 
 void AgregatorLexico::showVecInt(const std::vector<int>& v) {
-    for (int x : v) printf("%d ", x);
-    printf("0\n");
+    for (int x : v) fprintf(progressStream(), "%d ", x);
+    fprintf(progressStream(), "0\n");
 }
 
 }  // namespace Minisat

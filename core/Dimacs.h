@@ -22,6 +22,7 @@
 #include "minisat/mtl/XAlloc.h"
 #include "utils/ClauseSet.h"
 #include "utils/ParseUtils.h"
+#include "utils/Progress.h"
 
 namespace Minisat {
 
@@ -237,16 +238,17 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
     }
     const int N = wVar.empty() ? 0 : (int)wVar.size() - 1;
     if (declaredVars != (int)wVar.size() - 1) {
-        fprintf(stderr, "c WARNING! DIMACS header mismatch: wrong number of variables.\n");
+        fprintf(warningStream(), "c WARNING! DIMACS header mismatch: wrong number of variables.\n");
         if (declaredVars == N + 1)
-            fprintf(stderr, "c Variable %d is declared but unused: free in every merged model\n", declaredVars);
+            fprintf(warningStream(), "c Variable %d is declared but unused: free in every merged model\n",
+                    declaredVars);
         else if (declaredVars > N + 1)
-            fprintf(stderr, "c Variables %d..%d are declared but unused: free in every merged model\n", N + 1,
+            fprintf(warningStream(), "c Variables %d..%d are declared but unused: free in every merged model\n", N + 1,
                     declaredVars);
     }
     if (notes) notes->declaredVariables = declaredVars;
     if (declaredSources != (int)src.size() - 1)
-        fprintf(stderr, "c WARNING! DIMACS header mismatch: wrong number of sources.\n");
+        fprintf(warningStream(), "c WARNING! DIMACS header mismatch: wrong number of sources.\n");
 }
 
 // Opens a plain or gzipped input; a file that cannot be opened is fatal.
@@ -298,8 +300,8 @@ void parse_DIMACS(B& in, Solver& S, vec<vec<Lit>>& cnf) {
             if (cl.size() == 0) cnf.pop();
         }
     }
-    if (vars != S.nVars()) fprintf(stderr, "WARNING! DIMACS header mismatch: wrong number of variables.\n");
-    if (nbCl != cnf.size()) fprintf(stderr, "WARNING! DIMACS header mismatch: wrong number of clauses.\n");
+    if (vars != S.nVars()) fprintf(warningStream(), "WARNING! DIMACS header mismatch: wrong number of variables.\n");
+    if (nbCl != cnf.size()) fprintf(warningStream(), "WARNING! DIMACS header mismatch: wrong number of clauses.\n");
 }
 
 template <class Solver>

@@ -10,6 +10,7 @@
 #include "core/ProjectedSearch.h"
 #include "core/Report.h"
 #include "minisat/core/Solver.h"
+#include "utils/Progress.h"
 
 namespace Minisat {
 
@@ -151,7 +152,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
                 d.push_back(least ? least->of(model, bits) : bitValue(model, bits));
             line += distanceLine(d, notes);
         }
-        fputs(line.c_str(), stdout);
+        fputs(line.c_str(), progressStream());
         if (report != nullptr) {
             literals.clear();
             nameList.clear();
@@ -168,10 +169,11 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
         more = search.next();
     }
     if (report != nullptr) report->modelCount(count, !more, N, notes.declaredVariables);
-    printf("c Number of merged models: %s%lld", more ? "at least " : "", count);
-    if (notes.declaredVariables > N) fputs(declaredCount(count, more, N, notes.declaredVariables).c_str(), stdout);
-    printf("\n");
-    fflush(stdout);
+    fprintf(progressStream(), "c Number of merged models: %s%lld", more ? "at least " : "", count);
+    if (notes.declaredVariables > N)
+        fputs(declaredCount(count, more, N, notes.declaredVariables).c_str(), progressStream());
+    fprintf(progressStream(), "\n");
+    fflush(progressStream());
     return count;
 }
 

@@ -81,6 +81,10 @@ void Report::start(const std::string& path) {
     setExitHook(writeOnExit);
 }
 
+void Report::startValue() {
+    if (theReport == nullptr) theReport = new Report("");
+}
+
 void Report::abandon() {
     delete theReport;
     theReport = nullptr;
@@ -228,14 +232,15 @@ void Report::result(int variables, size_t clauses) {
 
 void Report::file(const char* kind, const std::string& p) { doc->root["files"][kind] = p; }
 
-bool Report::write(int status, const std::string& message) {
+std::string Report::document(int status, const std::string& message) {
     json& r = doc->root;
     r["status"] = status;
     r["message"] = message;
     // Invalid UTF-8 (a file name, a solver's status line) is replaced, not
     // refused: the report is still written.
-    std::string text = r.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
-    return writeWhole(target, text);
+    return r.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
+
+bool Report::write(int status, const std::string& message) { return writeWhole(target, document(status, message)); }
 
 }  // namespace Minisat

@@ -60,6 +60,9 @@ class Report {
     // Asks for the report `path`, written when the process ends (the exit
     // hook of utils/Fatal is set here).  Called once, by the command line.
     static void start(const std::string& path);
+    // Asks for a report kept as a value, for the library: no file, no exit
+    // hook; read it with document(), then give it up with abandon().
+    static void startValue();
     // Gives the report up: nothing is written when the process ends.
     static void abandon();
 
@@ -93,6 +96,8 @@ class Report {
     // Writes the report with the exit status and its message; false, with
     // errno set, when the file could not be written.
     bool write(int status, const std::string& message);
+    // The JSON text that write() writes, with the status and its message.
+    std::string document(int status, const std::string& message);
 
     // The file the report goes to.
     const std::string& fileName() const { return path; }

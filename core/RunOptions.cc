@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/Report.h"
+#include "utils/Progress.h"
 
 namespace Minisat {
 
@@ -16,25 +17,25 @@ void stageDone(const RunOptions& options, const char* name, int variables, size_
 }
 
 void reportStage(const char* name, int variables, size_t clauses, double seconds) {
-    printf("c stage %s: +%d variables, +%zu clauses, %.3f s\n", name, variables, clauses, seconds);
-    fflush(stdout);
+    fprintf(progressStream(), "c stage %s: +%d variables, +%zu clauses, %.3f s\n", name, variables, clauses, seconds);
+    fflush(progressStream());
 }
 
 void reportWrite(const std::string& file, double seconds) {
     struct stat st;
     size_t bytes = stat(file.c_str(), &st) == 0 ? (size_t)st.st_size : 0;
-    printf("c write %s: %zu bytes, %.3f s\n", file.c_str(), bytes, seconds);
-    fflush(stdout);
+    fprintf(progressStream(), "c write %s: %zu bytes, %.3f s\n", file.c_str(), bytes, seconds);
+    fflush(progressStream());
 }
 
 void reportSolverRun(int run, double seconds) {
-    printf("c solver run %d: %.3f s\n", run, seconds);
-    fflush(stdout);
+    fprintf(progressStream(), "c solver run %d: %.3f s\n", run, seconds);
+    fflush(progressStream());
 }
 
 void reportSolverCost(long long cost) {
-    printf("c solver: o %lld\n", cost);
-    fflush(stdout);
+    fprintf(progressStream(), "c solver: o %lld\n", cost);
+    fflush(progressStream());
 }
 
 }  // namespace Minisat

@@ -71,6 +71,12 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
 // /proc by parent chains.  Async-signal-safe.
 void endDescendants();
 
+// A library call leaves alone the children its caller already has: they
+// and their descendants are out of the walk of endDescendants until
+// clearExemptChildren.
+void exemptPresentChildren();
+void clearExemptChildren();
+
 // Ends the process group of a running solver, if there is one, and every
 // descendant of the program: SIGTERM, up to graceSeconds for them to end,
 // then SIGKILL to whatever is left.  Async-signal-safe, for handlers and

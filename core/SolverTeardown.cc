@@ -30,6 +30,21 @@ static pid_t procPid[maxProcesses], procParent[maxProcesses];
 static char procLive[maxProcesses], procMark[maxProcesses];
 static int procCount = 0, procZombies = 0;
 
+// Children of the program that are not the solver's business: those a
+// library caller had before its call.  They and their descendants are left
+// alone.
+static pid_t exemptPid[maxProcesses];
+static int exemptCount = 0;
+
+static bool exemptAll = false;  // while the exempt children are listed
+
+static bool exempt(pid_t pid) {
+    if (exemptAll) return true;
+    for (int i = 0; i < exemptCount; ++i)
+        if (exemptPid[i] == pid) return true;
+    return false;
+}
+
 // "PID (COMM) STATE PPID ...": COMM may hold anything, ')' included, so the
 // fields are read after the last ')'.
 static bool readStat(const char* pidText, pid_t& parent, bool& live) {
@@ -97,7 +112,7 @@ static int markDescendants() {
         grown = false;
         for (int i = 0; i < count; ++i) {
             if (procMark[i]) continue;
-            bool below = procParent[i] == self;
+            bool below = procParent[i] == self && !exempt(procPid[i]);
             for (int j = 0; !below && j < count; ++j) below = procMark[j] && procPid[j] == procParent[i];
             if (below) procMark[i] = grown = true;
         }
@@ -125,6 +140,19 @@ static int signalDescendants(int sig) {
         if (procMark[i] && procLive[i]) kill(procPid[i], sig);
     return live;
 }
+
+void exemptPresentChildren() {
+    // Nothing is marked, so nothing is reaped: a caller's ended child keeps
+    // its status for the caller.
+    exemptAll = true;
+    markDescendants();
+    exemptAll = false;
+    exemptCount = 0;
+    for (int i = 0; i < procCount; ++i)
+        if (procParent[i] == getpid()) exemptPid[exemptCount++] = procPid[i];
+}
+
+void clearExemptChildren() { exemptCount = 0; }
 
 void endDescendants() {
     const timespec tick = {0, 10 * 1000 * 1000};

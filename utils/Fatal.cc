@@ -8,10 +8,12 @@
 
 namespace Minisat {
 
-static bool throwing = false;
+static FatalMode mode = FatalMode::Exit;
 static ExitHook exitHook = nullptr;
 
-void throwOnFatal(bool enable) { throwing = enable; }
+void throwOnFatal(bool enable) { mode = enable ? FatalMode::PrintAndThrow : FatalMode::Exit; }
+void setFatalMode(FatalMode m) { mode = m; }
+FatalMode fatalMode() { return mode; }
 
 void setExitHook(ExitHook hook) { exitHook = hook; }
 
@@ -22,7 +24,7 @@ void runExitHook(int status, const char* message) {
 }
 
 void fatal(FILE* stream, ExitStatus status, const char* fmt, ...) {
-    fflush(stdout);
+    if (mode != FatalMode::Throw) fflush(stdout);
     va_list args;
     va_start(args, fmt);
     va_list again;
@@ -32,15 +34,18 @@ void fatal(FILE* stream, ExitStatus status, const char* fmt, ...) {
     std::string message(size > 0 ? (size_t)size : 0, '\0');
     if (size > 0) vsnprintf(&message[0], message.size() + 1, fmt, again);
     va_end(again);
-    fputs(message.c_str(), stream);
-    fflush(stream);
-    if (throwing) throw FatalExit{static_cast<int>(status)};
+    if (mode != FatalMode::Throw) {
+        fputs(message.c_str(), stream);
+        fflush(stream);
+    }
     while (!message.empty() && message.back() == '\n') message.pop_back();
+    if (mode != FatalMode::Exit) throw FatalExit{static_cast<int>(status), message};
     runExitHook(static_cast<int>(status), message.c_str());
     exit(static_cast<int>(status));
 }
 
 void exitSuccess() {
+    if (mode == FatalMode::Throw) throw FatalExit{static_cast<int>(ExitStatus::Success), ""};
     if (fflush(stdout) != 0 || ferror(stdout))
         fatal(stderr, ExitStatus::FileError, "ERROR! Could not write the standard output: %s\n", strerror(errno));
     runExitHook(static_cast<int>(ExitStatus::Success), "");

@@ -1,10 +1,12 @@
 // One way out for fatal conditions: flush what standard output holds, print
-// one message on the given stream and end the process with the given status.
-// And one way out for success, which checks that standard output took all.
+// one message on the given stream and end the process with the given status
+// (or throw it, in the modes of harnesses and of the library).  And one way
+// out for success, which checks that standard output took all.
 #ifndef vantrel_utils_Fatal_h
 #define vantrel_utils_Fatal_h
 
 #include <cstdio>
+#include <string>
 
 namespace Minisat {
 
@@ -33,12 +35,20 @@ void runExitHook(int status, const char* message);
 // disk does not end as a success.
 [[noreturn]] void exitSuccess();
 
-// Fuzz harnesses run many inputs in one process: there, a fatal condition
-// throws FatalExit (after printing) instead of ending the process.
+// What a fatal condition does.  The program ends the process (Exit); fuzz
+// harnesses run many inputs in one process and get FatalExit thrown after
+// the message is printed (PrintAndThrow, set by throwOnFatal); the library
+// gets FatalExit thrown without anything printed or flushed, the message in
+// the exception (Throw).  The exit hook runs only with Exit; with Throw,
+// exitSuccess throws FatalExit of status Success.
+enum class FatalMode { Exit, PrintAndThrow, Throw };
 struct FatalExit {
     int status;
+    std::string message;  // the message line, without its '\n'
 };
 void throwOnFatal(bool enable);
+void setFatalMode(FatalMode mode);
+FatalMode fatalMode();
 
 }  // namespace Minisat
 

@@ -1,0 +1,57 @@
+#include "core/CallContainment.h"
+
+#include <sys/prctl.h>
+
+#include "core/OutputFiles.h"
+#include "core/SolverProcess.h"
+
+namespace Minisat {
+
+static constexpr int handled[] = {SIGINT, SIGXCPU, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+static constexpr int nbHandled = sizeof handled / sizeof handled[0];
+static struct sigaction callerAction[nbHandled];
+static volatile sig_atomic_t interruptSeen = 0;
+
+static void interruptCall(int) {
+    interruptSeen = 1;
+    endSolverGroup();
+}
+
+// The solver's group and the descendants end; the caller's disposition of
+// the signal then applies, as if the call had not held it.
+static void forwardToCaller(int sig) {
+    endSolverGroup();
+    removeTemporaries();
+    for (int i = 0; i < nbHandled; ++i)
+        if (handled[i] == sig) sigaction(sig, &callerAction[i], nullptr);
+    raise(sig);
+}
+
+static int callerSubreaper = 0;
+
+CallContainment::CallContainment() {
+    interruptSeen = 0;
+    exemptPresentChildren();
+    prctl(PR_GET_CHILD_SUBREAPER, &callerSubreaper);
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    for (int i = 0; i < nbHandled; ++i) {
+        struct sigaction action = {};
+        sigemptyset(&action.sa_mask);
+        const int sig = handled[i];
+        action.sa_handler = sig == SIGXFSZ                    ? SIG_IGN
+                            : sig == SIGINT || sig == SIGXCPU ? interruptCall
+                                                              : forwardToCaller;
+        sigaction(sig, &action, &callerAction[i]);
+    }
+}
+
+CallContainment::~CallContainment() {
+    endSolverGroup();
+    for (int i = 0; i < nbHandled; ++i) sigaction(handled[i], &callerAction[i], nullptr);
+    prctl(PR_SET_CHILD_SUBREAPER, callerSubreaper);
+    clearExemptChildren();
+}
+
+bool CallContainment::interrupted() const { return interruptSeen != 0; }
+
+}  // namespace Minisat

@@ -1,0 +1,116 @@
+// The stages of a merging run in their order; the words were checked by the
+// caller, so anything but the ones tested here is the other choice.
+#include "core/MergingRun.h"
+
+#include <sys/resource.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "core/AgregatorLexico.h"
+#include "core/AgregatorMax.h"
+#include "core/AgregatorPsum.h"
+#include "core/AgregatorSum.h"
+#include "core/Dimacs.h"
+#include "core/Distance.h"
+#include "core/MergedModels.h"
+#include "core/MergingTmp.h"
+#include "core/OutputNames.h"
+#include "core/Report.h"
+#include "utils/ClauseSet.h"
+#include "utils/Progress.h"
+
+namespace Minisat {
+
+double processUserTime() {
+    struct rusage ru;
+    getrusage(RUSAGE_SELF, &ru);
+    return (double)ru.ru_utime.tv_sec + (double)ru.ru_utime.tv_usec / 1000000;
+}
+
+// The merged models of the result CNF "<outputBase>.cnf".  Without a solver
+// there is none: the sum, max and psum aggregators write no CNF
+// (`wcnfOnly`), the lexicographic ones an unoptimised CNF, whose models are
+// not the merged base.
+static void listModels(const std::string& outputBase, int N, bool solver, bool wcnfOnly, int limit,
+                       const ModelNotes& notes) {
+    if (!solver && wcnfOnly)
+        fprintf(progressStream(), "c No result CNF to enumerate: -models needs -path\n");
+    else if (!solver)
+        fprintf(progressStream(), "c No merged base to enumerate: the result CNF is not optimised without -path\n");
+    else
+        printMergedModels(OutputNames(outputBase).cnf, N, limit, notes);
+}
+
+// What the listing shows beside each model: the distances read from the
+// frame's bit vectors, the aggregate, the names of the input variables.
+static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& weightSource,
+                             const std::string& aggregation, int power, const InstanceNotes& instance, int N) {
+    ModelNotes notes;
+    notes.distanceBits = merging.distanceBits();
+    notes.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
+    notes.aggregation = aggregation;
+    notes.power = power;
+    notes.declaredVariables = instance.declaredVariables;
+    if (!instance.names.empty()) {
+        notes.names.assign((size_t)N + 1, "");
+        for (const auto& [v, name] : instance.names)
+            if (v <= N) notes.names[(size_t)v] = name;
+    }
+    return notes;
+}
+
+void runMerging(const MergingRequest& request) {
+    const RunOptions& options = request.options;
+    const bool lexico = request.aggregation == "leximin" || request.aggregation == "leximax";
+
+    Stopwatch readClock;
+    gzFile in = openInput(request.input.c_str());
+    std::vector<ClauseSet> sources;
+    std::vector<int> weightSource, weightVariable;
+    InstanceNotes instanceNotes;
+    parse_SOURCES(in, sources, weightSource, weightVariable, &instanceNotes);
+    gzclose(in);
+
+    if (request.afterRead != nullptr) request.afterRead();
+
+    FILE* out = progressStream();
+    size_t nbClauses = 0;
+    for (const ClauseSet& db : sources) nbClauses += db.size();
+    fprintf(out, "c                          [ Problem Statistics ]\n");
+    fprintf(out, "c Number of variables:  %12d\n", (int)weightVariable.size() - 1);
+    fprintf(out, "c Number of clauses: %12d\n", (int)nbClauses);
+    fprintf(out, "c Number of bases: %d\n", (int)sources.size() - 1);
+    const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
+    if (Report* report = Report::current())
+        report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
+                         instanceNotes.names);
+    stageDone(options, "read", N, nbClauses, readClock.seconds());
+
+    const char* solver = request.solver.empty() ? nullptr : request.solver.c_str();
+    std::unique_ptr<Distance> d;
+    if (request.distance == "hamming")
+        d.reset(new DistanceSum());
+    else
+        d.reset(new DistanceMax());
+    std::unique_ptr<Agregator> a;
+    if (request.aggregation == "sum")
+        a.reset(new AgregatorSum(options, N));
+    else if (request.aggregation == "max")
+        a.reset(new AgregatorMax(options, N));
+    else if (request.aggregation == "psum")
+        a.reset(new AgregatorPsum(options, N, request.power));
+    else
+        a.reset(new AgregatorLexico(options, N, request.aggregation == "leximin"));
+
+    MergingTmp merging(request.outputBase, sources, weightSource, weightVariable, solver, d.get(), a.get(), options);
+    merging.run();
+    fprintf(out, "c Compilation time: %12.2f\n", processUserTime() - request.startTime);
+    if (options.models >= 0)
+        listModels(request.outputBase, N, solver != nullptr, !lexico, options.models,
+                   modelNotes(merging, weightSource, request.aggregation, request.power, instanceNotes, N));
+}
+
+}  // namespace Minisat

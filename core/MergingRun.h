@@ -1,0 +1,39 @@
+// One merging run, from the instance to the listing of the merged base: what
+// the program's merging mode and the library's merge call share.  The caller
+// has checked the words and values, settled the outputs and started the
+// report (when one is wanted); the run reads the instance, prints its
+// statistics, builds the distance, the aggregator and the frame, runs them,
+// and lists the merged models when asked.  Failures go through fatal, so the
+// caller decides by the fatal mode whether they end the process or throw.
+#ifndef vantrel_core_MergingRun_h
+#define vantrel_core_MergingRun_h
+
+#include <string>
+
+#include "core/RunOptions.h"
+
+namespace Minisat {
+
+struct MergingRequest {
+    std::string input;                 // the instance file, plain or gzipped
+    std::string outputBase;            // OUT: OUT.wcnf, OUT.opt, OUT.cnf
+    std::string distance = "hamming";  // "hamming" or "drastic"
+    std::string aggregation = "sum";   // "sum", "max", "psum", "leximin", "leximax"
+    int power = 2;                     // of "psum"
+    std::string solver;                // the MaxSAT solver path; "" for none
+    RunOptions options;
+    double startTime = 0;  // processUserTime() when the run began
+    // Called once the instance is read, before anything else happens: the
+    // program installs its signal handlers there.  May be null.
+    void (*afterRead)() = nullptr;
+};
+
+// The user CPU time of the process, in seconds.
+double processUserTime();
+
+// Runs the merging of `request` (see above).  Returns normally on success.
+void runMerging(const MergingRequest& request);
+
+}  // namespace Minisat
+
+#endif

@@ -1,0 +1,165 @@
+// vantrel as a library: build or read a merging instance, merge it under a
+// distance and an aggregation with a MaxSAT solver, and get the optimum, the
+// merged models with their distances, the result CNF and the JSON report as
+// values.
+//
+// No function here ends the process, prints unless asked (Options::progress,
+// Options::warnings), or keeps signal handlers or resource settings beyond a
+// call: failures are exceptions derived from vantrel::Error, carrying the exit
+// status and the message line the command-line program prints for the same
+// failure.  Solver runs started by a call end with it, with every process
+// they started; an interrupt (SIGINT) during a call ends them and the call
+// throws Interrupted.  Calls are serialised: one merging at a time per
+// process.
+#ifndef vantrel_include_vantrel_h
+#define vantrel_include_vantrel_h
+
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vantrel {
+
+// The exit statuses of the command-line program, which the errors carry.
+enum class Status : int { Success = 0, FileError = 1, SolverOrInterrupt = 2, BadInput = 3, Usage = 64 };
+
+// The base of every error: the status and the message line (without '\n'),
+// the lines printed before it when there were any (details), and the JSON
+// report of the failed run ("" when the run had not started).
+class Error : public std::runtime_error {
+   public:
+    Error(Status status, const std::string& message, std::string details = "", std::string report = "");
+    Status status() const { return status_; }
+    const std::string& message() const { return message_; }
+    const std::string& details() const { return details_; }
+    const std::string& report() const { return report_; }
+
+   private:
+    Status status_;
+    std::string message_, details_, report_;
+};
+
+// A malformed or inconsistent input, or no optimum (status 3); line and
+// column of the input where the message names them, 0 otherwise.
+class InputError : public Error {
+   public:
+    InputError(const std::string& message, std::string details = "", std::string report = "");
+    int line() const { return line_; }
+    int column() const { return column_; }
+
+   private:
+    int line_ = 0, column_ = 0;
+};
+// Options out of place (status 64).
+class UsageError : public Error {
+   public:
+    explicit UsageError(const std::string& message) : Error(Status::Usage, message) {}
+};
+// The solver could not run, failed or ran out of time (status 2).
+class SolverError : public Error {
+   public:
+    using Error::Error;
+};
+// SIGINT or SIGXCPU during the call (status 2).
+class Interrupted : public SolverError {
+   public:
+    using SolverError::SolverError;
+};
+// A file that cannot be read or written (status 1).
+class IoError : public Error {
+   public:
+    using Error::Error;
+};
+// Memory exhausted (status 3).
+class OutOfMemory : public Error {
+   public:
+    using Error::Error;
+};
+
+// A source: its clauses (DIMACS literals over atoms 1..N), weight >= 1, name.
+struct Source {
+    std::vector<std::vector<int>> clauses;
+    long long weight = 1;
+    std::string name;  // "" for none
+};
+
+// A merging instance.  Atoms are numbered 1..N; N is the largest atom
+// mentioned, or `atoms` when larger (then the extra atoms are free).
+struct Instance {
+    std::vector<std::vector<int>> constraint;  // the integrity constraint (empty: true)
+    std::vector<Source> sources;
+    std::vector<long long> atomWeights;  // [v-1]: weight of atom v (missing: 1)
+    std::vector<std::string> atomNames;  // [v-1]: name of atom v ("" or missing: none)
+    int atoms = 0;
+
+    // Reads an instance file (extended DIMACS, plain or gzipped).
+    static Instance fromFile(const std::string& path);
+    // Reads an instance from its text (extended DIMACS).
+    static Instance fromText(const std::string& text);
+    // The instance as extended DIMACS text.
+    std::string toDimacs() const;
+    // N: the atoms the instance ranges over.
+    int atomCount() const;
+};
+
+struct Options {
+    std::string distance = "hamming";  // "hamming" or "drastic"
+    std::string aggregation = "sum";   // "sum", "max", "psum", "leximin" or "leximax"
+    int power = 2;                     // of "psum", >= 1
+    std::string solver;                // path of the MaxSAT solver; "" for none (then no models)
+    int timeout = 0;                   // seconds per solver run; 0: no limit
+    int models = 0;                    // merged models listed: 0 all, K > 0 at most K, -1 none
+    bool show = false;                 // "c p show" lines in the result CNF
+    // Output base name OUT (OUT.wcnf, OUT.opt, OUT.cnf are written and kept);
+    // "": a private temporary folder, removed with the Result.
+    std::string output;
+    // Where the program's progress lines and warnings go; null: nowhere.
+    FILE* progress = nullptr;
+    FILE* warnings = nullptr;
+};
+
+// A merged model: its literals over 1..N, each by name ("-name" when false,
+// the number when unnamed), its distance to each source and its aggregate
+// (one value for sum, max, psum; the sorted vector for leximin, leximax).
+struct Model {
+    std::vector<int> literals;
+    std::vector<std::string> names;
+    std::vector<long long> distances;
+    std::vector<long long> aggregate;
+};
+
+class Workspace;
+
+class Result {
+   public:
+    // The optimal aggregate (one value, or the sorted vector of the
+    // lexicographic aggregations); empty without a solver.
+    std::vector<long long> optimum;
+    bool hasOptimum = false;
+    std::vector<Model> models;             // the listed merged models
+    bool modelsComplete = false;           // false when the limit cut the listing
+    std::vector<std::string> sourceNames;  // one per source ("" when unnamed)
+    std::string report;                    // the JSON report of the run
+    // The result CNF ("" when the run wrote none).
+    const std::string& cnfPath() const { return cnf; }
+    // Copies the result CNF to `path` (IoError when there is none or the copy fails).
+    void writeCnf(const std::string& path) const;
+
+   private:
+    friend class ResultBuilder;
+    std::string cnf;
+    std::shared_ptr<Workspace> workspace;
+};
+
+// Merges the instance file `path` (or the instance) under `options`.
+Result merge(const std::string& path, const Options& options = Options());
+Result merge(const Instance& instance, const Options& options = Options());
+
+// The version of the library, as `vantrel --version` prints it.
+const char* version();
+
+}  // namespace vantrel
+
+#endif

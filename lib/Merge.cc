@@ -1,0 +1,185 @@
+// The merge call: checks the options, writes an instance given as a value
+// to the call's private folder, runs the core's merging with the report
+// kept as a value, and reads the optimum and the merged models back from
+// that report.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+
+#include "core/CallContainment.h"
+#include "core/MergingRun.h"
+#include "core/OutputFiles.h"
+#include "core/OutputNames.h"
+#include "core/Report.h"
+#include "lib/CallGuard.h"
+#include "vantrel/vantrel.h"
+
+namespace vantrel {
+
+// A private folder for the files of one call, removed with the last result
+// that refers to it.
+class Workspace {
+   public:
+    Workspace() {
+        const char* tmp = getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/vantrel-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back(0);
+        if (mkdtemp(buf.data()) == nullptr)
+            throw IoError(Status::FileError, "ERROR! Could not create a temporary folder: " + pattern);
+        path = buf.data();
+    }
+    ~Workspace() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+    std::string path;
+};
+
+class ResultBuilder {
+   public:
+    static void attach(Result& r, std::string cnf, std::shared_ptr<Workspace> workspace) {
+        r.cnf = std::move(cnf);
+        r.workspace = std::move(workspace);
+    }
+};
+
+static bool oneOf(const std::string& word, std::initializer_list<const char*> words) {
+    for (const char* w : words)
+        if (word == w) return true;
+    return false;
+}
+
+static void checkOptions(const Options& o) {
+    if (!oneOf(o.distance, {"hamming", "drastic"}))
+        throw UsageError("c Unknown distance: " + o.distance + " (hamming or drastic)");
+    if (!oneOf(o.aggregation, {"sum", "max", "psum", "leximin", "leximax"}))
+        throw UsageError("c Unknown aggregation: " + o.aggregation + " (sum, max, psum, leximin or leximax)");
+    if (o.power < 1) throw UsageError("c The power of psum must be at least 1, not " + std::to_string(o.power));
+    if (o.timeout < 0) throw UsageError("c The timeout must be at least 0 seconds, not " + std::to_string(o.timeout));
+    if (o.models < -1) throw UsageError("c The models limit must be -1, 0 or more, not " + std::to_string(o.models));
+}
+
+// The report's options, as the command line records them.
+static void recordOptions(Minisat::Report& r, const Options& o, const std::string& outputBase) {
+    r.option("output", outputBase);
+    r.option("distance", o.distance);
+    r.option("aggregation", o.aggregation);
+    if (o.aggregation == "psum") r.option("power", (long long)o.power);
+    if (!o.solver.empty()) r.option("solver", o.solver);
+    if (o.models >= 0) r.option("models", (long long)o.models);
+    if (o.timeout > 0) r.option("timeout", (long long)o.timeout);
+    r.option("show", o.show);
+    r.option("verbose", false);
+}
+
+static std::vector<long long> values(const nlohmann::json& j) {
+    std::vector<long long> v;
+    if (j.is_number()) v.push_back(j.get<long long>());
+    if (j.is_array())
+        for (const auto& x : j) v.push_back(x.get<long long>());
+    return v;
+}
+
+static Result resultOf(const std::string& reportText) {
+    Result r;
+    r.report = reportText;
+    const nlohmann::json doc = nlohmann::json::parse(reportText);
+    r.hasOptimum = !doc["optimum"].is_null();
+    r.optimum = values(doc["optimum"]);
+    r.modelsComplete = doc["model_count_complete"].is_boolean() && doc["model_count_complete"].get<bool>();
+    if (doc["models"].is_array()) {
+        for (const auto& m : doc["models"]) {
+            Model model;
+            model.literals = m["literals"].get<std::vector<int>>();
+            if (m["names"].is_array()) {
+                model.names = m["names"].get<std::vector<std::string>>();
+            } else {
+                for (int l : model.literals) model.names.push_back((l < 0 ? "-" : "") + std::to_string(l < 0 ? -l : l));
+            }
+            model.distances = values(m["distances"]);
+            model.aggregate = values(m["aggregate"]);
+            r.models.push_back(std::move(model));
+        }
+    }
+    return r;
+}
+
+static Result mergeInput(const std::string& input, const Options& options, std::shared_ptr<Workspace> workspace) {
+    checkOptions(options);
+    if (workspace == nullptr && options.output.empty()) workspace = std::make_shared<Workspace>();
+    const std::string outputBase = options.output.empty() ? workspace->path + "/merged" : options.output;
+    std::string reportText;
+    std::unique_ptr<Minisat::CallContainment> containment;
+    guardedCall(
+        options.progress, options.warnings,
+        [&] {
+            Minisat::Report::abandon();
+            Minisat::Report::startValue();
+            Minisat::Report* report = Minisat::Report::current();
+            recordOptions(*report, options, outputBase);
+            const Minisat::OutputNames names(outputBase);
+            Minisat::refuseInputAsOutput(input.c_str(), {names.wcnf, names.opt, names.cnf});
+            for (const std::string* stale : {&names.cnf, &names.opt, &names.wcnf}) Minisat::removeStaleFile(*stale);
+            Minisat::MergingRequest request;
+            request.input = input;
+            request.outputBase = outputBase;
+            request.distance = options.distance;
+            request.aggregation = options.aggregation;
+            request.power = options.power;
+            request.solver = options.solver;
+            request.options.models = options.models;
+            request.options.show = options.show;
+            request.options.timeout = options.timeout;
+            request.startTime = Minisat::processUserTime();
+            containment.reset(new Minisat::CallContainment());
+            Minisat::runMerging(request);
+            containment.reset();
+            reportText = report->document(0, "");
+            Minisat::Report::abandon();
+        },
+        [&] { return containment != nullptr && containment->interrupted(); },
+        [&](int status, const std::string& message) {
+            containment.reset();
+            Minisat::Report* report = Minisat::Report::current();
+            std::string text = report != nullptr ? report->document(status, message) : std::string();
+            Minisat::Report::abandon();
+            return text;
+        });
+    Result r = resultOf(reportText);
+    const nlohmann::json doc = nlohmann::json::parse(reportText);
+    ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", workspace);
+    return r;
+}
+
+Result merge(const std::string& path, const Options& options) { return mergeInput(path, options, nullptr); }
+
+Result merge(const Instance& instance, const Options& options) {
+    checkOptions(options);
+    auto workspace = std::make_shared<Workspace>();
+    const std::string input = workspace->path + "/instance.cnf";
+    {
+        std::ofstream out(input);
+        out << instance.toDimacs();
+        if (!out) throw IoError(Status::FileError, "ERROR! Could not write file: " + input);
+    }
+    Result r = mergeInput(input, options, workspace);
+    for (const Source& s : instance.sources) r.sourceNames.push_back(s.name);
+    return r;
+}
+
+void Result::writeCnf(const std::string& path) const {
+    if (cnf.empty()) throw IoError(Status::FileError, "ERROR! The run wrote no result CNF");
+    std::error_code error;
+    std::filesystem::copy_file(cnf, path, std::filesystem::copy_options::overwrite_existing, error);
+    if (error) throw IoError(Status::FileError, "ERROR! Could not write file: " + path + " (" + error.message() + ")");
+}
+
+const char* version() { return VANTREL_VERSION; }
+
+}  // namespace vantrel

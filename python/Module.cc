@@ -1,0 +1,106 @@
+// The compiled part of the Python module: the library's instance, options
+// and result as Python objects, the merge call with the interpreter lock
+// released, and the library's errors raised as one internal exception that
+// the package (python/vantrel/__init__.py) turns into its own classes.  An
+// interrupted call raises KeyboardInterrupt.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include "vantrel/vantrel.h"
+
+namespace py = pybind11;
+
+static const char* kindOf(const vantrel::Error& e) {
+    if (dynamic_cast<const vantrel::InputError*>(&e)) return "input";
+    if (dynamic_cast<const vantrel::UsageError*>(&e)) return "usage";
+    if (dynamic_cast<const vantrel::SolverError*>(&e)) return "solver";
+    if (dynamic_cast<const vantrel::IoError*>(&e)) return "io";
+    if (dynamic_cast<const vantrel::OutOfMemory*>(&e)) return "memory";
+    return "error";
+}
+
+PYBIND11_MODULE(_vantrel, m) {
+    m.doc() = "The compiled core of the vantrel package; use the package `vantrel` instead.";
+    static py::exception<vantrel::Error> nativeError(m, "NativeError");
+    py::register_exception_translator([](std::exception_ptr p) {
+        try {
+            if (p) std::rethrow_exception(p);
+        } catch (const vantrel::Interrupted&) {
+            PyErr_SetNone(PyExc_KeyboardInterrupt);
+        } catch (const vantrel::Error& e) {
+            int line = 0, column = 0;
+            if (auto* input = dynamic_cast<const vantrel::InputError*>(&e)) {
+                line = input->line();
+                column = input->column();
+            }
+            py::tuple args =
+                py::make_tuple(kindOf(e), (int)e.status(), e.message(), e.details(), e.report(), line, column);
+            PyErr_SetObject(nativeError.ptr(), args.ptr());
+        }
+    });
+
+    py::class_<vantrel::Source>(m, "Source")
+        .def(py::init<>())
+        .def_readwrite("clauses", &vantrel::Source::clauses)
+        .def_readwrite("weight", &vantrel::Source::weight)
+        .def_readwrite("name", &vantrel::Source::name);
+
+    py::class_<vantrel::Instance>(m, "Instance")
+        .def(py::init<>())
+        .def_readwrite("constraint", &vantrel::Instance::constraint)
+        .def_readwrite("sources", &vantrel::Instance::sources)
+        .def_readwrite("atom_weights", &vantrel::Instance::atomWeights)
+        .def_readwrite("atom_names", &vantrel::Instance::atomNames)
+        .def_readwrite("atoms", &vantrel::Instance::atoms)
+        .def_static("from_file", &vantrel::Instance::fromFile, py::call_guard<py::gil_scoped_release>())
+        .def_static("from_text", &vantrel::Instance::fromText, py::call_guard<py::gil_scoped_release>())
+        .def("to_dimacs", &vantrel::Instance::toDimacs)
+        .def("atom_count", &vantrel::Instance::atomCount);
+
+    py::class_<vantrel::Model>(m, "Model")
+        .def_readonly("literals", &vantrel::Model::literals)
+        .def_readonly("names", &vantrel::Model::names)
+        .def_readonly("distances", &vantrel::Model::distances)
+        .def_readonly("aggregate", &vantrel::Model::aggregate);
+
+    py::class_<vantrel::Result>(m, "Result")
+        .def_readonly("optimum", &vantrel::Result::optimum)
+        .def_readonly("has_optimum", &vantrel::Result::hasOptimum)
+        .def_readonly("models", &vantrel::Result::models)
+        .def_readonly("models_complete", &vantrel::Result::modelsComplete)
+        .def_readonly("source_names", &vantrel::Result::sourceNames)
+        .def_readonly("report", &vantrel::Result::report)
+        .def_property_readonly("cnf_path", &vantrel::Result::cnfPath)
+        .def("write_cnf", &vantrel::Result::writeCnf, py::call_guard<py::gil_scoped_release>());
+
+    // merge(input, distance, aggregation, power, solver, timeout, models,
+    // show, output): input a file name or an Instance.
+    auto options = [](const std::string& distance, const std::string& aggregation, int power, const std::string& solver,
+                      int timeout, int models, bool show, const std::string& output) {
+        vantrel::Options o;
+        o.distance = distance;
+        o.aggregation = aggregation;
+        o.power = power;
+        o.solver = solver;
+        o.timeout = timeout;
+        o.models = models;
+        o.show = show;
+        o.output = output;
+        return o;
+    };
+    m.def("merge_file",
+          [options](const std::string& path, const std::string& distance, const std::string& aggregation, int power,
+                    const std::string& solver, int timeout, int models, bool show, const std::string& output) {
+              vantrel::Options o = options(distance, aggregation, power, solver, timeout, models, show, output);
+              py::gil_scoped_release unlocked;
+              return vantrel::merge(path, o);
+          });
+    m.def("merge_instance", [options](const vantrel::Instance& instance, const std::string& distance,
+                                      const std::string& aggregation, int power, const std::string& solver, int timeout,
+                                      int models, bool show, const std::string& output) {
+        vantrel::Options o = options(distance, aggregation, power, solver, timeout, models, show, output);
+        py::gil_scoped_release unlocked;
+        return vantrel::merge(instance, o);
+    });
+    m.attr("__version__") = vantrel::version();
+}
