@@ -60,7 +60,8 @@ static void checkOptions(const Options& o) {
         throw UsageError("c Unknown distance: " + o.distance + " (hamming or drastic)");
     if (!oneOf(o.aggregation, {"sum", "max", "psum", "leximin", "leximax"}))
         throw UsageError("c Unknown aggregation: " + o.aggregation + " (sum, max, psum, leximin or leximax)");
-    if (o.power < 1) throw UsageError("c The power of psum must be at least 1, not " + std::to_string(o.power));
+    if (o.aggregation == "psum" && (o.power < 2 || o.power > 8))
+        throw UsageError("c The value of -power must be an integer from 2 to 8: " + std::to_string(o.power));
     if (o.timeout < 0) throw UsageError("c The timeout must be at least 0 seconds, not " + std::to_string(o.timeout));
     if (o.models < -1) throw UsageError("c The models limit must be -1, 0 or more, not " + std::to_string(o.models));
 }

@@ -107,7 +107,7 @@ struct Instance {
 struct Options {
     std::string distance = "hamming";  // "hamming" or "drastic"
     std::string aggregation = "sum";   // "sum", "max", "psum", "leximin" or "leximax"
-    int power = 2;                     // of "psum", >= 1
+    int power = 2;                     // of "psum", 2 to 8
     std::string solver;                // path of the MaxSAT solver; "" for none (then no models)
     int timeout = 0;                   // seconds per solver run; 0: no limit
     int models = 0;                    // merged models listed: 0 all, K > 0 at most K, -1 none

@@ -1,0 +1,122 @@
+"""Every kind of error raised as its Python exception, with the command
+line's status and message; an interrupted solver run ends with every process
+it started; the caller's own children are left alone."""
+
+import os
+import signal
+import subprocess
+import sys
+import textwrap
+import time
+
+import pytest
+
+import vantrel
+
+
+def test_input_error_names_line(tmp_path):
+    bad = tmp_path / "bad.cnf"
+    bad.write_text("p cnf 2 1\ns 1\n1 0\nw 1 [ 2\n")
+    with pytest.raises(vantrel.InputError) as e:
+        vantrel.Profile.from_file(bad)
+    assert e.value.status == 3 and e.value.line == 4
+    assert "Line 4" in e.value.message
+
+
+def test_inconsistent_source_is_input_error(solver):
+    with pytest.raises(vantrel.InputError) as e:
+        vantrel.merge(vantrel.Profile([[[1], [-1]]]), solver=solver)
+    assert e.value.status == 3 and "no model" in e.value.message
+    assert e.value.report is not None and e.value.report["status"] == 3
+
+
+@pytest.mark.parametrize("options", [dict(distance="euclid"), dict(aggregation="median"),
+                                     dict(aggregation="psum", power=1), dict(aggregation="psum", power=9), dict(timeout=-1)])
+def test_usage_errors(options):
+    with pytest.raises(vantrel.UsageError) as e:
+        vantrel.merge(vantrel.Profile([[[1]]]), **options)
+    assert e.value.status == 64
+
+
+def test_io_errors(tmp_path, solver):
+    with pytest.raises(vantrel.IoError) as e:
+        vantrel.Profile.from_file(tmp_path / "missing.cnf")
+    assert e.value.status == 1 and "Could not open file" in e.value.message
+    r = vantrel.merge(vantrel.Profile([[[1]]]), solver=solver)
+    with pytest.raises(vantrel.IoError):
+        r.write_cnf(tmp_path / "no" / "such" / "folder.cnf")
+
+
+def test_solver_errors(tmp_path):
+    with pytest.raises(vantrel.SolverError) as e:
+        vantrel.merge(vantrel.Profile([[[1]]]), solver=str(tmp_path / "nothing"))
+    assert "Could not run the solver" in e.value.details
+    failing = tmp_path / "failing"
+    failing.write_text("#!/bin/sh\nkill -9 $$\n")
+    failing.chmod(0o755)
+    with pytest.raises(vantrel.SolverError) as e:
+        vantrel.merge(vantrel.Profile([[[1]]]), solver=str(failing))
+    assert e.value.status in (2, 3)
+
+
+def alive(pid):
+    """Whether pid runs (a zombie counts as ended)."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            state = f.read().rsplit(")", 1)[1].split()[0]
+    except (FileNotFoundError, ProcessLookupError):
+        return False
+    return state not in ("Z", "X")
+
+
+def test_interrupt_ends_solver_and_descendants(tmp_path):
+    # A solver that starts a helper in a new session, records both pids, and
+    # hangs; the merging runs in a child interpreter that gets SIGINT.
+    pids = tmp_path / "pids"
+    hang = tmp_path / "hang"
+    hang.write_text(textwrap.dedent("""\
+        #!/bin/sh
+        setsid sleep 300 &
+        echo $$ $! > %s.tmp && mv %s.tmp %s
+        sleep 300
+        """ % (pids, pids, pids)))
+    hang.chmod(0o755)
+    script = textwrap.dedent("""\
+        import sys, vantrel
+        try:
+            vantrel.merge(vantrel.Profile([[[1]]]), solver=%r)
+        except KeyboardInterrupt:
+            print("interrupted"); sys.exit(7)
+        """ % str(hang))
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, env=os.environ.copy())
+    try:
+        for _ in range(1000):
+            if pids.exists():
+                break
+            time.sleep(0.01)
+        solver_pids = [int(x) for x in pids.read_text().split()]
+        assert all(alive(p) for p in solver_pids)
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=30)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert child.returncode == 7 and out.strip() == b"interrupted"
+    assert not any(alive(p) for p in solver_pids)
+
+
+def test_caller_children_and_handlers_stay(solver):
+    before = signal.getsignal(signal.SIGINT)
+    own = subprocess.Popen(["sleep", "30"])
+    try:
+        vantrel.merge(vantrel.Profile([[[1]], [[-1]]]), solver=solver)
+        assert alive(own.pid)
+        assert signal.getsignal(signal.SIGINT) is before
+        # The interpreter's own SIGINT handler is back in place.
+        with pytest.raises(KeyboardInterrupt):
+            os.kill(os.getpid(), signal.SIGINT)
+            time.sleep(1)
+    finally:
+        own.kill()
+        own.wait()

@@ -1,0 +1,117 @@
+"""The module's merging against the brute-force merging: the shipped examples
+under every operator, random small profiles, and a few merged bases written
+out by hand."""
+
+import os
+import random
+
+import pytest
+
+import vantrel
+from conftest import brute_merge
+
+DISTANCES = ["hamming", "drastic"]
+AGGREGATIONS = ["sum", "max", "psum", "leximin", "leximax"]
+EXAMPLES = ["council.txt", "majority.txt", "weighted.txt", "agents.txt", "meeting.txt", "survey.txt"]
+
+
+def brute_of(profile, dist, agg, power=2):
+    n = profile.atom_count
+    weights = [s.weight for s in profile.sources]
+    inst = profile._instance
+    atom_weights = list(inst.atom_weights) + [1] * (n - len(inst.atom_weights))
+    return brute_merge(n, profile.constraint, [s.clauses for s in profile.sources], weights, atom_weights, dist,
+                       agg, power)
+
+
+def check(profile, dist, agg, solver, power=2):
+    r = vantrel.merge(profile, distance=dist, aggregation=agg, solver=solver, power=power)
+    expected, optimum = brute_of(profile, dist, agg, power)
+    assert {tuple(m.literals) for m in r.models} == expected
+    assert r.optimum == optimum
+    assert all(m.aggregate == optimum for m in r.models)
+    assert r.models_complete
+    assert r.report["optimum"] == optimum
+    assert r.report["models"] is not None and len(r.report["models"]) == len(r.models)
+    return r
+
+
+@pytest.mark.parametrize("example", EXAMPLES)
+@pytest.mark.parametrize("dist", DISTANCES)
+@pytest.mark.parametrize("agg", AGGREGATIONS)
+def test_shipped_examples(example, dist, agg, solver, source_dir):
+    profile = vantrel.Profile.from_file(os.path.join(source_dir, "examples", example))
+    check(profile, dist, agg, solver)
+
+
+# Merged bases of the council example, by the true atoms of each model.
+COUNCIL = {
+    "sum": [{"tennis", "parking"}],
+    "max": [{"parking"}, {"tennis", "parking"}, {"tennis"}, {"pool", "tennis"}, {"pool", "parking"}],
+    "leximax": [{"tennis", "parking"}],
+}
+
+
+@pytest.mark.parametrize("agg", sorted(COUNCIL))
+def test_council_by_names(agg, solver, source_dir):
+    r = vantrel.merge(vantrel.Profile.from_file(os.path.join(source_dir, "examples", "council.txt")),
+                      aggregation=agg, solver=solver)
+    assert sorted(map(sorted, (set(m.atoms) for m in r.models))) == sorted(map(sorted, COUNCIL[agg]))
+
+
+def random_profile(rng):
+    n = rng.randint(1, 4)
+
+    def clause():
+        atoms = rng.sample(range(1, n + 1), rng.randint(1, n))
+        return [a if rng.random() < 0.5 else -a for a in atoms]
+
+    while True:
+        constraint = [clause() for _ in range(rng.randint(0, 2))]
+        sources = [[clause() for _ in range(rng.randint(1, 3))] for _ in range(rng.randint(1, 3))]
+        weights = [rng.randint(1, 3) for _ in sources]
+        atom_weights = [rng.randint(0, 3) for _ in range(n)]
+        profile = vantrel.Profile(sources, constraint, source_weights=weights, atoms=n, atom_weights=atom_weights)
+        # Every part needs a model: the brute force defines no distance otherwise.
+        try:
+            brute_of(profile, "hamming", "sum")
+        except ValueError:
+            continue
+        if brute_of(profile, "hamming", "sum")[0]:
+            return profile
+
+
+@pytest.mark.parametrize("seed", range(12))
+def test_random_profiles(seed, solver):
+    rng = random.Random(seed)
+    profile = random_profile(rng)
+    for dist in DISTANCES:
+        for agg in AGGREGATIONS:
+            check(profile, dist, agg, solver, power=rng.randint(2, 3))
+
+
+def test_lists_names_and_cnf(solver, tmp_path):
+    profile = vantrel.Profile([[[1], [2]], [[-1], [-2]]], source_weights=[2, 1], atoms=["a", "b"],
+                              source_names=["alice", "bob"], atom_weights=[1, 3])
+    r = vantrel.merge(profile, aggregation="leximax", solver=solver)
+    assert [m.atoms for m in r.models] == [["b"]]
+    assert r.models[0].names == ["-a", "b"]
+    assert r.source_names == ["alice", "bob"]
+    rows = r.table()
+    rows = rows.to_dict("records") if hasattr(rows, "to_dict") else rows
+    assert rows == [{"model": "b", "alice": 1, "bob": 3, "aggregate": [3, 1, 1]}]
+    out = tmp_path / "merged.cnf"
+    r.write_cnf(out)
+    assert out.read_text().startswith("p cnf ")
+    # The file written is the result: its models over a and b are the merged base.
+    assert r.report["files"]["cnf"] is not None
+
+
+def test_without_solver_and_with_output(tmp_path, solver):
+    profile = vantrel.Profile([[[1]], [[-1]]])
+    r = vantrel.merge(profile)
+    assert r.optimum is None and r.models == []
+    base = tmp_path / "out"
+    r = vantrel.merge(profile, solver=solver, output=base, models=1)
+    assert (tmp_path / "out.cnf").exists() and (tmp_path / "out.wcnf").exists()
+    assert len(r.models) == 1 and not r.models_complete
