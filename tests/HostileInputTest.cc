@@ -59,7 +59,8 @@ const RangeCase rangeCases[] = {
     {"literal INT_MAX", "2147483647 0\n", "PARSE ERROR! Variable out of range: 2147483647\n"},
     {"weight line naming INT_MAX", "w 2147483647 3\n", "PARSE ERROR! Variable out of range: 2147483647\n"},
     {"weight range up to INT_MAX", "w [1 2147483647] 3\n", "PARSE ERROR! Variable out of range: 2147483647\n"},
-    {"literal beyond 32 bits", "4294967297 0\n", "PARSEINT ERROR! Integer out of the 32-bit range: 4294967297\n"},
+    {"literal beyond 32 bits", "4294967297 0\n",
+     "PARSEINT ERROR! Line 1: Integer out of the 32-bit range: 4294967297\n"},
 };
 
 void PrintTo(const RangeCase& row, std::ostream* os) { *os << row.name; }
