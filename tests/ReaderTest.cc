@@ -182,6 +182,18 @@ TEST_P(ReaderMessage, StandardErrorAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderMessage, ::testing::ValuesIn(messageCases), test::ByName());
 
+TEST(Reader, InMemoryInputNotesTheLinesAsAFileDoes) {
+    // The rows with notes, read from a string: the lines come from the
+    // in-memory count, the text is the same.
+    for (const MessageCase& row : messageCases) {
+        if (row.status != 0) continue;
+        SCOPED_TRACE(row.name);
+        testing::internal::CaptureStderr();
+        parse(row.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.err);
+    }
+}
+
 TEST(Reader, ExtremeIntegersAreAccepted) {
     Parsed p = parse("p cnf 1 1\ns -2147483648\n1 0\nw 1 2147483647\n");
     EXPECT_EQ(p.wSrc[1], INT32_MIN);

@@ -123,7 +123,13 @@ class StringInput {
     long lineOf(uint64_t at) const { return 1 + (long)std::count(start, start + at, (unsigned char)'\n'); }
     std::vector<long> linesOf(const std::vector<uint64_t>& offsets) const {
         std::vector<long> lines;
-        for (uint64_t at : offsets) lines.push_back(lineOf(at));
+        long line = 1;
+        uint64_t at = 0;
+        for (uint64_t next : offsets) {
+            line += (long)std::count(start + at, start + next, (unsigned char)'\n');
+            at = next;
+            lines.push_back(line);
+        }
         return lines;
     }
 
