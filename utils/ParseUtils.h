@@ -1,5 +1,6 @@
 // Byte-level reading shared by both input formats: a 1 MiB buffer refilled by
-// gzread (plain and gzip input alike), and the integer reader.  The parse
+// gzread (plain and gzip input alike), the integer reader, and what error
+// messages name: the line (counted only then) and the byte found there.  The parse
 // functions are templates over the input so that tests can parse a string
 // (StringInput) exactly as the program parses a file (GzInput).
 #ifndef vantrel_utils_ParseUtils_h
