@@ -94,7 +94,7 @@ const std::vector<CliCase> cliCases = {
      "PARSE ERROR! Unexpected char: d\n",
      ""},
     {"malformed header, info", {"@dnf", "-info"}, 3, "PARSE ERROR! Unexpected char: d\n", ""},
-    {"malformed integer, info", {"@pct", "-info"}, 3, "", "PARSEINT ERROR! Unexpected char: %\n"},
+    {"malformed integer, info", {"@pct", "-info"}, 3, "", "PARSEINT ERROR! Line 2: Unexpected char: %\n"},
     {"split with too few arguments",
      {"@good", "out", "-split", "1", "2"},
      64,

@@ -413,7 +413,7 @@ const std::vector<CliCase> cliCases = {
      {"@pct", "out", "-split", "20", "40", "3", "50"},
      3,
      "",
-     "PARSEINT ERROR! Unexpected char: %\n"},
+     "PARSEINT ERROR! Line 2: Unexpected char: %\n"},
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }
