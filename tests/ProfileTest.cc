@@ -494,3 +494,82 @@ TEST(ProfileOutputs, DimacsExport) {
 }
 
 }  // namespace outputs
+
+// ---------------------------------------------------------------------------
+// The shipped profiles beside their DIMACS twins
+
+namespace shipped {
+
+class ShippedProfiles : public ::testing::TestWithParam<std::string> {};
+
+struct Read {
+    std::vector<ClauseSet> src;
+    std::vector<int> wSrc, wVar;
+    InstanceNotes notes;
+};
+
+// The lines of a listing that speak of the merged base: the models, their
+// names, their distances, and the count.
+std::string baseLines(const std::string& out, bool names) {
+    std::istringstream in(out);
+    std::string kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("v ", 0) == 0 || line.rfind("c distances ", 0) == 0 ||
+            line.rfind("c Number of merged models", 0) == 0 || (names && line.rfind("c names: ", 0) == 0))
+            kept += line + "\n";
+    return kept;
+}
+
+// Each profile is, clause for clause, the instance of its twin (no
+// auxiliary, the same weights, the twin's names when it has some), and
+// every operator merges both to the oracle's base, listed alike.
+TEST_P(ShippedProfiles, AreTheirDimacsTwinsForEveryOperator) {
+    const std::string profile = test::sourcePath("examples/" + GetParam() + ".profile");
+    const std::string twin = test::sourcePath("examples/" + GetParam() + ".txt");
+    Read p, t;
+    parse_PROFILE(test::readFile(profile), p.src, p.wSrc, p.wVar, p.notes);
+    gzFile in = gzopen(twin.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    parse_SOURCES(in, t.src, t.wSrc, t.wVar, &t.notes);
+    gzclose(in);
+    ASSERT_EQ(p.src.size(), t.src.size());
+    for (size_t k = 0; k < p.src.size(); ++k) EXPECT_EQ(test::toVectors(p.src[k]), test::toVectors(t.src[k])) << k;
+    EXPECT_EQ(p.wSrc, t.wSrc);
+    EXPECT_EQ(p.wVar, t.wVar);
+    EXPECT_EQ(p.notes.atoms, (int)t.wVar.size() - 1);
+    const bool named = !t.notes.names.empty();
+    if (named) {
+        EXPECT_EQ(p.notes.names, t.notes.names);
+    }
+
+    test::Instance inst;
+    inst.N = p.notes.atoms;
+    inst.integrity = test::toVectors(p.src[0]);
+    for (size_t k = 1; k < p.src.size(); ++k) inst.sources.push_back(test::toVectors(p.src[k]));
+    inst.sourceWeights.assign(p.wSrc.begin() + 1, p.wSrc.end());
+    inst.variableWeights.assign(p.wVar.begin() + 1, p.wVar.end());
+    test::TempDir dir;
+    for (test::DistanceKind d : {test::DistanceKind::Hamming, test::DistanceKind::Drastic})
+        for (test::AggregatorKind a : {test::AggregatorKind::Sum, test::AggregatorKind::Max, test::AggregatorKind::Psum,
+                                       test::AggregatorKind::Leximin, test::AggregatorKind::Leximax}) {
+            SCOPED_TRACE(std::string(test::distanceWord(d)) + " " + test::aggregatorWord(a));
+            std::string lines[2];
+            for (int i = 0; i < 2; ++i) {
+                test::RunResult r =
+                    test::runVantrel({i == 0 ? profile : twin, "out", "-d", test::distanceWord(d), "-a",
+                                      test::aggregatorWord(a), "-path", test::exactMaxSat(), "-models", "0"},
+                                     dir.path());
+                ASSERT_EQ(r.status, 0) << r.err;
+                EXPECT_EQ(r.err, "");
+                lines[i] = baseLines(r.out, named);
+                long long count = 0;
+                EXPECT_EQ(listed(r.out, inst.N, count), test::merge(inst, d, a).base);
+            }
+            EXPECT_EQ(lines[0], lines[1]);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ShippedProfiles,
+                         ::testing::Values("agents", "council", "majority", "meeting", "survey", "weighted"));
+
+}  // namespace shipped
