@@ -191,9 +191,11 @@ bool asClauses(const Formula& f, std::vector<std::vector<int>>& clauses);
 // is defined by the atoms.  Pre-condition: every atom of `f` is below
 // `nextVar`, the next free variable, which the auxiliaries are taken from.
 //
-// The clauses of `asClauses` as they are; otherwise each conjunct and each
-// disjunct of a conjunct that is no literal gets one auxiliary per binary
-// node under it (a negation costs none), numbered in node order, with its
+// The formula is split as `asClauses` reads it, into conjuncts and their
+// disjuncts: one clause per conjunct, in order (so a clause set gets its
+// clauses and no auxiliary).  A disjunct that is no literal stands in its
+// clause as the literal of its top node; every binary node under it gets
+// one auxiliary (a negation costs none), numbered in node order, with its
 // definition (x <-> l & r: -x l, -x r, x -l -r; x <-> l | r: -x l r, x -l,
 // x -r; x <-> (l -> r): -x -l r, x l, x -r; x <-> (l <-> r): -x -l r,
 // -x l -r, x l r, x -l -r), the definitions of a conjunct before its clause.
