@@ -36,6 +36,7 @@ enum OptionSlot : int {
     optTimeout,
     optPower,
     optReport,
+    optFormat,
     nbOptions
 };
 
@@ -56,6 +57,14 @@ void checkMergingWords(const char* distanceWord, const char* aggregatorWord);
 // The settings of the run from the values recorded by collectOptions in the
 // full argument vector `argv`; a value out of place is a usage error.
 RunOptions runOptionsOf(char** argv, const int* optActive);
+
+// The input format word of the merging mode (-format), null when not
+// given; anything but dimacs or profile was refused by collectOptions.
+const char* formatWordOf(char** argv, const int* optActive);
+// The same for the modes that take no other option: "-format WORD" at
+// argv[at] (argv has argc words), null when argv[at] is not "-format"; a
+// missing or unknown WORD is a usage error.
+const char* modeFormatWord(int argc, char** argv, int at);
 
 // The power of -a psum (-power, default 2); -power with another aggregator,
 // or a value out of 2..8, is a usage error.
