@@ -43,6 +43,8 @@ static const char* const helpText =
     "  -verbose 1|0           1: size and time of every stage, file and solver run (default 0)\n"
     "  -timeout S             seconds allowed to each solver run, S >= 1 (default: no limit)\n"
     "  -report FILE.json      write a JSON report of the run, also on failure (default: none)\n"
+    "  -within sum|max        DA² merging: each clause of a source is an item, the distance to the source\n"
+    "                         is the sum or the largest of the distances to its items (default: none)\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
     "SPLIT MODE: makes a merging instance OUT.cnfs out of an unsatisfiable CNF: a satisfiable part\n"
     "(pMu percent) becomes the integrity constraint, k bases are drawn from its cores with pDb percent\n"
@@ -107,9 +109,10 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {"-d",       "-a",       "-path",  "-models", "-show",
-                                          "-verbose", "-timeout", "-power", "-report"};
+                                          "-verbose", "-timeout", "-power", "-report", "-within"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ", "power   ", "report  "};
+static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ",
+                                              "power   ", "report  ", "within  "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
@@ -131,6 +134,7 @@ static void recordOptions(char** full, const int* optActive) {
     r->option("distance", std::string(full[optActive[optDistance]]));
     r->option("aggregation", std::string(aggregation));
     if (strcmp(aggregation, "psum") == 0) r->option("power", (long long)psumPower(full, optActive, aggregation));
+    if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.models >= 0) r->option("models", (long long)options.models);
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
@@ -154,6 +158,7 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
     checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
     runOptionsOf(full, optActive);
     psumPower(full, optActive, full[optActive[optAggregator]]);
+    withinWord(full, optActive);
     recordOptions(full, optActive);
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
@@ -234,6 +239,13 @@ SplitParameters splitParametersOf(char** argv) {
         usageError("c The split seed must be an integer from 0 to 4294967295: %s\n", argv[8]);
     p.seed = (unsigned)seed;
     return p;
+}
+
+const char* withinWord(char** argv, const int* optActive) {
+    const char* text = optActive[optWithin] ? argv[optActive[optWithin]] : nullptr;
+    if (text != nullptr && strcmp(text, "sum") != 0 && strcmp(text, "max") != 0)
+        usageError("c Unknown within-source aggregation: %s\n", text);
+    return text;
 }
 
 int psumPower(char** argv, const int* optActive, const char* aggregatorWord) {

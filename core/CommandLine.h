@@ -36,6 +36,7 @@ enum OptionSlot : int {
     optTimeout,
     optPower,
     optReport,
+    optWithin,
     nbOptions
 };
 
@@ -56,6 +57,10 @@ void checkMergingWords(const char* distanceWord, const char* aggregatorWord);
 // The settings of the run from the values recorded by collectOptions in the
 // full argument vector `argv`; a value out of place is a usage error.
 RunOptions runOptionsOf(char** argv, const int* optActive);
+
+// The within-source aggregation of -within: "sum" or "max", null without
+// the option; another word is a usage error.
+const char* withinWord(char** argv, const int* optActive);
 
 // The power of -a psum (-power, default 2); -power with another aggregator,
 // or a value out of 2..8, is a usage error.

@@ -28,6 +28,7 @@
 #include "core/InfoReport.h"
 #include "core/MergedModels.h"
 #include "core/MergingTmp.h"
+#include "core/MergingWithin.h"
 #include "core/OutputFiles.h"
 #include "core/OutputNames.h"
 #include "core/Report.h"
@@ -68,8 +69,8 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
 
 // What the listing shows beside each model: the distances read from the
 // frame's bit vectors, the aggregate, the names of the input variables.
-static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& weightSource, const char* aggregation,
-                             int power, const InstanceNotes& instance, int N) {
+static ModelNotes modelNotes(const MergingOperator& merging, const std::vector<int>& weightSource,
+                             const char* aggregation, int power, const InstanceNotes& instance, int N) {
     ModelNotes notes;
     notes.distanceBits = merging.distanceBits();
     notes.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
@@ -154,7 +155,15 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     else
         a = new AgregatorLexico(options, N, strcmp(aggregatorWord, "leximin") == 0);
 
-    MergingTmp* merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
+    // -within: the DA² frame, each clause of a source an item.
+    const char* within = withinWord(argv, optActive);
+    MergingOperator* merging = nullptr;
+    if (within == nullptr)
+        merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
+    else
+        merging =
+            new MergingWithin(argv[2], sources, weightSource, weightVariable, solver, d,
+                              strcmp(within, "sum") == 0 ? WithinAggregation::Sum : WithinAggregation::Max, a, options);
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
     if (options.models >= 0)
