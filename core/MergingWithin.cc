@@ -23,7 +23,9 @@ MergingWithin::MergingWithin(std::string _nameFile, const std::vector<ClauseSet>
     checkWeights();
     const int n = (int)sources.size() - 1;
     auto itemName = [&layout](int k, int j) {
-        return layout.name ? layout.name(k, j) : "Source " + std::to_string(k) + ", clause " + std::to_string(j);
+        if (layout.name) return layout.name(k, j);
+        const char* word = (size_t)k <= layout.starts.size() ? ", item " : ", clause ";
+        return "Source " + std::to_string(k) + word + std::to_string(j);
     };
 
     // The integrity constraint on 1..N as it is.

@@ -49,7 +49,7 @@ struct ItemLayout {
     // in particular) has one item per clause, as in the instance format.
     std::vector<std::vector<size_t>> starts;
     // How a refusal names item j (1-based) of source k; null: "Source K,
-    // clause J".
+    // item J", or "Source K, clause J" for a source without entry.
     std::function<std::string(int k, int j)> name;
 };
 
