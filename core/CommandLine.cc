@@ -28,6 +28,7 @@ static const char* const helpText =
     "  vantrel INPUT OUT -d DISTANCE -a AGGREGATION [option value]...   merging mode\n"
     "  vantrel INPUT -info                                              information mode\n"
     "  vantrel CNF OUT -split pMu pDb k r [seed]                        split mode\n"
+    "  vantrel -postulates -d DISTANCE -a AGGREGATION [option value]... postulate mode\n"
     "  vantrel -h | --help        this help            vantrel --version   the version\n"
     "\n"
     "MERGING MODE: reads INPUT (plain or gzipped), writes OUT.wcnf (the optimisation problem),\n"
@@ -46,6 +47,12 @@ static const char* const helpText =
     "  -within sum|max        DA² merging: each clause of a source is an item, the distance to the source\n"
     "                         is the sum or the largest of the distances to its items (default: none)\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
+    "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
+    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n"
+    "  -within sum|max        DA² merging (default: none)\n"
+    "  -count K               the number of random profiles (default 200)\n"
+    "  -seed S                the seed of the random profiles (default 0)\n"
+    "  -atoms N               the atoms of the profiles, 1 to 6 (default 3)\n"
     "SPLIT MODE: makes a merging instance OUT.cnfs out of an unsatisfiable CNF: a satisfiable part\n"
     "(pMu percent) becomes the integrity constraint, k bases are drawn from its cores with pDb percent\n"
     "of the clauses and completed with r percent of random clauses; seed (default 0) drives the choices.\n"
@@ -246,6 +253,38 @@ const char* withinWord(char** argv, const int* optActive) {
     if (text != nullptr && strcmp(text, "sum") != 0 && strcmp(text, "max") != 0)
         usageError("c Unknown within-source aggregation: %s\n", text);
     return text;
+}
+
+PostulateParameters postulateParametersOf(int argc, char** argv) {
+    PostulateParameters p;
+    const char* atoms = nullptr;
+    const char* count = nullptr;
+    const char* seed = nullptr;
+    const char* const words[] = {"-d", "-a", "-within", "-count", "-seed", "-atoms"};
+    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed, &atoms};
+    for (int i = 2; i < argc; i += 2) {
+        size_t w = 0;
+        while (w < 6 && strcmp(argv[i], words[w]) != 0) ++w;
+        if (w == 6) usageError("c Unknown option of -postulates: %s\n", argv[i]);
+        if (i + 1 >= argc) usageError("c The option %s needs a value\n", argv[i]);
+        *values[w] = argv[i + 1];
+    }
+    if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
+    if (p.aggregation == nullptr) usageError("c The option %s is required\n", "-a");
+    checkMergingWords(p.distance, p.aggregation);
+    if (p.within != nullptr && strcmp(p.within, "sum") != 0 && strcmp(p.within, "max") != 0)
+        usageError("c Unknown within-source aggregation: %s\n", p.within);
+    long long v;
+    if (count != nullptr && !decimalValue(count, 1, 1000000, v))
+        usageError("c The value of -count must be a number of profiles from 1 to 1000000: %s\n", count);
+    if (count != nullptr) p.count = (int)v;
+    if (seed != nullptr && !decimalValue(seed, 0, UINT32_MAX, v))
+        usageError("c The value of -seed must be an integer from 0 to 4294967295: %s\n", seed);
+    if (seed != nullptr) p.seed = (unsigned)v;
+    if (atoms != nullptr && !decimalValue(atoms, 1, 6, v))
+        usageError("c The value of -atoms must be a number of atoms from 1 to 6: %s\n", atoms);
+    if (atoms != nullptr) p.atoms = (int)v;
+    return p;
 }
 
 int psumPower(char** argv, const int* optActive, const char* aggregatorWord) {

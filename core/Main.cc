@@ -31,6 +31,7 @@
 #include "core/MergingWithin.h"
 #include "core/OutputFiles.h"
 #include "core/OutputNames.h"
+#include "core/PostulateCheck.h"
 #include "core/Report.h"
 #include "core/RunOptions.h"
 #include "core/SolverProcess.h"
@@ -197,6 +198,7 @@ int main(int argc, char** argv) {
     // instead of the process dying of SIGXFSZ with a half-written file.
     signal(SIGXFSZ, SIG_IGN);
     try {
+        if (argc > 1 && strcmp(argv[1], "-postulates") == 0) checkPostulates(postulateParametersOf(argc, argv));
         helpOrVersion(argc, argv);
         if (strcmp(argv[2], "-info") == 0) printInfo(argv[1]);
         if (argc > 3 && strcmp(argv[3], "-split") == 0) {
