@@ -1,5 +1,5 @@
-// Entry point: decides the mode from the command line (information, split or
-// merging), and runs the merging mode: reads the instance, builds the
+// Entry point: decides the mode from the command line (information, split,
+// postulates or merging), and runs the merging mode: reads the instance, builds the
 // distance, the aggregator and the merging operator, and lists the merged
 // models when asked.  Every mode ends the process itself with an explicit
 // ExitStatus: Success (also for the help), Usage for a command line out of
