@@ -160,8 +160,8 @@ void Checker::round() {
         const ModelSet d = merged(mu, pair);
         if (((d & k1) != 0) != ((d & k2) != 0))
             fail(IC4, {profile("K1+K2 under mu", mu, pair)},
-                 std::string("IC4: s1 and s2 entail mu; the merged base meets ") +
-                     ((d & k1) ? "s1 but not s2" : "s2 but not s1"));
+                 std::string("IC4: K1 (s1) and K2 (s2) entail mu; the merged base meets ") +
+                     ((d & k1) ? "K1 but not K2" : "K2 but not K1"));
     }
 
     const ModelSet d2 = merged(mu, e2), d12 = merged(mu, joined(e1, e2));

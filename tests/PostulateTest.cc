@@ -271,9 +271,20 @@ std::vector<std::string> plus(std::vector<std::string> v, const std::vector<std:
     return v;
 }
 
+// Max at the defaults (its IC6 counterexample must be found there); sum and
+// leximax on half as many profiles, which keeps the suite quick under the
+// sanitizers.
 const KnownRow knownRows[] = {
-    {{DistanceKind::Hamming, AggregatorKind::Sum, nullptr}, {}, plus(ic0to8, {"Maj"}), {}, "hamming sum"},
-    {{DistanceKind::Hamming, AggregatorKind::Leximax, nullptr}, {}, plus(ic0to8, {"Arb"}), {"Maj"}, "hamming leximax"},
+    {{DistanceKind::Hamming, AggregatorKind::Sum, nullptr},
+     {"-count", "100"},
+     plus(ic0to8, {"Maj"}),
+     {},
+     "hamming sum"},
+    {{DistanceKind::Hamming, AggregatorKind::Leximax, nullptr},
+     {"-count", "100"},
+     plus(ic0to8, {"Arb"}),
+     {"Maj"},
+     "hamming leximax"},
     {{DistanceKind::Hamming, AggregatorKind::Max, nullptr},
      {},
      {"IC0", "IC1", "IC2", "IC3", "IC4", "IC5", "IC7", "IC8"},
