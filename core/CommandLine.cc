@@ -31,6 +31,7 @@ static const char* const helpText =
     "  vantrel INPUT -info [-format F]                                  information mode\n"
     "  vantrel INPUT OUT -dimacs [-format F]                            INPUT as extended DIMACS in OUT.cnf\n"
     "  vantrel CNF OUT -split pMu pDb k r [seed]                        split mode\n"
+    "  vantrel -postulates -d DISTANCE -a AGGREGATION [option value]... postulate mode\n"
     "  vantrel -h | --help        this help            vantrel --version   the version\n"
     "\n"
     "MERGING MODE: reads INPUT (plain or gzipped), writes OUT.wcnf (the optimisation problem),\n"
@@ -48,7 +49,15 @@ static const char* const helpText =
     "  -report FILE.json      write a JSON report of the run, also on failure (default: none)\n"
     "  -format dimacs|profile the format of INPUT (default: profile when its name ends in .profile\n"
     "                         or .profile.gz, dimacs otherwise)\n"
+    "  -within sum|max        DA² merging: each clause of a source is an item, the distance to the source\n"
+    "                         is the sum or the largest of the distances to its items (default: none)\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
+    "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
+    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n"
+    "  -within sum|max        DA² merging (default: none)\n"
+    "  -count K               the number of random profiles (default 200)\n"
+    "  -seed S                the seed of the random profiles (default 0)\n"
+    "  -atoms N               the atoms of the profiles, 1 to 6 (default 3)\n"
     "SPLIT MODE: makes a merging instance OUT.cnfs out of an unsatisfiable CNF: a satisfiable part\n"
     "(pMu percent) becomes the integrity constraint, k bases are drawn from its cores with pDb percent\n"
     "of the clauses and completed with r percent of random clauses; seed (default 0) drives the choices.\n"
@@ -118,10 +127,10 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {"-d",       "-a",       "-path",  "-models", "-show",
-                                          "-verbose", "-timeout", "-power", "-report", "-format"};
+                                          "-verbose", "-timeout", "-power", "-report", "-format", "-within"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
 static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ",
-                                              "power   ", "report  ", "format  "};
+                                              "power   ", "report  ", "format  ", "within  "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
@@ -150,6 +159,7 @@ static void recordOptions(char** full, const int* optActive) {
     r->option("distance", std::string(full[optActive[optDistance]]));
     r->option("aggregation", std::string(aggregation));
     if (strcmp(aggregation, "psum") == 0) r->option("power", (long long)psumPower(full, optActive, aggregation));
+    if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.models >= 0) r->option("models", (long long)options.models);
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
@@ -175,6 +185,7 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
     runOptionsOf(full, optActive);
     psumPower(full, optActive, full[optActive[optAggregator]]);
     formatWordOf(full, optActive);
+    withinWord(full, optActive);
     recordOptions(full, optActive);
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
@@ -271,6 +282,45 @@ const char* modeFormatWord(int argc, char** argv, int at) {
     if (argc <= at || strcmp(argv[at], "-format") != 0) return nullptr;
     if (argc <= at + 1) usageError("c The option %s needs a value\n", argv[at]);
     return checkedFormat(argv[at + 1]);
+}
+
+const char* withinWord(char** argv, const int* optActive) {
+    const char* text = optActive[optWithin] ? argv[optActive[optWithin]] : nullptr;
+    if (text != nullptr && strcmp(text, "sum") != 0 && strcmp(text, "max") != 0)
+        usageError("c Unknown within-source aggregation: %s\n", text);
+    return text;
+}
+
+PostulateParameters postulateParametersOf(int argc, char** argv) {
+    PostulateParameters p;
+    const char* atoms = nullptr;
+    const char* count = nullptr;
+    const char* seed = nullptr;
+    const char* const words[] = {"-d", "-a", "-within", "-count", "-seed", "-atoms"};
+    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed, &atoms};
+    for (int i = 2; i < argc; i += 2) {
+        size_t w = 0;
+        while (w < 6 && strcmp(argv[i], words[w]) != 0) ++w;
+        if (w == 6) usageError("c Unknown option of -postulates: %s\n", argv[i]);
+        if (i + 1 >= argc) usageError("c The option %s needs a value\n", argv[i]);
+        *values[w] = argv[i + 1];
+    }
+    if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
+    if (p.aggregation == nullptr) usageError("c The option %s is required\n", "-a");
+    checkMergingWords(p.distance, p.aggregation);
+    if (p.within != nullptr && strcmp(p.within, "sum") != 0 && strcmp(p.within, "max") != 0)
+        usageError("c Unknown within-source aggregation: %s\n", p.within);
+    long long v;
+    if (count != nullptr && !decimalValue(count, 1, 1000000, v))
+        usageError("c The value of -count must be a number of profiles from 1 to 1000000: %s\n", count);
+    if (count != nullptr) p.count = (int)v;
+    if (seed != nullptr && !decimalValue(seed, 0, UINT32_MAX, v))
+        usageError("c The value of -seed must be an integer from 0 to 4294967295: %s\n", seed);
+    if (seed != nullptr) p.seed = (unsigned)v;
+    if (atoms != nullptr && !decimalValue(atoms, 1, 6, v))
+        usageError("c The value of -atoms must be a number of atoms from 1 to 6: %s\n", atoms);
+    if (atoms != nullptr) p.atoms = (int)v;
+    return p;
 }
 
 int psumPower(char** argv, const int* optActive, const char* aggregatorWord) {

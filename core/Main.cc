@@ -1,5 +1,5 @@
-// Entry point: decides the mode from the command line (information, split or
-// merging), and runs the merging mode: reads the instance, builds the
+// Entry point: decides the mode from the command line (information, split,
+// postulates or merging), and runs the merging mode: reads the instance, builds the
 // distance, the aggregator and the merging operator, and lists the merged
 // models when asked.  Every mode ends the process itself with an explicit
 // ExitStatus: Success (also for the help), Usage for a command line out of
@@ -30,8 +30,10 @@
 #include "core/InstanceWriter.h"
 #include "core/MergedModels.h"
 #include "core/MergingTmp.h"
+#include "core/MergingWithin.h"
 #include "core/OutputFiles.h"
 #include "core/OutputNames.h"
+#include "core/PostulateCheck.h"
 #include "core/Report.h"
 #include "core/RunOptions.h"
 #include "core/SolverProcess.h"
@@ -71,8 +73,8 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
 // What the listing shows beside each model: the distances read from the
 // frame's bit vectors, the aggregate, the names of the atoms 1..N and of the
 // sources.
-static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& weightSource, const char* aggregation,
-                             int power, const InstanceNotes& instance, int N) {
+static ModelNotes modelNotes(const MergingOperator& merging, const std::vector<int>& weightSource,
+                             const char* aggregation, int power, const InstanceNotes& instance, int N) {
     ModelNotes notes;
     notes.distanceBits = merging.distanceBits();
     notes.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
@@ -173,7 +175,15 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     else
         a = new AgregatorLexico(options, atoms, strcmp(aggregatorWord, "leximin") == 0);
 
-    MergingTmp* merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
+    // -within: the DA² frame, each clause of a source an item.
+    const char* within = withinWord(argv, optActive);
+    MergingOperator* merging = nullptr;
+    if (within == nullptr)
+        merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
+    else
+        merging =
+            new MergingWithin(argv[2], sources, weightSource, weightVariable, solver, d,
+                              strcmp(within, "sum") == 0 ? WithinAggregation::Sum : WithinAggregation::Max, a, options);
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
     if (options.models >= 0)
@@ -231,6 +241,7 @@ int main(int argc, char** argv) {
     // instead of the process dying of SIGXFSZ with a half-written file.
     signal(SIGXFSZ, SIG_IGN);
     try {
+        if (argc > 1 && strcmp(argv[1], "-postulates") == 0) checkPostulates(postulateParametersOf(argc, argv));
         helpOrVersion(argc, argv);
         if (strcmp(argv[2], "-info") == 0) printInfo(argv[1], inputFormatOf(argv[1], modeFormatWord(argc, argv, 3)));
         if (argc > 3 && strcmp(argv[3], "-dimacs") == 0) dimacsMode(argc, argv);
