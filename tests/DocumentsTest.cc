@@ -1,8 +1,9 @@
-// What docs/semantics.md states about results, checked: the table of the
+// What the documents state, checked.  docs/semantics.md: the table of the
 // shipped examples, read from the page itself (one row per example,
 // distance and aggregation, each against the built program and the
 // brute-force oracle), and the differences between max and leximax that the
-// page gives, on its own small instances.
+// page gives, on its own small instances.  README.md: one table holds every
+// option of the merging mode that --help lists.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -271,6 +272,43 @@ TEST(MaxAndLeximax, MaxFailsIc6) {
     EXPECT_EQ(test::merge(profile(mu, {k2}), H, AggregatorKind::Leximax).base, (std::set<unsigned>{0b00, 0b01}));
     EXPECT_EQ(test::merge(profile(mu, {k1, k2}), H, AggregatorKind::Leximax).base, (std::set<unsigned>{0b01}));
     EXPECT_EQ(programBase(profile(mu, {k1, k2}), H, AggregatorKind::Leximax), (std::set<unsigned>{0b01}));
+}
+
+// ---------------------------------------------------------------------------
+// The README's table of options
+
+// The option words of the merging mode, as --help lists them: the lines
+// "  -word ..." of the section "MERGING MODE:", up to the next "NAME:".
+std::set<std::string> helpOptions() {
+    static const std::regex sectionHead("^[A-Z][A-Z ]+:");
+    std::set<std::string> words;
+    std::istringstream help(test::runVantrel({"--help"}).out);
+    bool inSection = false;
+    for (std::string line; std::getline(help, line);) {
+        if (std::regex_search(line, sectionHead)) inSection = line.rfind("MERGING MODE", 0) == 0;
+        if (inSection && line.rfind("  -", 0) == 0) words.insert(line.substr(2, line.find(' ', 2) - 2));
+    }
+    return words;
+}
+
+TEST(ReadmeOptions, OneTableHoldsEveryOptionOfTheHelp) {
+    std::istringstream readme(test::readFile(test::sourcePath("README.md")));
+    std::vector<std::set<std::string>> tables;  // the option words of each table headed "| option | value | effect |"
+    bool inTable = false;
+    for (std::string line; std::getline(readme, line);) {
+        if (line == "| option | value | effect |") {
+            tables.emplace_back();
+            inTable = true;
+        } else if (inTable && line.rfind("| `-", 0) == 0) {
+            tables.back().insert(line.substr(3, line.find('`', 3) - 3));
+        } else if (inTable && line.rfind("|", 0) != 0) {
+            inTable = false;  // the table ends at its first line that is not a row
+        }
+    }
+    ASSERT_EQ(tables.size(), 1u) << "one table of the merging options";
+    const std::set<std::string> help = helpOptions();
+    EXPECT_GE(help.size(), 9u) << "the help lists the options";
+    EXPECT_EQ(tables[0], help);
 }
 
 }  // namespace
