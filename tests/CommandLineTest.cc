@@ -134,6 +134,7 @@ TEST(CommandLineUsage, TheHelpIsCompleteAndTheSameEveryWay) {
     for (const char* needed : {"vantrel INPUT OUT -d DISTANCE -a AGGREGATION",
                                "vantrel INPUT -info",
                                "-split pMu pDb k r [seed]",
+                               "r percent of the bases get back\nthe clauses cut out of the cores",
                                "-d hamming|drastic",
                                "-a sum|max|psum|leximin|leximax",
                                "-power P",

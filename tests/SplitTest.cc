@@ -213,7 +213,7 @@ void checkSplit(const Clauses& input, const Params& p) {
         both.insert(both.end(), w.bases[i].begin(), w.bases[i].end());
         bool agrees = satisfiable(both);
         EXPECT_EQ(states[i], agrees ? 1 : 0) << "base " << i + 1;
-        if (p.r == 0) {
+        if (i >= nbUnsat) {
             EXPECT_EQ(states[i], 1) << "bases completed with the integrity constraint agree with it";
         }
         if (i >= nbUnsat && !w.integrity.empty()) {
