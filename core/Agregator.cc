@@ -88,6 +88,19 @@ void Agregator::refuseInconsistentInstance() const {
     if (parts != nullptr) refuseInconsistentPart(*parts);
 }
 
+void Agregator::refuseFalseOptimum(const ClauseSet& result, const std::string& claim) const {
+    if (parts == nullptr || hasModel(result)) return;
+    refuseInconsistentInstance();
+    fatal(stderr, ExitStatus::BadInput,
+          "c ERROR! The solver claimed %s, which cannot be true: the result CNF has no model\n", claim.c_str());
+}
+
+void Agregator::writeOptimisedResult(const char* outputBase, int headerVars, const ClauseSet& clauses,
+                                     Weight opt) const {
+    refuseFalseOptimum(clauses, "the optimum " + std::to_string((long long)opt));
+    printCnfFormula(OutputNames(outputBase).cnf, headerVars, clauses);
+}
+
 Weight Agregator::computeOptim(const char* solver, const std::string& outputBase, const std::vector<int>& softClauses) {
     const OutputNames names(outputBase);
     const std::string& wcnf = names.wcnf;

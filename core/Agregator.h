@@ -70,6 +70,19 @@ class Agregator {
     // Ends the process naming the first part without model, when there is one.
     void refuseInconsistentInstance() const;
 
+    // The check of an optimum `claim` ("the optimum 3") that the solver
+    // claimed and `result`, the result CNF, fixes.  With parts that each have
+    // a model the hard clauses have one, and the true optimum keeps at least
+    // one of them: a result without model means a false claim.  One SAT
+    // call, made only when the instance's parts are known (the merging frame
+    // sets them); ends the process (status 3) with one line on standard error,
+    //   "c ERROR! The solver claimed the optimum 3, which cannot be true: the result CNF has no model"
+    // or the line of refuseInconsistentPart when a part has no model.
+    void refuseFalseOptimum(const ClauseSet& result, const std::string& claim) const;
+    // The result CNF of a one-problem aggregation, "<outputBase>.cnf", once
+    // refuseFalseOptimum has checked the optimum `opt`.
+    void writeOptimisedResult(const char* outputBase, int headerVars, const ClauseSet& clauses, Weight opt) const;
+
     // The distances and the source weights agree in number, and every source
     // weight is at least 1; otherwise one line and status 3.
     static void checkSources(const std::vector<std::vector<int>>& setBitVec, const std::vector<int>& weights);

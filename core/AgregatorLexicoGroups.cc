@@ -193,6 +193,7 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
         if (optW > 0) optimalGroups.emplace_back(optS, optW);
     }
     fprintf(progressStream(), "c Encoding generated in %s\n", names.cnf.c_str());
+    refuseFalseOptimum(clauses, "the optimal sorted distances" + sortedDistances(optimalGroups));
     printCnfFormula(names.cnf, headerVars, clauses);
 }
 
@@ -219,14 +220,18 @@ void AgregatorLexico::reportOptimum() {
     if (optimised) printOptimalVector(optimalGroups);
 }
 
-void AgregatorLexico::printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups) {
-    std::string line = "c The optimal sorted distances:";
+std::string AgregatorLexico::sortedDistances(const std::vector<std::pair<int64_t, int64_t>>& groups) {
+    std::string text;
     for (const auto& [distance, weight] : groups) {
-        line += " " + std::to_string(distance);
-        if (weight > 1) line += "*" + std::to_string(weight);
+        text += " " + std::to_string(distance);
+        if (weight > 1) text += "*" + std::to_string(weight);
     }
-    if (groups.empty()) line += " (no source)";
-    fprintf(progressStream(), "%s\n", line.c_str());
+    if (groups.empty()) text += " (no source)";
+    return text;
+}
+
+void AgregatorLexico::printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups) {
+    fprintf(progressStream(), "c The optimal sorted distances:%s\n", sortedDistances(groups).c_str());
     if (Report* r = Report::current()) r->optimumVector(groups);
 }
 

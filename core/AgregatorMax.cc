@@ -79,7 +79,7 @@ void AgregatorMax::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
     Weight opt;
     if (!optimiseOneProblem(solver, outputBase, soft, softWeights, clauses, limitVar, top, opt)) return;
     for (int i = 0; i < L; ++i) addClause(clauses, 0, {((opt >> i) & 1) ? bound[i] : -bound[i]});
-    printCnfFormula(OutputNames(outputBase).cnf, limitVar, clauses);
+    writeOptimisedResult(outputBase, limitVar, clauses, opt);
 }
 
 }  // namespace Minisat

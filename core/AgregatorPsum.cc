@@ -109,7 +109,7 @@ void AgregatorPsum::agregate(std::vector<std::vector<int>>& setBitVec, std::vect
     Weight opt;
     if (!optimiseOneProblem(solver, outputBase, soft, coeffs, clauses, limitVar, top, opt)) return;
     fixWeightedSum(lits, coeffs, opt, clauses, limitVar);
-    printCnfFormula(OutputNames(outputBase).cnf, limitVar, clauses);
+    writeOptimisedResult(outputBase, limitVar, clauses, opt);
 }
 
 }  // namespace Minisat

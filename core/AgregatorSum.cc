@@ -48,7 +48,7 @@ void AgregatorSum::agregate(std::vector<std::vector<int>>& setBitVec, std::vecto
     for (int l : lits) bits.push_back(-l);
     fixWeightedSum(bits, coeffs, opt, clauses, limitVar);
     // NOTE: header count = limitVar, the next free index: one more than the largest variable.
-    printCnfFormula(OutputNames(outputBase).cnf, limitVar, clauses);
+    writeOptimisedResult(outputBase, limitVar, clauses, opt);
 }
 
 }  // namespace Minisat

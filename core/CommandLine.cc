@@ -28,8 +28,10 @@ static const char* const helpText =
     "\n"
     "USAGE\n"
     "  vantrel INPUT OUT -d DISTANCE -a AGGREGATION [option value]...   merging mode\n"
-    "  vantrel INPUT -info                                              information mode\n"
+    "  vantrel INPUT -info [-format F]                                  information mode\n"
+    "  vantrel INPUT OUT -dimacs [-format F]                            INPUT as extended DIMACS in OUT.cnf\n"
     "  vantrel CNF OUT -split pMu pDb k r [seed]                        split mode\n"
+    "  vantrel -postulates -d DISTANCE -a AGGREGATION [option value]... postulate mode\n"
     "  vantrel -h | --help        this help            vantrel --version   the version\n"
     "\n"
     "MERGING MODE: reads INPUT (plain or gzipped), writes OUT.wcnf (the optimisation problem),\n"
@@ -45,10 +47,22 @@ static const char* const helpText =
     "  -verbose 1|0           1: size and time of every stage, file and solver run (default 0)\n"
     "  -timeout S             seconds allowed to each solver run, S >= 1 (default: no limit)\n"
     "  -report FILE.json      write a JSON report of the run, also on failure (default: none)\n"
+    "  -format dimacs|profile the format of INPUT (default: profile when its name ends in .profile\n"
+    "                         or .profile.gz, dimacs otherwise)\n"
+    "  -within sum|max        DA² merging: each clause of a source is an item, the distance to the source\n"
+    "                         is the sum or the largest of the distances to its items (default: none)\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
+    "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
+    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n"
+    "  -within sum|max        DA² merging (default: none)\n"
+    "  -count K               the number of random profiles (default 200)\n"
+    "  -seed S                the seed of the random profiles (default 0)\n"
+    "  -atoms N               the atoms of the profiles, 1 to 6 (default 3)\n"
     "SPLIT MODE: makes a merging instance OUT.cnfs out of an unsatisfiable CNF: a satisfiable part\n"
-    "(pMu percent) becomes the integrity constraint, k bases are drawn from its cores with pDb percent\n"
-    "of the clauses and completed with r percent of random clauses; seed (default 0) drives the choices.\n"
+    "(about pMu percent of the clauses) becomes the integrity constraint, k bases are drawn from the\n"
+    "cores of the rest and completed up to pDb percent of the clauses; r percent of the bases get back\n"
+    "the clauses cut out of the cores, to contradict the integrity constraint, the others agree with it;\n"
+    "seed (default 0) drives the choices.\n"
     "\n"
     "INPUT FORMAT (extended DIMACS):\n"
     "  p cnf N n              N variables, n sources; clauses before the first s line: the integrity constraint\n"
@@ -56,6 +70,12 @@ static const char* const helpText =
     "  w V W | w [LO HI] W    variable V, or variables LO to HI, weigh W >= 0 (default 1)\n"
     "  c name V TEXT          variable V is called TEXT in listings and reports\n"
     "  c ...                  any other comment\n"
+    "PROFILE FORMAT: one item per line, # starts a comment:\n"
+    "  atoms A B ...          the atoms, numbered 1, 2, ... in this order (optional)\n"
+    "  weight A W             atom A weighs W >= 0 (default 1)\n"
+    "  constraint             the integrity constraint: the formulas on the lines that follow\n"
+    "  source [NAME] [W]      a source of weight W >= 1 (default 1): the formulas that follow\n"
+    "  FORMULA                atoms, true, false, ! ~ not, & and, | or, -> and <-> (weakest), parentheses\n"
     "\n"
     "EXIT STATUS: 0 success, help or version; 1 a file cannot be opened or written;\n"
     "  2 interrupted, the solver run failed or ran out of time; 3 malformed or inconsistent input,\n"
@@ -109,9 +129,10 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {"-d",       "-a",       "-path",  "-models", "-show",
-                                          "-verbose", "-timeout", "-power", "-report"};
+                                          "-verbose", "-timeout", "-power", "-report", "-format", "-within"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ", "power   ", "report  "};
+static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ",
+                                              "power   ", "report  ", "format  ", "within  "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
@@ -140,11 +161,13 @@ static void recordOptions(char** full, const int* optActive) {
     r->option("distance", std::string(full[optActive[optDistance]]));
     r->option("aggregation", std::string(aggregation));
     if (strcmp(aggregation, "psum") == 0) r->option("power", (long long)psumPower(full, optActive, aggregation));
+    if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.models >= 0) r->option("models", (long long)options.models);
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
     r->option("show", options.show);
     r->option("verbose", options.verbose);
+    if (const char* format = formatWordOf(full, optActive)) r->option("format", std::string(format));
 }
 
 void collectOptions(char** argv, int nb, int* optActive, int shift) {
@@ -163,6 +186,8 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
     checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
     runOptionsOf(full, optActive);
     psumPower(full, optActive, full[optActive[optAggregator]]);
+    formatWordOf(full, optActive);
+    withinWord(full, optActive);
     recordOptions(full, optActive);
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
@@ -242,6 +267,61 @@ SplitParameters splitParametersOf(char** argv) {
     if (argv[8] != nullptr && !decimalValue(argv[8], 0, UINT32_MAX, seed))
         usageError("c The split seed must be an integer from 0 to 4294967295: %s\n", argv[8]);
     p.seed = (unsigned)seed;
+    return p;
+}
+
+static const char* checkedFormat(const char* word) {
+    if (strcmp(word, "dimacs") != 0 && strcmp(word, "profile") != 0)
+        usageError("c The value of -format must be dimacs or profile: %s\n", word);
+    return word;
+}
+
+const char* formatWordOf(char** argv, const int* optActive) {
+    return optActive[optFormat] ? checkedFormat(argv[optActive[optFormat]]) : nullptr;
+}
+
+const char* modeFormatWord(int argc, char** argv, int at) {
+    if (argc <= at || strcmp(argv[at], "-format") != 0) return nullptr;
+    if (argc <= at + 1) usageError("c The option %s needs a value\n", argv[at]);
+    return checkedFormat(argv[at + 1]);
+}
+
+const char* withinWord(char** argv, const int* optActive) {
+    const char* text = optActive[optWithin] ? argv[optActive[optWithin]] : nullptr;
+    if (text != nullptr && strcmp(text, "sum") != 0 && strcmp(text, "max") != 0)
+        usageError("c Unknown within-source aggregation: %s\n", text);
+    return text;
+}
+
+PostulateParameters postulateParametersOf(int argc, char** argv) {
+    PostulateParameters p;
+    const char* atoms = nullptr;
+    const char* count = nullptr;
+    const char* seed = nullptr;
+    const char* const words[] = {"-d", "-a", "-within", "-count", "-seed", "-atoms"};
+    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed, &atoms};
+    for (int i = 2; i < argc; i += 2) {
+        size_t w = 0;
+        while (w < 6 && strcmp(argv[i], words[w]) != 0) ++w;
+        if (w == 6) usageError("c Unknown option of -postulates: %s\n", argv[i]);
+        if (i + 1 >= argc) usageError("c The option %s needs a value\n", argv[i]);
+        *values[w] = argv[i + 1];
+    }
+    if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
+    if (p.aggregation == nullptr) usageError("c The option %s is required\n", "-a");
+    checkMergingWords(p.distance, p.aggregation);
+    if (p.within != nullptr && strcmp(p.within, "sum") != 0 && strcmp(p.within, "max") != 0)
+        usageError("c Unknown within-source aggregation: %s\n", p.within);
+    long long v;
+    if (count != nullptr && !decimalValue(count, 1, 1000000, v))
+        usageError("c The value of -count must be a number of profiles from 1 to 1000000: %s\n", count);
+    if (count != nullptr) p.count = (int)v;
+    if (seed != nullptr && !decimalValue(seed, 0, UINT32_MAX, v))
+        usageError("c The value of -seed must be an integer from 0 to 4294967295: %s\n", seed);
+    if (seed != nullptr) p.seed = (unsigned)v;
+    if (atoms != nullptr && !decimalValue(atoms, 1, 6, v))
+        usageError("c The value of -atoms must be a number of atoms from 1 to 6: %s\n", atoms);
+    if (atoms != nullptr) p.atoms = (int)v;
     return p;
 }
 

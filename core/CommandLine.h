@@ -36,6 +36,8 @@ enum OptionSlot : int {
     optTimeout,
     optPower,
     optReport,
+    optFormat,
+    optWithin,
     nbOptions
 };
 
@@ -57,9 +59,34 @@ void checkMergingWords(const char* distanceWord, const char* aggregatorWord);
 // full argument vector `argv`; a value out of place is a usage error.
 RunOptions runOptionsOf(char** argv, const int* optActive);
 
+// The input format word of the merging mode (-format), null when not
+// given; anything but dimacs or profile was refused by collectOptions.
+const char* formatWordOf(char** argv, const int* optActive);
+// The same for the modes that take no other option: "-format WORD" at
+// argv[at] (argv has argc words), null when argv[at] is not "-format"; a
+// missing or unknown WORD is a usage error.
+const char* modeFormatWord(int argc, char** argv, int at);
+// The within-source aggregation of -within: "sum" or "max", null without
+// the option; another word is a usage error.
+const char* withinWord(char** argv, const int* optActive);
+
 // The power of -a psum (-power, default 2); -power with another aggregator,
 // or a value out of 2..8, is a usage error.
 int psumPower(char** argv, const int* optActive, const char* aggregatorWord);
+
+// The postulate mode: "-postulates -d D -a A [-within W] [-count K] [-seed S]
+// [-atoms N]" in any order after -postulates.
+struct PostulateParameters {
+    const char* distance = nullptr;
+    const char* aggregation = nullptr;
+    const char* within = nullptr;  // null: model-based merging
+    int count = 200;               // random profiles, 1 .. 1000000
+    unsigned seed = 0;             // of the random profiles
+    int atoms = 3;                 // 1 .. 6
+};
+// Reads them from argv[2] on; an unknown word, a missing value, -d or -a, or
+// a value out of place is a usage error.
+PostulateParameters postulateParametersOf(int argc, char** argv);
 
 // The parameters of the split mode: "input output -split pMu pDb k r [seed]".
 struct SplitParameters {

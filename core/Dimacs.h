@@ -1,5 +1,6 @@
 // Reader of merging instances: extended DIMACS with source lines ("s w") and
-// variable weight lines ("w v w" or "w [lo hi] w", each alone on its line).  Entry 0 of the source
+// variable weight lines ("w v w" or "w [lo hi] w", whose parts may stand on
+// several lines, nothing after the weight on its line).  Entry 0 of the source
 // set is the integrity constraint (every clause before the first source
 // line); entry k the k-th source.  The weight vector grows to one more than
 // the largest variable mentioned anywhere, new entries weighing 1.
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Formula.h"
 #include "minisat/core/SolverTypes.h"
 #include "minisat/mtl/Vec.h"
 #include "minisat/mtl/XAlloc.h"
@@ -56,14 +58,32 @@ void matchWord(B& in, const char* word) {
         if (*in != *word) fatal(stdout, ExitStatus::BadInput, "PARSE ERROR! Unexpected char: %c\n", *in);
 }
 
+// One formula of a profile (core/Profile.h) as written: its first line, its
+// text, and the formula over the profile's atoms.
+struct WrittenFormula {
+    int line = 0;
+    std::string text;
+    Formula formula;
+};
+
 // What an instance says besides its clauses and weights: the number of
 // variables its header declares, and the names that comment lines
 // "c name V TEXT" give to variables (in file order; a later name of the same
-// variable replaces an earlier one).
+// variable replaces an earlier one).  A profile adds which variables are its
+// atoms, the names of its sources and its formulas.
 struct InstanceNotes {
     int declaredVariables = 0;
     std::vector<std::pair<int, std::string>> names;
+    // Variables 1..atoms are the atoms; those above are the auxiliaries of
+    // the formulas' clauses, of weight 0.  -1: every variable is an atom.
+    int atoms = -1;
+    std::vector<std::string> sourceNames;  // [k-1]: source k ("" unnamed); empty: none named
+    // A profile's formulas: [0] the integrity constraint's, [k] source k's.
+    std::vector<std::vector<WrittenFormula>> formulas;
 };
+
+// The number of atoms of an instance of N variables.
+inline int atomCount(const InstanceNotes& notes, int N) { return notes.atoms >= 0 ? notes.atoms : N; }
 
 // A blank within a line: any white space but the line feed.
 inline bool isBlank(int c) { return c != '\n' && isSpace(c); }
@@ -78,30 +98,19 @@ void skipBlanks(B& in) {
 // what was expected where the reading stopped.
 template <class B>
 [[noreturn]] void lineError(B& in, const char* expected, const char* form) {
-    int c = *in;
-    char found[32];
-    if (c == EOF)
-        snprintf(found, sizeof found, "the end of the input");
-    else if (c == '\n')
-        snprintf(found, sizeof found, "the end of the line");
-    else if (c >= 32 && c < 127)
-        snprintf(found, sizeof found, "'%c'", c);
-    else
-        snprintf(found, sizeof found, "byte %d", c);
-    uint64_t at = in.offset();
-    long line = in.lineOf(at);
-    if (line > 0)
-        fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Line %ld: expected %s in \"%s\", found %s\n", line, expected,
-              form, found);
-    fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Byte %llu: expected %s in \"%s\", found %s\n",
-          (unsigned long long)at, expected, form, found);
+    const std::string found = foundByte(*in);
+    fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! %s: expected %s in \"%s\", found %s\n", inputPosition(in).c_str(),
+          expected, form, found.c_str());
 }
 
-// An integer of a weight or name line: blanks, then an optional sign and a
-// digit on the same line, or a line error.
+// An integer of a weight or name line: blanks (line feeds too when
+// `acrossLines`), then an optional sign and a digit, or a line error.
 template <class B>
-int lineInteger(B& in, const char* expected, const char* form) {
-    skipBlanks(in);
+int lineInteger(B& in, const char* expected, const char* form, bool acrossLines = false) {
+    if (acrossLines)
+        skipSpaces(in);
+    else
+        skipBlanks(in);
     int c = *in;
     bool digit = c >= '0' && c <= '9';
     if (c == '-' || c == '+') {
@@ -120,24 +129,25 @@ void endOfLine(B& in, const char* expected, const char* form) {
     skipRestOfLine(in);
 }
 
-// "w V W" or "w [LO HI] W", then only blanks up to the end of the line.
+// "w V W" or "w [LO HI] W", any white space (line feeds included) between
+// the parts, then only blanks up to the end of W's line.
 template <class B>
 void parseWeightLine(B& in, std::vector<int>& wVar, int maxVar) {
     static const char* const form = "w V W or w [LO HI] W";
     ++in;
-    skipBlanks(in);
+    skipSpaces(in);
     int lo, hi;
     if (*in == '[') {
         ++in;
-        lo = lineInteger(in, "the variable LO", form);
-        hi = lineInteger(in, "the variable HI", form);
-        skipBlanks(in);
+        lo = lineInteger(in, "the variable LO", form, true);
+        hi = lineInteger(in, "the variable HI", form, true);
+        skipSpaces(in);
         if (*in != ']') lineError(in, "']' after HI", form);
         ++in;
     } else {
-        lo = hi = lineInteger(in, "the variable V", form);
+        lo = hi = lineInteger(in, "the variable V", form, true);
     }
-    int w = lineInteger(in, "the weight W", form);
+    int w = lineInteger(in, "the weight W", form, true);
     endOfLine(in, "the end of the line after W", form);
     if (lo < 0 || hi < 0)
         fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Negative variable index in a weight line: %d\n",
@@ -197,17 +207,52 @@ void parseClause(B& in, ClauseSet& db, std::vector<int>& lits, std::vector<int>&
     if (largest > 0) growWeights(wVar, (int)largest);
 }
 
+// A source line without its weight: the weight is the next integer, wherever
+// it stands, and the rest of its line is skipped.  Where both stand, for a
+// note once the whole input is read.
+struct WeightElsewhere {
+    int source;
+    int weight;
+    uint64_t sourceAt, weightAt;  // offsets of the 's' and of the weight
+};
+
+// One note line per source of `late` on standard error, e.g.
+//   "c Source 1 on line 2 has no weight on its line: it takes 1 from line 3
+//    and skips the rest of that line"
+// ("at byte B" for "on line L" when the input cannot be read again).  The
+// lines are counted in one more pass over the input, after the reading.
+template <class B>
+void noteWeightsElsewhere(B& in, const std::vector<WeightElsewhere>& late) {
+    std::vector<uint64_t> offsets;
+    for (const WeightElsewhere& w : late) {
+        offsets.push_back(w.sourceAt);
+        offsets.push_back(w.weightAt);
+    }
+    const std::vector<long> lines = in.linesOf(offsets);
+    auto where = [&](size_t k) {
+        return lines[k] > 0 ? "line " + std::to_string(lines[k]) : "byte " + std::to_string(offsets[k]);
+    };
+    for (size_t i = 0; i < late.size(); ++i) {
+        const std::string source = where(2 * i), weight = where(2 * i + 1);
+        fprintf(warningStream(),
+                "c Source %d %s %s has no weight on its line: it takes %d from %s and skips the rest of that line\n",
+                late[i].source, lines[2 * i] > 0 ? "on" : "at", source.c_str(), late[i].weight, weight.c_str());
+    }
+}
+
 // `maxVar` (at most maxInstanceVar) bounds the variable indices: a clause or
 // weight line beyond it is a parse error.  Fuzz harnesses lower it to stay
 // within their memory limit.
 // `notes`, when given, receives the declared count and the names.  A header
 // declaring more variables than the instance mentions keeps N (the largest
 // variable mentioned): the warning is followed by a line naming the unused
-// variables N+1 .. declared.
+// variables N+1 .. declared.  A source line whose weight stands on a later
+// line gets a note after the warnings (see noteWeightsElsewhere).
 template <class B>
 void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, std::vector<int>& wVar,
                    int maxVar = maxInstanceVar, InstanceNotes* notes = nullptr) {
     std::vector<int> lits;
+    std::vector<WeightElsewhere> late;
     int declaredVars = 0, declaredSources = 0;
     src.emplace_back();
     wSrc.push_back(0);
@@ -224,13 +269,19 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
         } else if (c == 'w') {
             parseWeightLine(in, wVar, maxVar);
         } else if (c == 's') {
+            const uint64_t sourceAt = in.offset();
             ++in;
             // Sources tend to be alike: room for as much as the last one
             // saves the store its growth steps (each a remapping).
             size_t lastClauses = src.back().size(), lastLits = src.back().nbLiterals();
             src.emplace_back();
             src.back().reserve(lastClauses, lastLits);
+            skipBlanks(in);
+            const bool elsewhere = *in == '\n';
+            if (elsewhere) skipSpaces(in);
+            const uint64_t weightAt = in.offset();
             wSrc.push_back(parseInteger(in));
+            if (elsewhere) late.push_back({(int)src.size() - 1, wSrc.back(), sourceAt, weightAt});
             skipRestOfLine(in);
         } else {
             parseClause(in, src.back(), lits, wVar, maxVar);
@@ -249,6 +300,7 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
     if (notes) notes->declaredVariables = declaredVars;
     if (declaredSources != (int)src.size() - 1)
         fprintf(warningStream(), "c WARNING! DIMACS header mismatch: wrong number of sources.\n");
+    if (!late.empty()) noteWeightsElsewhere(in, late);
 }
 
 // Opens a plain or gzipped input; a file that cannot be opened is fatal.

@@ -1,7 +1,7 @@
-// Entry point: decides the mode from the command line (information, split or
-// merging); the merging mode checks its options and outputs and hands the
-// run to the library's runMerging (core/MergingRun.h), with standard output
-// as the progress stream.  Every mode ends the process itself with an explicit
+// Entry point: decides the mode from the command line (information, split,
+// postulates, -dimacs or merging); the merging mode checks its options and
+// outputs and hands the run to runMerging (core/MergingRun.h), the library's
+// own, with standard output as the progress stream.  Every mode ends the process itself with an explicit
 // ExitStatus: Success (also for the help), Usage for a command line out of
 // place, FileError for an input that
 // cannot be opened, SolverOrInterrupt when interrupted or when the solver run
@@ -17,15 +17,20 @@
 #include <vector>
 
 #include "core/CommandLine.h"
+#include "core/Dimacs.h"
 #include "core/InfoReport.h"
+#include "core/InstanceInput.h"
+#include "core/InstanceWriter.h"
 #include "core/MergingRun.h"
 #include "core/OutputFiles.h"
 #include "core/OutputNames.h"
+#include "core/PostulateCheck.h"
 #include "core/Report.h"
 #include "core/RunOptions.h"
 #include "core/SolverProcess.h"
 #include "core/Split.h"
 #include "minisat/mtl/XAlloc.h"
+#include "utils/ClauseSet.h"
 #include "utils/Fatal.h"
 
 using namespace Minisat;
@@ -72,19 +77,46 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     const RunOptions options = runOptionsOf(argv, optActive);
     const int power = psumPower(argv, optActive, aggregatorWord);
 
+    const InputFormat format = inputFormatOf(argv[1], formatWordOf(argv, optActive));
+
     guardOutputs(argv[1], argv[2], optActive[optReport] != 0 ? argv[optActive[optReport]] : nullptr);
 
     MergingRequest request;
     request.input = argv[1];
+    request.format = format;
     request.outputBase = argv[2];
     request.distance = distanceWord;
     request.aggregation = aggregatorWord;
     request.power = power;
     if (optActive[optPath] != 0) request.solver = argv[optActive[optPath]];
+    if (const char* within = withinWord(argv, optActive)) request.within = within;
     request.options = options;
     request.startTime = startTime;
     request.afterRead = installSolverTeardown;
     runMerging(request);
+    exitSuccess();
+}
+
+// The instance as extended DIMACS: "INPUT OUT -dimacs [-format F]" writes
+// OUT.cnf, under the output rules of the merging mode (never over the input,
+// one run per output name, whole or not at all).
+[[noreturn]] static void dimacsMode(int argc, char** argv) {
+    const char* word = modeFormatWord(argc, argv, 4);
+    if (argc > (word != nullptr ? 6 : 4))
+        usageError("c Unexpected word after -dimacs: %s\n", argv[word != nullptr ? 6 : 4]);
+    const InputFormat format = inputFormatOf(argv[1], word);
+    const std::string output = OutputNames(argv[2]).cnf;
+    refuseInputAsOutput(argv[1], {output, std::string(argv[2]) + ".lock"});
+    lockOutputBase(argv[2]);
+    installTemporaryCleanup();
+    std::vector<ClauseSet> sources;
+    std::vector<int> weightSource, weightVariable;
+    InstanceNotes notes;
+    readInstance(argv[1], format, sources, weightSource, weightVariable, notes);
+    writeInstance(output, sources, weightSource, weightVariable, notes);
+    const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
+    printf("c Instance written to %s: %d atoms, %d auxiliary variables, %d sources\n", output.c_str(),
+           atomCount(notes, N), N - atomCount(notes, N), (int)sources.size() - 1);
     exitSuccess();
 }
 
@@ -111,8 +143,10 @@ int main(int argc, char** argv) {
     // instead of the process dying of SIGXFSZ with a half-written file.
     signal(SIGXFSZ, SIG_IGN);
     try {
+        if (argc > 1 && strcmp(argv[1], "-postulates") == 0) checkPostulates(postulateParametersOf(argc, argv));
         helpOrVersion(argc, argv);
-        if (strcmp(argv[2], "-info") == 0) printInfo(argv[1]);
+        if (strcmp(argv[2], "-info") == 0) printInfo(argv[1], inputFormatOf(argv[1], modeFormatWord(argc, argv, 3)));
+        if (argc > 3 && strcmp(argv[3], "-dimacs") == 0) dimacsMode(argc, argv);
         if (argc > 3 && strcmp(argv[3], "-split") == 0) {
             if (argc < 8) usageError("c The split mode needs pMu, pDb, k and r after %s\n", argv[3]);
             splitMode(argv);

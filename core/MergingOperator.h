@@ -33,7 +33,15 @@ class MergingOperator {
     // Builds the distances, aggregates them and writes the result files.
     virtual void run() = 0;
 
+    // The distance bit vectors of the sources (least significant bit first),
+    // as encoded by run(); empty before it.
+    const std::vector<std::vector<int>>& distanceBits() const { return setBitVec; }
+
    protected:
+    // Refuses (status 3, one line on standard error) a negative variable
+    // weight and a source weight below 1.
+    void checkWeights() const;
+
     std::string nameFile;                     // output base name
     const std::vector<ClauseSet>& sources;    // 0: integrity constraint, k: source k
     ClauseSet setOfHardClauses;               // every clause built so far
@@ -43,6 +51,7 @@ class MergingOperator {
     int limitVar;                             // next free variable index
     int nbVar;                                // N
     const char* solver;                       // MaxSAT solver path, or null
+    std::vector<std::vector<int>> setBitVec;  // [k-1]: distance bit vector of source k
 };
 
 }  // namespace Minisat

@@ -3,7 +3,6 @@
 #include "core/MergingRun.h"
 
 #include <sys/resource.h>
-#include <zlib.h>
 
 #include <cstdio>
 #include <memory>
@@ -17,6 +16,7 @@
 #include "core/Distance.h"
 #include "core/MergedModels.h"
 #include "core/MergingTmp.h"
+#include "core/MergingWithin.h"
 #include "core/OutputNames.h"
 #include "core/Report.h"
 #include "utils/ClauseSet.h"
@@ -46,7 +46,7 @@ static void listModels(const std::string& outputBase, int N, bool solver, bool w
 
 // What the listing shows beside each model: the distances read from the
 // frame's bit vectors, the aggregate, the names of the input variables.
-static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& weightSource,
+static ModelNotes modelNotes(const MergingOperator& merging, const std::vector<int>& weightSource,
                              const std::string& aggregation, int power, const InstanceNotes& instance, int N) {
     ModelNotes notes;
     notes.distanceBits = merging.distanceBits();
@@ -59,6 +59,7 @@ static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& 
         for (const auto& [v, name] : instance.names)
             if (v <= N) notes.names[(size_t)v] = name;
     }
+    notes.sourceNames = instance.sourceNames;
     return notes;
 }
 
@@ -67,12 +68,10 @@ void runMerging(const MergingRequest& request) {
     const bool lexico = request.aggregation == "leximin" || request.aggregation == "leximax";
 
     Stopwatch readClock;
-    gzFile in = openInput(request.input.c_str());
     std::vector<ClauseSet> sources;
     std::vector<int> weightSource, weightVariable;
     InstanceNotes instanceNotes;
-    parse_SOURCES(in, sources, weightSource, weightVariable, &instanceNotes);
-    gzclose(in);
+    readInstance(request.input.c_str(), request.format, sources, weightSource, weightVariable, instanceNotes);
 
     if (request.afterRead != nullptr) request.afterRead();
 
@@ -84,9 +83,15 @@ void runMerging(const MergingRequest& request) {
     fprintf(out, "c Number of clauses: %12d\n", (int)nbClauses);
     fprintf(out, "c Number of bases: %d\n", (int)sources.size() - 1);
     const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
-    if (Report* report = Report::current())
+    // The merged base is over the atoms: every variable of a DIMACS
+    // instance, the first ones of a profile (its auxiliaries follow them).
+    const int atoms = atomCount(instanceNotes, N);
+    if (instanceNotes.atoms >= 0) fprintf(out, "c Number of atoms:      %12d\n", atoms);
+    if (Report* report = Report::current()) {
         report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
                          instanceNotes.names);
+        if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
+    }
     stageDone(options, "read", N, nbClauses, readClock.seconds());
 
     const char* solver = request.solver.empty() ? nullptr : request.solver.c_str();
@@ -97,20 +102,28 @@ void runMerging(const MergingRequest& request) {
         d.reset(new DistanceMax());
     std::unique_ptr<Agregator> a;
     if (request.aggregation == "sum")
-        a.reset(new AgregatorSum(options, N));
+        a.reset(new AgregatorSum(options, atoms));
     else if (request.aggregation == "max")
-        a.reset(new AgregatorMax(options, N));
+        a.reset(new AgregatorMax(options, atoms));
     else if (request.aggregation == "psum")
-        a.reset(new AgregatorPsum(options, N, request.power));
+        a.reset(new AgregatorPsum(options, atoms, request.power));
     else
-        a.reset(new AgregatorLexico(options, N, request.aggregation == "leximin"));
+        a.reset(new AgregatorLexico(options, atoms, request.aggregation == "leximin"));
 
-    MergingTmp merging(request.outputBase, sources, weightSource, weightVariable, solver, d.get(), a.get(), options);
-    merging.run();
+    // -within: the DA² frame, each clause of a source an item.
+    std::unique_ptr<MergingOperator> merging;
+    if (request.within.empty())
+        merging.reset(new MergingTmp(request.outputBase, sources, weightSource, weightVariable, solver, d.get(),
+                                     a.get(), options));
+    else
+        merging.reset(new MergingWithin(request.outputBase, sources, weightSource, weightVariable, solver, d.get(),
+                                        request.within == "sum" ? WithinAggregation::Sum : WithinAggregation::Max,
+                                        a.get(), options));
+    merging->run();
     fprintf(out, "c Compilation time: %12.2f\n", processUserTime() - request.startTime);
     if (options.models >= 0)
-        listModels(request.outputBase, N, solver != nullptr, !lexico, options.models,
-                   modelNotes(merging, weightSource, request.aggregation, request.power, instanceNotes, N));
+        listModels(request.outputBase, atoms, solver != nullptr, !lexico, options.models,
+                   modelNotes(*merging, weightSource, request.aggregation, request.power, instanceNotes, atoms));
 }
 
 }  // namespace Minisat

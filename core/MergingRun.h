@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "core/InstanceInput.h"
 #include "core/RunOptions.h"
 
 namespace Minisat {

@@ -11,13 +11,7 @@
 namespace Minisat {
 
 void MergingTmp::checkInstance() const {
-    for (int v = 1; v <= nbVar; ++v)
-        if (weightVariable[v] < 0)
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! Negative weight %d for variable %d\n", weightVariable[v], v);
-    for (size_t k = 1; k < weightSource.size(); ++k)
-        if (weightSource[k] < 1)
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! Source %d has weight %d; source weights must be at least 1\n",
-                  (int)k, weightSource[k]);
+    checkWeights();
     const int64_t n = (int64_t)sources.size() - 1;
     if ((2 * n + 1) * nbVar + 1 > INT_MAX)
         fatal(stderr, ExitStatus::BadInput, "c ERROR! %d variables and %d sources need more than %d variables\n", nbVar,

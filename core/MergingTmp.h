@@ -42,10 +42,6 @@ class MergingTmp : public MergingOperator {
     // vector is then empty), then one call of the aggregator.
     void run() override;
 
-    // The distance bit vectors of the sources (least significant bit first),
-    // as encoded by run(); empty before it.
-    const std::vector<std::vector<int>>& distanceBits() const { return setBitVec; }
-
     // The literal l of a variable moved up by `shift`, sign kept.
     static int shiftInt(int shift, int l) { return l >= 0 ? l + shift : l - shift; }
 
@@ -54,7 +50,6 @@ class MergingTmp : public MergingOperator {
 
     Distance* d;
     Agregator* a;
-    std::vector<std::vector<int>> setBitVec;
     RunOptions options;
 };
 

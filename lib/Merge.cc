@@ -62,6 +62,10 @@ static void checkOptions(const Options& o) {
         throw UsageError("c Unknown aggregation: " + o.aggregation + " (sum, max, psum, leximin or leximax)");
     if (o.aggregation == "psum" && (o.power < 2 || o.power > 8))
         throw UsageError("c The value of -power must be an integer from 2 to 8: " + std::to_string(o.power));
+    if (!o.within.empty() && !oneOf(o.within, {"sum", "max"}))
+        throw UsageError("c Unknown within-source aggregation: " + o.within + " (sum or max)");
+    if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
+        throw UsageError("c Unknown input format: " + o.format + " (dimacs or profile)");
     if (o.timeout < 0) throw UsageError("c The timeout must be at least 0 seconds, not " + std::to_string(o.timeout));
     if (o.models < -1) throw UsageError("c The models limit must be -1, 0 or more, not " + std::to_string(o.models));
 }
@@ -72,11 +76,13 @@ static void recordOptions(Minisat::Report& r, const Options& o, const std::strin
     r.option("distance", o.distance);
     r.option("aggregation", o.aggregation);
     if (o.aggregation == "psum") r.option("power", (long long)o.power);
+    if (!o.within.empty()) r.option("within", o.within);
     if (!o.solver.empty()) r.option("solver", o.solver);
     if (o.models >= 0) r.option("models", (long long)o.models);
     if (o.timeout > 0) r.option("timeout", (long long)o.timeout);
     r.option("show", o.show);
     r.option("verbose", false);
+    if (!o.format.empty()) r.option("format", o.format);
 }
 
 static std::vector<long long> values(const nlohmann::json& j) {
@@ -93,6 +99,9 @@ static Result resultOf(const std::string& reportText) {
     const nlohmann::json doc = nlohmann::json::parse(reportText);
     r.hasOptimum = !doc["optimum"].is_null();
     r.optimum = values(doc["optimum"]);
+    const nlohmann::json& in = doc["instance"];
+    if (in.contains("source_names") && in["source_names"].is_array())
+        r.sourceNames = in["source_names"].get<std::vector<std::string>>();
     r.modelsComplete = doc["model_count_complete"].is_boolean() && doc["model_count_complete"].get<bool>();
     if (doc["models"].is_array()) {
         for (const auto& m : doc["models"]) {
@@ -129,6 +138,9 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             for (const std::string* stale : {&names.cnf, &names.opt, &names.wcnf}) Minisat::removeStaleFile(*stale);
             Minisat::MergingRequest request;
             request.input = input;
+            request.format =
+                Minisat::inputFormatOf(input.c_str(), options.format.empty() ? nullptr : options.format.c_str());
+            request.within = options.within;
             request.outputBase = outputBase;
             request.distance = options.distance;
             request.aggregation = options.aggregation;
@@ -170,6 +182,7 @@ Result merge(const Instance& instance, const Options& options) {
         if (!out) throw IoError(Status::FileError, "ERROR! Could not write file: " + input);
     }
     Result r = mergeInput(input, options, workspace);
+    r.sourceNames.clear();
     for (const Source& s : instance.sources) r.sourceNames.push_back(s.name);
     return r;
 }

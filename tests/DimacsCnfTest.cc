@@ -87,9 +87,9 @@ TEST(CnfReaderDeath, MalformedInputEndsWithStatus3) {
         const char* text;
         const char* message;
     } bad[] = {
-        {"p cnf 1 1\n%\n", "PARSEINT ERROR! Unexpected char: %"},
-        {"p cnf 2 1\n1 2", "PARSEINT ERROR! Unexpected char: \xff"},
-        {"p cnf 1 1\n1 c 0\n", "PARSEINT ERROR! Unexpected char: c"},
+        {"p cnf 1 1\n%\n", "PARSEINT ERROR! Line 2: Unexpected char: %"},
+        {"p cnf 2 1\n1 2", "PARSEINT ERROR! Line 2: Unexpected char: the end of the input"},
+        {"p cnf 1 1\n\n1 c 0\n", "PARSEINT ERROR! Line 3: Unexpected char: c"},
         {"p cnf 1 1\n1073741824 0\n", "PARSE ERROR! Variable out of range: 1073741824"},
         {"p cnf 1 1\n-2147483648 0\n", "PARSE ERROR! Variable out of range: -2147483648"},
     };

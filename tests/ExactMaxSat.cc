@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "tests/MaxSat.h"
+#include "utils/MaxSat.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -14,15 +14,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::ifstream in(argv[1]);
-    test::Wcnf w;
+    Minisat::Wcnf w;
     std::string error;
     if (!in) error = "cannot open the file";
-    if (!in || !test::readWcnf(in, w, error)) {
+    if (!in || !Minisat::readWcnf(in, w, error)) {
         fprintf(stderr, "exact-maxsat: %s: %s\n", argv[1], error.c_str());
         printf("s UNKNOWN\n");
         return 1;
     }
-    test::Weight opt = test::exactOptimum(w, [](test::Weight c) { printf("o %lld\n", (long long)c); });
+    Minisat::Weight opt = Minisat::exactOptimum(w, [](Minisat::Weight c) { printf("o %lld\n", (long long)c); });
     if (opt < 0) {
         printf("s UNSATISFIABLE\n");
         return 20;

@@ -1,4 +1,4 @@
-// The exact MaxSAT solver of the tests (tests/MaxSat.h, the program
+// The exact MaxSAT solver of the tests (utils/MaxSat.h, the program
 // exact-maxsat): the end-to-end suites trust its optima, so they are checked
 // here against enumeration on random small problems, with non-unit and
 // empty soft clauses too, and the program against the solver protocol.
@@ -7,18 +7,18 @@
 #include <random>
 #include <sstream>
 
-#include "tests/MaxSat.h"
 #include "tests/Oracle.h"
 #include "tests/Support.h"
+#include "utils/MaxSat.h"
 
 namespace {
 
 // The least cost over all assignments of 1..w.nbVar, -1 without a model of
 // the hard clauses.
-test::Weight bruteForce(const test::Wcnf& w) {
-    test::Weight best = -1;
+Minisat::Weight bruteForce(const Minisat::Wcnf& w) {
+    Minisat::Weight best = -1;
     for (unsigned m = 0; m < (1u << w.nbVar); ++m) {
-        test::Weight cost = 0;
+        Minisat::Weight cost = 0;
         bool model = true;
         for (size_t i = 0; i < w.clauses.size() && model; ++i) {
             bool sat = test::satisfies({w.clauses[i]}, m);
@@ -32,7 +32,7 @@ test::Weight bruteForce(const test::Wcnf& w) {
     return best;
 }
 
-std::string text(const test::Wcnf& w) {
+std::string text(const Minisat::Wcnf& w) {
     std::ostringstream out;
     out << "c a comment line\np wcnf " << w.nbVar << ' ' << w.clauses.size() << ' ' << w.top << '\n';
     for (size_t i = 0; i < w.clauses.size(); ++i) {
@@ -43,8 +43,8 @@ std::string text(const test::Wcnf& w) {
     return out.str();
 }
 
-test::Wcnf randomWcnf(std::mt19937& rng) {
-    test::Wcnf w;
+Minisat::Wcnf randomWcnf(std::mt19937& rng) {
+    Minisat::Wcnf w;
     w.nbVar = 1 + (int)(rng() % 7);
     w.top = 1000;
     for (int c = (int)(rng() % 12); c > 0; --c) {
@@ -54,7 +54,7 @@ test::Wcnf randomWcnf(std::mt19937& rng) {
             clause.push_back(rng() % 2 ? v : -v);
         }
         w.clauses.push_back(clause);
-        w.weights.push_back(rng() % 3 == 0 ? w.top : 1 + (test::Weight)(rng() % 9));
+        w.weights.push_back(rng() % 3 == 0 ? w.top : 1 + (Minisat::Weight)(rng() % 9));
     }
     w.nbClauses = (long long)w.clauses.size();
     return w;
@@ -63,15 +63,15 @@ test::Wcnf randomWcnf(std::mt19937& rng) {
 TEST(ExactMaxSat, OptimumOfEnumeration) {
     std::mt19937 rng(7);
     for (int round = 0; round < 400 && !HasFailure(); ++round) {
-        test::Wcnf w = randomWcnf(rng);
+        Minisat::Wcnf w = randomWcnf(rng);
         SCOPED_TRACE(text(w));
-        test::Wcnf read;
+        Minisat::Wcnf read;
         std::string error;
         std::istringstream in(text(w));
-        ASSERT_TRUE(test::readWcnf(in, read, error)) << error;
+        ASSERT_TRUE(Minisat::readWcnf(in, read, error)) << error;
         EXPECT_EQ(read.clauses, w.clauses);
         EXPECT_EQ(read.weights, w.weights);
-        EXPECT_EQ(test::exactOptimum(read), bruteForce(w));
+        EXPECT_EQ(Minisat::exactOptimum(read), bruteForce(w));
     }
 }
 

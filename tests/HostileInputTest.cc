@@ -59,7 +59,8 @@ const RangeCase rangeCases[] = {
     {"literal INT_MAX", "2147483647 0\n", "PARSE ERROR! Variable out of range: 2147483647\n"},
     {"weight line naming INT_MAX", "w 2147483647 3\n", "PARSE ERROR! Variable out of range: 2147483647\n"},
     {"weight range up to INT_MAX", "w [1 2147483647] 3\n", "PARSE ERROR! Variable out of range: 2147483647\n"},
-    {"literal beyond 32 bits", "4294967297 0\n", "PARSEINT ERROR! Integer out of the 32-bit range: 4294967297\n"},
+    {"literal beyond 32 bits", "4294967297 0\n",
+     "PARSEINT ERROR! Line 1: Integer out of the 32-bit range: 4294967297\n"},
 };
 
 void PrintTo(const RangeCase& row, std::ostream* os) { *os << row.name; }
@@ -322,6 +323,58 @@ TEST_P(HostileSolver, EndsWithTheProtocolError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileSolver, ::testing::ValuesIn(solverCases), test::ByName());
+
+// A solver that claims an optimum below the true one, well formed: with a
+// consistent instance the merged base is never empty, so a result CNF
+// without model is refused naming the claim (one line, status 3, no result).
+// Sources {x} and {-x}: every aggregation's optimum is 1, leximin's and
+// leximax's sorted distances "0 1" / "1 0"; the claims are 0 and "0*2".
+struct ClaimCase {
+    const char* name;
+    const char* aggregator;
+    const char* cost;  // the solver's one "o" line
+    std::string instance;
+    int status;
+    std::string err;  // the whole of standard error
+};
+
+const std::string twoSources = "p cnf 1 2\ns 1\n1 0\ns 1\n-1 0\n";
+const std::string falseClaim =
+    "c ERROR! The solver claimed the optimum 0, which cannot be true: the result CNF has no model\n";
+const std::string falseVector =
+    "c ERROR! The solver claimed the optimal sorted distances 0*2, which cannot be true: the result CNF has no model\n";
+
+const ClaimCase claimCases[] = {
+    {"sum", "sum", "0", twoSources, 3, falseClaim},
+    {"max", "max", "0", twoSources, 3, falseClaim},
+    {"psum", "psum", "0", twoSources, 3, falseClaim},
+    // Weight bits first (2: the group of both sources), distance bits above:
+    // leximin pays for weight bits that are false, leximax for those true.
+    {"leximin", "leximin", "1", twoSources, 3, falseVector},
+    {"leximax", "leximax", "2", twoSources, 3, falseVector},
+    // The true optimum passes; an inconsistent source is named as before.
+    {"true optimum", "sum", "1", twoSources, 0, ""},
+    {"source without model", "sum", "0", "p cnf 1 2\ns 1\n1 0\ns 1\n1 0\n-1 0\n", 3,
+     "c ERROR! The hard clauses have no model: source 2 has no model\n"},
+};
+
+void PrintTo(const ClaimCase& row, std::ostream* os) { *os << row.name; }
+
+class FalseOptimum : public ::testing::TestWithParam<ClaimCase> {};
+
+TEST_P(FalseOptimum, IsRefusedWithoutResult) {
+    const ClaimCase& c = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), c.instance);
+    std::string solver = test::fakeSolver(dir, std::string("o ") + c.cost + "\\ns OPTIMUM FOUND\\n");
+    test::RunResult r =
+        test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", c.aggregator, "-path", solver});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(test::fileExists(dir.file("out.cnf")), c.status == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FalseOptimum, ::testing::ValuesIn(claimCases), test::ByName());
 
 // ---------------------------------------------------------------------------
 // Files

@@ -197,7 +197,8 @@ TEST(SolverLeftovers, BrokenStandardOutputTakesTheSolverAlong) {
 // not outlive the run, and when it holds the solver's output open the run
 // does not wait for it.
 TEST(SolverLeftovers, HelpersEndWithTheSolver) {
-    const std::string answer = "echo 'o 0'\necho 's OPTIMUM FOUND'\n";
+    // The instance's true optimum (a false one is refused, status 3).
+    const std::string answer = "echo 'o 2'\necho 's OPTIMUM FOUND'\n";
     struct {
         const char* name;
         std::string body;

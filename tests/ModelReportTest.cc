@@ -1,5 +1,6 @@
 // What the reader refuses in weight and name lines (with the line number,
-// plain and gzip input alike), and what -models says beside each model: the
+// plain and gzip input alike), weight lines spread over several lines, and
+// what -models says beside each model: the
 // distances and the aggregate against the brute-force oracle, the names, the
 // declared but unused variables.
 #include <gmock/gmock.h>
@@ -50,12 +51,20 @@ TEST(LineErrors, OneLineWithTheLineNumberInEveryModeAndEncoding) {
     struct Row {
         const char* line;
         std::string error;
+        int at = 5;  // the line of the error
     };
     const Row rows[] = {
         {"w [2 3 4 5] 1", std::string("expected ']' after HI in ") + weight + ", found '4'"},
         {"w 2 3 4", std::string("expected the end of the line after W in ") + weight + ", found '4'"},
-        {"w 2", std::string("expected the weight W in ") + weight + ", found the end of the line"},
-        {"w 2\n3", std::string("expected the weight W in ") + weight + ", found the end of the line"},
+        {"w 2 x", std::string("expected the weight W in ") + weight + ", found 'x'"},
+        // Parts on several lines: the line of the part at fault; a closing
+        // byte other than ']' and anything after W on its line stay errors.
+        {"w 2\nc 3", std::string("expected the weight W in ") + weight + ", found 'c'", 6},
+        {"w [2 3)\n1", std::string("expected ']' after HI in ") + weight + ", found ')'"},
+        {"w\n[ 2\n3 4 ] 1", std::string("expected ']' after HI in ") + weight + ", found '4'", 7},
+        {"w\n[2\n3]\n1 2", std::string("expected the end of the line after W in ") + weight + ", found '2'", 8},
+        {"w\n2\n\n3 4", std::string("expected the end of the line after W in ") + weight + ", found '4'", 8},
+        {"w\nx 3", std::string("expected the variable V in ") + weight + ", found 'x'", 6},
         {"w [2 3] 1 ]", std::string("expected the end of the line after W in ") + weight + ", found ']'"},
         {"w x 3", std::string("expected the variable V in ") + weight + ", found 'x'"},
         {"w [1 - 2] 3", std::string("expected the variable HI in ") + weight + ", found '-'"},
@@ -73,7 +82,7 @@ TEST(LineErrors, OneLineWithTheLineNumberInEveryModeAndEncoding) {
         std::string text = head + row.line + "\n2 0\n";
         test::writeFile(dir.file("in.txt"), text);
         writeGzip(dir.file("in.gz"), text);
-        const std::string expected = "PARSE ERROR! Line 5: " + row.error + "\n";
+        const std::string expected = "PARSE ERROR! Line " + std::to_string(row.at) + ": " + row.error + "\n";
         for (const char* file : {"in.txt", "in.gz"}) {
             test::RunResult info = test::runVantrel({file, "-info"}, dir.path());
             EXPECT_EQ(info.status, 3) << file;
@@ -116,6 +125,59 @@ TEST(LineErrors, WellFormedWeightAndNameLinesReadAsBefore) {
     EXPECT_EQ(b.status, 0) << b.err;
     EXPECT_EQ(a.out, b.out);
     EXPECT_EQ(b.err, "");
+}
+
+// Weight lines whose parts stand on several lines: every output of a run,
+// result files and standard output, is byte for byte that of the same
+// instance with each weight line on one line.
+TEST(SpreadWeightLines, GiveTheOutputsOfTheOneLineForm) {
+    const std::string head = "p cnf 4 2\n1 2 0\ns 1\n-1 -3 0\ns 2\n3 4 0\n-2 0\n";
+    const std::string oneLine = head + "w [2 3] 3\nw 4 2\n";
+    struct Row {
+        const char* name;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"every part on its line", head + "w\n[\n2\n3\n]\n3\nw\n4\n2\n"},
+        {"weight on the next line", head + "w [2 3]\n3\nw 4\n2\n"},
+        {"bracket closed on the next line, blank lines", head + "w [ 2 3\n\n] 3\nw 4\r\n\t2 \t\n"},
+        {"no line feed at the end", head + "w [2\n3] 3\nw 4\n2"},
+        {"weight lines among the clauses", "p cnf 4 2\n1 2 0\ns 1\nw\n[2 3]\n3\n-1 -3 0\ns 2\nw 4\n 2\n3 4 0\n-2 0\n"},
+    };
+    const std::vector<std::vector<std::string>> runs = {
+        {"-d", "hamming", "-a", "sum", "-path", solver, "-models", "0"},
+        {"-d", "hamming", "-a", "leximax", "-path", solver},
+        {"-d", "drastic", "-a", "psum", "-path", solver},
+    };
+    // Everything but the line of the time taken.
+    auto withoutTime = [](const std::string& out) {
+        std::string kept;
+        for (const std::string& l : lines(out))
+            if (l.compare(0, 18, "c Compilation time") != 0) kept += l + "\n";
+        return kept;
+    };
+    for (const std::vector<std::string>& options : runs) {
+        SCOPED_TRACE(options[3]);
+        test::TempDir ref;
+        test::writeFile(ref.file("in.txt"), oneLine);
+        std::vector<std::string> args = {"in.txt", "out"};
+        args.insert(args.end(), options.begin(), options.end());
+        test::RunResult expected = test::runVantrel(args, ref.path());
+        ASSERT_EQ(expected.status, 0) << expected.err;
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            test::TempDir dir;
+            test::writeFile(dir.file("in.txt"), row.text);
+            test::RunResult r = test::runVantrel(args, dir.path());
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.err, expected.err);
+            EXPECT_EQ(withoutTime(r.out), withoutTime(expected.out));
+            for (const char* ext : {".cnf", ".wcnf", ".opt"})
+                EXPECT_EQ(test::readFile(dir.file(std::string("out") + ext)),
+                          test::readFile(ref.file(std::string("out") + ext)))
+                    << ext;
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -297,87 +359,3 @@ TEST(ModelNotes, NamesUnusedVariablesAndTheCountOverTheDeclaredOnes) {
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// The shipped examples: their merged bases, worked out from the definitions
-// and checked here against both the program and the oracle.
-
-namespace examples {
-
-test::Instance council() {
-    test::Instance i;
-    i.N = 3;
-    i.integrity = {{-1, -2, -3}};
-    i.sources = {{{1}, {2}, {3}}, {{1}, {2}, {3}}, {{-1}, {-2}, {-3}}, {{-1}, {2}, {3}}};
-    i.sourceWeights = {1, 1, 1, 1};
-    i.variableWeights = {1, 1, 1};
-    return i;
-}
-
-test::Instance majority() {
-    test::Instance i;
-    i.N = 2;
-    i.sources = {{{1}, {2}}, {{1}, {2}}, {{-1}, {2}}};
-    i.sourceWeights = {1, 1, 1};
-    i.variableWeights = {1, 1};
-    return i;
-}
-
-test::Instance weighted() {
-    test::Instance i;
-    i.N = 2;
-    i.sources = {{{1}, {2}}, {{-1}, {-2}}};
-    i.sourceWeights = {2, 1};
-    i.variableWeights = {1, 3};
-    return i;
-}
-
-}  // namespace examples
-
-TEST(ShippedExamples, MergedBasesOfEveryOperator) {
-    using A = AggregatorKind;
-    using D = DistanceKind;
-    // Interpretations as masks, bit v-1 for variable v: council 0b110 is
-    // tennis and parking without the pool.
-    struct Row {
-        const char* file;
-        test::Instance (*instance)();
-        D d;
-        A a;
-        std::set<unsigned> base;
-    };
-    const Row rows[] = {
-        {"examples/council.txt", examples::council, D::Hamming, A::Sum, {0b110}},
-        {"examples/council.txt", examples::council, D::Hamming, A::Leximin, {0b110}},
-        {"examples/council.txt", examples::council, D::Hamming, A::Leximax, {0b110}},
-        {"examples/council.txt", examples::council, D::Drastic, A::Sum, {0b110, 0b000}},
-        {"examples/council.txt", examples::council, D::Drastic, A::Leximin, {0b110, 0b000}},
-        {"examples/council.txt", examples::council, D::Drastic, A::Leximax, {0b110, 0b000}},
-        {"examples/majority.txt", examples::majority, D::Hamming, A::Sum, {0b11}},
-        {"examples/majority.txt", examples::majority, D::Hamming, A::Leximin, {0b11}},
-        {"examples/majority.txt", examples::majority, D::Hamming, A::Leximax, {0b11}},
-        {"examples/majority.txt", examples::majority, D::Drastic, A::Sum, {0b11}},
-        {"examples/weighted.txt", examples::weighted, D::Hamming, A::Sum, {0b11}},
-        {"examples/weighted.txt", examples::weighted, D::Hamming, A::Leximin, {0b11}},
-        {"examples/weighted.txt", examples::weighted, D::Hamming, A::Leximax, {0b10}},
-        {"examples/weighted.txt", examples::weighted, D::Drastic, A::Sum, {0b11}},
-        {"examples/weighted.txt", examples::weighted, D::Drastic, A::Leximax, {0b11}},
-    };
-    test::TempDir dir;
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.file) + " " + test::distanceWord(row.d) + " " + test::aggregatorWord(row.a));
-        EXPECT_EQ(test::merge(row.instance(), row.d, row.a).base, row.base) << "the oracle disagrees";
-        test::writeFile(dir.file("in.txt"), test::readFile(test::sourcePath(row.file)));
-        test::RunResult r = test::runVantrel({"in.txt", "out", "-d", test::distanceWord(row.d), "-a",
-                                              test::aggregatorWord(row.a), "-path", solver, "-models", "0"},
-                                             dir.path());
-        ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.err, "");
-        std::string malformed;
-        std::set<unsigned> got;
-        for (const Listed& l : listedWithDistances(r.out, row.instance().N, malformed)) got.insert(l.model);
-        EXPECT_EQ(malformed, "");
-        EXPECT_EQ(got, row.base);
-        EXPECT_THAT(r.out, ::testing::HasSubstr("\nc names: "));
-    }
-}

@@ -89,6 +89,41 @@ static int64_t powerOf(int64_t v, int power) {
 }
 
 Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a, int power) {
+    return mergeBy(
+        inst, [&](unsigned i, size_t k) { return distanceToSource(inst, d, i, k); }, a, power);
+}
+
+const char* withinWord(WithinKind w) { return w == WithinKind::Sum ? "sum" : "max"; }
+
+int64_t distanceToItem(const Instance& inst, DistanceKind d, unsigned i, const Clauses& item) {
+    int64_t best = -1;
+    for (unsigned m : models(item, inst.N)) {
+        int64_t dist = distance(inst, d, i, m);
+        if (best < 0 || dist < best) best = dist;
+    }
+    if (best < 0) throw std::logic_error("oracle: an item without model");
+    return best;
+}
+
+int64_t withinDistance(const Instance& inst, DistanceKind d, WithinKind w, unsigned i, size_t k, const Items& items) {
+    std::vector<Clauses> own;
+    if (items.empty())
+        for (const std::vector<int>& c : inst.sources[k]) own.push_back({c});
+    int64_t total = 0;
+    for (const Clauses& item : items.empty() ? own : items[k]) {
+        int64_t dist = distanceToItem(inst, d, i, item);
+        total = w == WithinKind::Sum ? total + dist : std::max(total, dist);
+    }
+    return total;
+}
+
+Merged mergeWithin(const Instance& inst, DistanceKind d, WithinKind w, AggregatorKind a, int power,
+                   const Items& items) {
+    return mergeBy(
+        inst, [&](unsigned i, size_t k) { return withinDistance(inst, d, w, i, k, items); }, a, power);
+}
+
+Merged mergeBy(const Instance& inst, const SourceDistance& distanceTo, AggregatorKind a, int power) {
     const bool lexico = a == AggregatorKind::Leximin || a == AggregatorKind::Leximax;
     Merged result;
     bool first = true;
@@ -96,7 +131,7 @@ Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a, int power) 
         int64_t sum = 0;
         std::vector<int64_t> sorted;
         for (size_t k = 0; k < inst.sources.size(); ++k) {
-            int64_t dist = distanceToSource(inst, d, i, k);
+            int64_t dist = distanceTo(i, k);
             if (dist < 0) throw std::logic_error("oracle: a source without model");
             const int64_t w = inst.sourceWeights[k];
             if (a == AggregatorKind::Sum) sum += w * dist;
@@ -140,7 +175,8 @@ static Clauses randomClauses(std::mt19937& rng, int N, int maxClauses) {
     return cls;
 }
 
-static Clauses satisfiableClauses(std::mt19937& rng, int N, int maxClauses) {
+static Clauses satisfiableClauses(std::mt19937& rng, int N, int maxClauses, bool consistent = true) {
+    if (!consistent) return randomClauses(rng, N, maxClauses);
     for (;;) {
         Clauses cls = randomClauses(rng, N, maxClauses);
         if (!models(cls, N).empty()) return cls;
@@ -153,7 +189,7 @@ Instance randomInstance(std::mt19937& rng, const RandomShape& shape) {
     inst.integrity = satisfiableClauses(rng, inst.N, shape.maxClauses);
     int n = pick(rng, 0, shape.maxSources);
     for (int k = 0; k < n; ++k) {
-        inst.sources.push_back(satisfiableClauses(rng, inst.N, shape.maxClauses));
+        inst.sources.push_back(satisfiableClauses(rng, inst.N, shape.maxClauses, shape.consistentSources));
         inst.sourceWeights.push_back(pick(rng, 1, shape.maxSourceWeight));
     }
     for (int v = 0; v < inst.N; ++v)

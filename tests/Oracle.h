@@ -8,6 +8,7 @@
 #define vantrel_tests_Oracle_h
 
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <set>
 #include <string>
@@ -65,13 +66,34 @@ struct Merged {
 // model gives an empty base.
 Merged merge(const Instance& inst, DistanceKind d, AggregatorKind a, int power = 2);
 
+// The merged base from any distance to the sources: `distanceTo(i, k)` is
+// the distance from interpretation i to source k (0-based), never negative.
+// `merge` is mergeBy with distanceToSource.
+using SourceDistance = std::function<int64_t(unsigned i, size_t k)>;
+Merged mergeBy(const Instance& inst, const SourceDistance& distanceTo, AggregatorKind a, int power = 2);
+
+// DA² merging: the items of source k are items[k] (each a clause set; an
+// empty `items` makes each clause of a source an item); the distance to an
+// item is the least distance to one of its models (it must have one), the
+// distance to a source the sum or the largest of the distances to its items
+// (0 without item).
+enum class WithinKind { Sum, Max };
+const char* withinWord(WithinKind w);  // "sum", "max"
+using Items = std::vector<std::vector<Clauses>>;
+int64_t distanceToItem(const Instance& inst, DistanceKind d, unsigned i, const Clauses& item);
+int64_t withinDistance(const Instance& inst, DistanceKind d, WithinKind w, unsigned i, size_t k,
+                       const Items& items = Items());
+Merged mergeWithin(const Instance& inst, DistanceKind d, WithinKind w, AggregatorKind a, int power = 2,
+                   const Items& items = Items());
+
 // Shape of the random instances.
 struct RandomShape {
-    int maxVars = 6;          // N in 0..maxVars (0 rarely)
-    int maxSources = 4;       // 0..maxSources sources
-    int maxClauses = 3;       // clauses per source and in the constraint
-    int maxSourceWeight = 3;  // source weights in 1..maxSourceWeight
-    int maxVarWeight = 4;     // variable weights in 0..maxVarWeight (1 most often)
+    int maxVars = 6;                // N in 0..maxVars (0 rarely)
+    int maxSources = 4;             // 0..maxSources sources
+    int maxClauses = 3;             // clauses per source and in the constraint
+    int maxSourceWeight = 3;        // source weights in 1..maxSourceWeight
+    int maxVarWeight = 4;           // variable weights in 0..maxVarWeight (1 most often)
+    bool consistentSources = true;  // false: sources may contradict themselves (never an empty clause)
 };
 
 // A random instance whose integrity constraint and sources all have a model.

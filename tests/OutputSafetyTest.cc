@@ -233,7 +233,8 @@ void solversAreContained(const test::TempDir& dir) {
                                "exec sleep 60' \"$0\" >/dev/null 2>&1 </dev/null &\n"
                                "while [ ! -f \"$0.session\" ] || [ ! -f \"$0.wrapped\" ]; do sleep 0.01; done\n" +
                                recordPid("solver");
-    const std::string answer = "echo 'o 3'\necho 's OPTIMUM FOUND'\n";
+    // The instance's true optimum (a false one is refused, status 3).
+    const std::string answer = "echo 'o 4'\necho 's OPTIMUM FOUND'\n";
     struct {
         const char* ending;
         std::string tail;  // after the family is started

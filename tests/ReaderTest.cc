@@ -1,4 +1,5 @@
-// The instance reader on in-memory inputs: one row per rule of the format.
+// The instance reader: one row per rule of the format on in-memory inputs,
+// and the messages of the built program about malformed or doubtful input.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -47,6 +48,9 @@ const Case cases[] = {
     {"weight line only variable counts", "p cnf 3 0\nw 3 2\n1 0\n", {{{1}}}, {0}, {1, 1, 1, 2}},
     {"weight line with blanks of every kind", "p cnf 2 0\nw\t[ 1\t2 ]  5 \r\n1 0\n", {{{1}}}, {0}, {1, 5, 5}},
     {"weight line at the end without line feed", "p cnf 2 0\n1 0\nw 2 3", {{{1}}}, {0}, {1, 1, 3}},
+    {"weight line spread over lines", "p cnf 4 0\nw\n[ 2\n4 ] 2\n1 0\n", {{{1}}}, {0}, {1, 1, 2, 2, 2}},
+    {"weight on the line after V, then a clause", "p cnf 3 0\nw 3\n2\n1 0\n", {{{1}}}, {0}, {1, 1, 1, 2}},
+    {"weight on the line after the bracket", "p cnf 2 0\nw [ 1 2 ]\r\n\n7 \t\n-1 0\n", {{{-1}}}, {0}, {1, 7, 7}},
     {"name lines and comments that only look alike",
      "p cnf 2 0\nc name 1 pool\nc name of the file\nc  name\ncname 2 x\n1 2 0\n",
      {{{1, 2}}},
@@ -97,17 +101,97 @@ TEST(ReaderDeath, MalformedInputEndsWithStatus3) {
         const char* text;
         const char* message;
     } bad[] = {
-        {"p cnf 1 0\n1 c 0\n", "PARSEINT ERROR! Unexpected char: c"},
-        {"p cnf 1 0\n%\n", "PARSEINT ERROR! Unexpected char: %"},
-        {"p cnf 1 0\n1 2", "PARSEINT ERROR! Unexpected char: \xff"},
-        {"p cnf 1 0\n- 1 0\n", "PARSEINT ERROR! Unexpected char:  "},
-        {"p cnf 1 0\n4294967297 0\n", "PARSEINT ERROR! Integer out of the 32-bit range: 4294967297"},
-        {"p cnf 1 0\n-2147483649 0\n", "PARSEINT ERROR! Integer out of the 32-bit range: -2147483649"},
+        {"p cnf 1 0\n1 c 0\n", "PARSEINT ERROR! Line 2: Unexpected char: c\n"},
+        {"p cnf 1 0\n%\n", "PARSEINT ERROR! Line 2: Unexpected char: %\n"},
+        {"p cnf 1 0\n1 2", "PARSEINT ERROR! Line 2: Unexpected char: the end of the input\n"},
+        {"p cnf 1 0\n- 1 0\n", "PARSEINT ERROR! Line 2: Unexpected char: ' '\n"},
+        {"p cnf 1 0\n4294967297 0\n", "PARSEINT ERROR! Line 2: Integer out of the 32-bit range: 4294967297\n"},
+        {"p cnf 1 0\n-2147483649 0\n", "PARSEINT ERROR! Line 2: Integer out of the 32-bit range: -2147483649\n"},
         {"p cnf 1 0\nw -1 3\n", "Negative variable index in a weight line: -1"},
         {"p cnf 1 0\nw [-2 3] 3\n", "Negative variable index in a weight line: -2"},
     };
     for (const Bad& b : bad)
         EXPECT_EXIT(parse(b.text), ::testing::ExitedWithCode(3), ::testing::HasSubstr(b.message)) << b.text;
+}
+
+// ---------------------------------------------------------------------------
+// What the built program says about an input, in both modes that read one,
+// plain and gzipped: the whole of standard error and the status.  Integer
+// errors name the line and what stands there; a source whose weight stands
+// on a later line gets a note (status 0, the instance read as the format
+// says: that line's first integer is the weight, its rest is skipped).
+
+struct MessageCase {
+    const char* name;
+    std::string text;
+    int status;
+    std::string err;  // the whole of standard error
+};
+
+const std::string varsWarning = "c WARNING! DIMACS header mismatch: wrong number of variables.\n";
+
+const MessageCase messageCases[] = {
+    {"letter in a clause", "p cnf 1 0\n1 a 0\n", 3, "PARSEINT ERROR! Line 2: Unexpected char: a\n"},
+    {"clause cut by the end", "p cnf 2 0\n1\n2", 3, "PARSEINT ERROR! Line 3: Unexpected char: the end of the input\n"},
+    {"sign at the end of a line", "p cnf 1 0\n1 -\n1 0\n", 3,
+     "PARSEINT ERROR! Line 2: Unexpected char: the end of the line\n"},
+    {"control byte", "p cnf 1 0\n\n1 \x01 0\n", 3, "PARSEINT ERROR! Line 3: Unexpected char: byte 1\n"},
+    {"byte above ASCII", "p cnf 1 0\n\xe9\n", 3, "PARSEINT ERROR! Line 2: Unexpected char: byte 233\n"},
+    {"header count", "c x\np cnf x 1\n", 3, "PARSEINT ERROR! Line 2: Unexpected char: x\n"},
+    {"source weight a word", "p cnf 1 1\ns one\n1 0\n", 3, "PARSEINT ERROR! Line 2: Unexpected char: o\n"},
+    {"source line last", "p cnf 1 1\n1 0\ns", 3, "PARSEINT ERROR! Line 3: Unexpected char: the end of the input\n"},
+    {"source weight then a comment", "p cnf 1 1\ns\nc w\n1 0\n", 3, "PARSEINT ERROR! Line 3: Unexpected char: c\n"},
+    {"integer beyond 32 bits", "p cnf 1 0\n\n1 4294967297 0\n", 3,
+     "PARSEINT ERROR! Line 3: Integer out of the 32-bit range: 4294967297\n"},
+    // The weight forgotten: "1" becomes the weight, "0" is skipped, and the
+    // source has no clause.
+    {"weight forgotten", "p cnf 2 1\ns\n1 0\n", 0,
+     varsWarning + "c Variables 1..2 are declared but unused: free in every merged model\n" +
+         "c Source 1 on line 2 has no weight on its line: it takes 1 from line 3 and skips the rest of that line\n"},
+    {"weights two lines down, blanks and CR", "p cnf 2 2\n1 2 0\ns \t\r\n\n 3 1 2 0\ns 1\n2 0\ns\n2\n", 0,
+     "c WARNING! DIMACS header mismatch: wrong number of sources.\n"
+     "c Source 1 on line 3 has no weight on its line: it takes 3 from line 5 and skips the rest of that line\n"
+     "c Source 3 on line 8 has no weight on its line: it takes 2 from line 9 and skips the rest of that line\n"},
+    {"weight on the source line", "p cnf 1 1\ns\t2 \n1 0\n", 0, ""},
+};
+
+void PrintTo(const MessageCase& row, std::ostream* os) { *os << row.name; }
+
+class ReaderMessage : public ::testing::TestWithParam<MessageCase> {};
+
+TEST_P(ReaderMessage, StandardErrorAndStatus) {
+    const MessageCase& c = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), c.text);
+    gzFile gz = gzopen(dir.file("in.gz").c_str(), "wb");
+    ASSERT_EQ(gzwrite(gz, c.text.data(), (unsigned)c.text.size()), (int)c.text.size());
+    gzclose(gz);
+    for (const char* file : {"in.txt", "in.gz"}) {
+        SCOPED_TRACE(file);
+        test::RunResult info = test::runVantrel({file, "-info"}, dir.path());
+        EXPECT_EQ(info.status, c.status);
+        EXPECT_EQ(info.err, c.err);
+        if (c.status != 0) {
+            EXPECT_EQ(info.out, "");
+        }
+        test::RunResult merge = test::runVantrel({file, "out", "-d", "hamming", "-a", "sum"}, dir.path());
+        EXPECT_EQ(merge.status, c.status);
+        EXPECT_EQ(merge.err, c.err);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ReaderMessage, ::testing::ValuesIn(messageCases), test::ByName());
+
+TEST(Reader, InMemoryInputNotesTheLinesAsAFileDoes) {
+    // The rows with notes, read from a string: the lines come from the
+    // in-memory count, the text is the same.
+    for (const MessageCase& row : messageCases) {
+        if (row.status != 0) continue;
+        SCOPED_TRACE(row.name);
+        testing::internal::CaptureStderr();
+        parse(row.text);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), row.err);
+    }
 }
 
 TEST(Reader, ExtremeIntegersAreAccepted) {

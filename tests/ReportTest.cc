@@ -318,3 +318,44 @@ TEST(LexicographicOptimum, SortedVectorMatchesTheOracle) {
 }
 
 }  // namespace
+
+// How each solver run ended: its exit status when it exited by itself
+// (whatever the status), its signal when one killed it, neither when the
+// program stopped it at its time limit or could not start it.
+TEST(Report, SolverExitStatusAndSignal) {
+    struct Row {
+        const char* name;
+        const char* script;  // "" : the exact solver (exits 30 with its optimum)
+        std::vector<std::string> more;
+        int status;
+        json exit, signal;
+    };
+    const Row rows[] = {
+        {"exact solver", "", {}, 0, 30, nullptr},
+        {"status line then exit 7", "echo 'o 1'\necho 's OPTIMUM FOUND'\nexit 7\n", {}, 0, 7, nullptr},
+        {"killed", "echo 'o 5'\nkill -9 $$\n", {}, 2, nullptr, 9},
+        {"stopped at the time limit", "exec sleep 30\n", {"-timeout", "1"}, 2, nullptr, nullptr},
+        {"not started", "-", {}, 3, nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test::TempDir dir;
+        test::writeFile(dir.file("in.txt"), agents);
+        std::string solver = test::exactMaxSat();
+        if (std::string(row.script) == "-") {
+            solver = dir.file("no-such-solver");
+        } else if (*row.script != '\0') {
+            solver = dir.file("solver.sh");
+            test::writeScript(solver, row.script);
+        }
+        std::vector<std::string> args = {"in.txt", "out",   "-d",   "hamming", "-a",
+                                         "sum",    "-path", solver, "-report", "r.json"};
+        args.insert(args.end(), row.more.begin(), row.more.end());
+        test::RunResult r = test::runVantrel(args, dir.path());
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        json j = readReport(dir.file("r.json"));
+        ASSERT_EQ(j["solver_runs"].size(), 1u);
+        EXPECT_EQ(j["solver_runs"][0]["exit"], row.exit);
+        EXPECT_EQ(j["solver_runs"][0]["signal"], row.signal);
+    }
+}

@@ -213,7 +213,7 @@ void checkSplit(const Clauses& input, const Params& p) {
         both.insert(both.end(), w.bases[i].begin(), w.bases[i].end());
         bool agrees = satisfiable(both);
         EXPECT_EQ(states[i], agrees ? 1 : 0) << "base " << i + 1;
-        if (p.r == 0) {
+        if (i >= nbUnsat) {
             EXPECT_EQ(states[i], 1) << "bases completed with the integrity constraint agree with it";
         }
         if (i >= nbUnsat && !w.integrity.empty()) {
@@ -413,7 +413,7 @@ const std::vector<CliCase> cliCases = {
      {"@pct", "out", "-split", "20", "40", "3", "50"},
      3,
      "",
-     "PARSEINT ERROR! Unexpected char: %\n"},
+     "PARSEINT ERROR! Line 2: Unexpected char: %\n"},
 };
 
 void PrintTo(const CliCase& c, std::ostream* os) { *os << c.name; }

@@ -1,5 +1,6 @@
 // Byte-level reading shared by both input formats: a 1 MiB buffer refilled by
-// gzread (plain and gzip input alike), and the integer reader.  The parse
+// gzread (plain and gzip input alike), the integer reader, and what error
+// messages name: the line (counted only then) and the byte found there.  The parse
 // functions are templates over the input so that tests can parse a string
 // (StringInput) exactly as the program parses a file (GzInput).
 #ifndef vantrel_utils_ParseUtils_h
@@ -50,21 +51,28 @@ class GzInput {
 
     // Bytes consumed so far.
     uint64_t offset() const { return before + (uint64_t)(cur - buf.data()); }
-    // The line (from 1) of byte `at`, counted only when a message needs it:
-    // the input is read again from its start, so that the reading itself
-    // never counts lines.  0 when the input cannot be read again (a pipe).
-    long lineOf(uint64_t at) {
-        if (gzrewind(in) != 0) return 0;
+    // The lines (from 1) of the bytes at `offsets` (ascending), counted only
+    // when a message needs them: the input is read again from its start, so
+    // that the reading itself never counts lines.  Every line is 0 when the
+    // input cannot be read again (a pipe).  The reading cannot go on after.
+    std::vector<long> linesOf(const std::vector<uint64_t>& offsets) {
+        std::vector<long> lines(offsets.size(), 0);
+        if (gzrewind(in) != 0) return lines;
         std::vector<char> chunk(1 << 16);
         long line = 1;
-        while (at > 0) {
-            int got = gzread(in, chunk.data(), (unsigned)std::min<uint64_t>(at, chunk.size()));
-            if (got <= 0) return 0;
-            for (int i = 0; i < got; ++i) line += chunk[(size_t)i] == '\n';
-            at -= (uint64_t)got;
+        uint64_t at = 0;
+        for (size_t k = 0; k < offsets.size(); ++k) {
+            while (at < offsets[k]) {
+                int got = gzread(in, chunk.data(), (unsigned)std::min<uint64_t>(offsets[k] - at, chunk.size()));
+                if (got <= 0) return std::vector<long>(offsets.size(), 0);
+                for (int i = 0; i < got; ++i) line += chunk[(size_t)i] == '\n';
+                at += (uint64_t)got;
+            }
+            lines[k] = line;
         }
-        return line;
+        return lines;
     }
+    long lineOf(uint64_t at) { return linesOf({at})[0]; }
 
    private:
     // Moves the unread bytes to the front and reads behind them.
@@ -114,6 +122,17 @@ class StringInput {
 
     uint64_t offset() const { return (uint64_t)(cur - start); }
     long lineOf(uint64_t at) const { return 1 + (long)std::count(start, start + at, (unsigned char)'\n'); }
+    std::vector<long> linesOf(const std::vector<uint64_t>& offsets) const {
+        std::vector<long> lines;
+        long line = 1;
+        uint64_t at = 0;
+        for (uint64_t next : offsets) {
+            line += (long)std::count(start + at, start + next, (unsigned char)'\n');
+            at = next;
+            lines.push_back(line);
+        }
+        return lines;
+    }
 
    private:
     const unsigned char* start;
@@ -139,6 +158,34 @@ void skipRestOfLine(B& in) {
     }
 }
 
+// A byte as a message names what was found there: "the end of the input",
+// "the end of the line", 'x' for a printable byte, "byte N" for any other.
+inline std::string foundByte(int c) {
+    if (c == EOF) return "the end of the input";
+    if (c == '\n') return "the end of the line";
+    if (c >= 32 && c < 127) return std::string("'") + (char)c + "'";
+    return "byte " + std::to_string(c);
+}
+
+// Where the reading stands, as messages name it: "Line L", or "Byte B" when
+// the input cannot be read again to count its lines.  Only for a message
+// that ends the reading (see linesOf).
+template <class B>
+std::string inputPosition(B& in) {
+    uint64_t at = in.offset();
+    long line = in.lineOf(at);
+    return line > 0 ? "Line " + std::to_string(line) : "Byte " + std::to_string(at);
+}
+
+// An integer was expected where the input holds `c` (under the cursor): the
+// byte itself when it is printable, else what foundByte calls it.
+template <class B>
+[[noreturn]] __attribute__((noinline, cold)) void integerError(B& in, int c) {
+    std::string found = c > 32 && c < 127 ? std::string(1, (char)c) : foundByte(c);
+    fatal(stderr, ExitStatus::BadInput, "PARSEINT ERROR! %s: Unexpected char: %s\n", inputPosition(in).c_str(),
+          found.c_str());
+}
+
 // Skips whitespace, takes one optional sign and at least one digit; the first
 // non-digit is left unread.  Values outside the signed 32-bit range are
 // refused rather than wrapped.
@@ -151,7 +198,7 @@ __attribute__((noinline)) int parseIntegerByBytes(B& in) {
         ++in;
         c = *in;
     }
-    if (c < '0' || c > '9') fatal(stderr, ExitStatus::BadInput, "PARSEINT ERROR! Unexpected char: %c\n", c);
+    if (c < '0' || c > '9') integerError(in, c);
     uint64_t val = 0;
     char digits[24];  // kept for the message only
     int nbDigits = 0;
@@ -163,8 +210,8 @@ __attribute__((noinline)) int parseIntegerByBytes(B& in) {
     } while (c >= '0' && c <= '9');
     if (val > (uint64_t)INT32_MAX + neg) {
         digits[nbDigits] = 0;
-        fatal(stderr, ExitStatus::BadInput, "PARSEINT ERROR! Integer out of the 32-bit range: %s%s\n", neg ? "-" : "",
-              digits);
+        fatal(stderr, ExitStatus::BadInput, "PARSEINT ERROR! %s: Integer out of the 32-bit range: %s%s\n",
+              inputPosition(in).c_str(), neg ? "-" : "", digits);
     }
     return neg ? (int)(0 - val) : (int)val;
 }

@@ -94,7 +94,9 @@ struct Instance {
     std::vector<std::string> atomNames;  // [v-1]: name of atom v ("" or missing: none)
     int atoms = 0;
 
-    // Reads an instance file (extended DIMACS, plain or gzipped).
+    // Reads an instance file (extended DIMACS, plain or gzipped).  Profiles
+    // (formulas over named atoms) are merged from their file instead:
+    // merge(path) takes either format.
     static Instance fromFile(const std::string& path);
     // Reads an instance from its text (extended DIMACS).
     static Instance fromText(const std::string& text);
@@ -108,6 +110,8 @@ struct Options {
     std::string distance = "hamming";  // "hamming" or "drastic"
     std::string aggregation = "sum";   // "sum", "max", "psum", "leximin" or "leximax"
     int power = 2;                     // of "psum", 2 to 8
+    std::string within;                // DA²: "sum" or "max" within each source; "" for none
+    std::string format;                // of an input file: "dimacs", "profile"; "": by its name
     std::string solver;                // path of the MaxSAT solver; "" for none (then no models)
     int timeout = 0;                   // seconds per solver run; 0: no limit
     int models = 0;                    // merged models listed: 0 all, K > 0 at most K, -1 none
@@ -153,7 +157,8 @@ class Result {
     std::shared_ptr<Workspace> workspace;
 };
 
-// Merges the instance file `path` (or the instance) under `options`.
+// Merges the instance file `path` (extended DIMACS or a profile, plain or
+// gzipped; Options::format, else by the name) or the instance under `options`.
 Result merge(const std::string& path, const Options& options = Options());
 Result merge(const Instance& instance, const Options& options = Options());
 

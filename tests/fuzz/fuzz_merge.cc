@@ -8,7 +8,7 @@
 // the real frame, distance encoder and aggregator build the encodings and
 // write their files; only the external solver is replaced, by an in-process
 // optimiser that reads back the WCNF file the aggregator wrote and solves it
-// exactly (tests/MaxSat.h, the optimiser of the tests' exact-maxsat).  The result must be the merged base of the
+// exactly (utils/MaxSat.h, the optimiser of the tests' exact-maxsat).  The result must be the merged base of the
 // oracle:
 //   - with a solver, the models of the result CNF projected on 1..N, and for
 //     sum, max and psum the optimum itself;
@@ -41,10 +41,10 @@
 #include "core/Dimacs.h"
 #include "core/Distance.h"
 #include "core/MergingTmp.h"
-#include "tests/MaxSat.h"
 #include "tests/Oracle.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "utils/Fatal.h"
+#include "utils/MaxSat.h"
 
 using namespace Minisat;
 
@@ -61,9 +61,9 @@ Lit lit(int l) { return mkLit(std::abs(l) - 1, l < 0); }
 // soft clauses are units.  `expectedSoft`: the soft literals asked for.
 Weight optimumOf(const std::string& wcnfPath, const std::vector<int>* expectedSoft) {
     std::ifstream f(wcnfPath);
-    test::Wcnf w;
+    Minisat::Wcnf w;
     std::string error;
-    if (!test::readWcnf(f, w, error)) {
+    if (!Minisat::readWcnf(f, w, error)) {
         fprintf(stderr, "%s: %s\n", wcnfPath.c_str(), error.c_str());
         check(false, "the WCNF file reads as WCNF (header, exact clause count, nothing after)");
     }
@@ -80,7 +80,7 @@ Weight optimumOf(const std::string& wcnfPath, const std::vector<int>* expectedSo
           "no weight exceeds the top weight");
     check(w.top == softSum + 1, "the top weight is the soft weights' sum plus one");
     if (expectedSoft != nullptr) check(softLits == *expectedSoft, "the WCNF holds the soft literals asked for");
-    return test::exactOptimum(w);
+    return Minisat::exactOptimum(w);
 }
 
 // An aggregator whose solver runs in the process.  What the real solver run

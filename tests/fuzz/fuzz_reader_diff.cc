@@ -9,8 +9,9 @@
 //   integer  optional sign, then decimal digits, within the 32-bit range,
 //            after any white space (line ends included)
 //   'p'      "p cnf" exactly, then two integers (the last such line counts)
-//   'w'      "w V W" or "w [LO HI] W", each integer after blanks within the
-//            line, nothing but blanks after W; LO, HI >= 0, HI <= the bound;
+//   'w'      "w V W" or "w [LO HI] W", any white space (line ends too)
+//            before each part, the closing byte ']' and nothing else, nothing
+//            but blanks after W on its line; LO, HI >= 0, HI <= the bound;
 //            the weights grow to HI; LO..HI take W (nothing when LO > HI)
 //   's'      a new source, its weight the next integer; the rest of the line
 //            is ignored
@@ -117,9 +118,13 @@ class SecondReader {
         while (white(peek())) ++at;
         return number();
     }
-    // An integer of a weight or name line: on the same line.
-    int lineNumber() {
-        skipBlanks();
+    // An integer of a name line: on the same line; of a weight line
+    // (`anyLine`): after any white space.
+    int lineNumber(bool anyLine = false) {
+        if (anyLine)
+            while (white(peek())) ++at;
+        else
+            skipBlanks();
         int c = peek();
         bool ok = digit(c) || ((c == '-' || c == '+') && digit(peekAt(1)));
         if (!ok) throw Refused{};
@@ -135,19 +140,19 @@ class SecondReader {
     }
 
     void weightLine(Read& r) {
-        skipBlanks();
+        while (white(peek())) ++at;
         int lo, hi;
         if (peek() == '[') {
             ++at;
-            lo = lineNumber();
-            hi = lineNumber();
-            skipBlanks();
+            lo = lineNumber(true);
+            hi = lineNumber(true);
+            while (white(peek())) ++at;
             if (peek() != ']') throw Refused{};
             ++at;
         } else {
-            lo = hi = lineNumber();
+            lo = hi = lineNumber(true);
         }
-        int w = lineNumber();
+        int w = lineNumber(true);
         lineEnd();
         if (lo < 0 || hi < 0 || hi > maxFuzzVar) throw Refused{};
         grow(r, hi);

@@ -1,4 +1,4 @@
-#include "tests/MaxSat.h"
+#include "utils/MaxSat.h"
 
 #include <minisat/core/Solver.h>
 
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-namespace test {
+namespace Minisat {
 
 bool readWcnf(std::istream& in, Wcnf& w, std::string& error) {
     // Comment lines out, the rest as one stream of words.
@@ -56,8 +56,6 @@ bool readWcnf(std::istream& in, Wcnf& w, std::string& error) {
 }
 
 namespace {
-
-using namespace Minisat;
 
 Lit lit(int l) { return mkLit(std::abs(l) - 1, l < 0); }
 
@@ -136,4 +134,4 @@ Weight exactOptimum(const Wcnf& w, const std::function<void(Weight)>& improved) 
     return BranchAndBound(w, improved).optimum();
 }
 
-}  // namespace test
+}  // namespace Minisat

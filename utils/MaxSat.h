@@ -1,10 +1,10 @@
-// A small exact weighted MaxSAT optimiser for the tests: the solver of the
-// end-to-end suites (the program exact-maxsat, tests/ExactMaxSat.cc) and the
-// in-process solver of the differential fuzz target.  Branch and bound over
+// A small exact weighted MaxSAT optimiser: the in-process solver of the
+// postulate checker (core/PostulateCheck.cc), of the tests' solver program
+// exact-maxsat (tests/ExactMaxSat.cc) and of the differential fuzz target.  Branch and bound over
 // the soft clauses, heaviest first, with MiniSat for the hard clauses: exact,
 // and quick enough on the few dozen soft clauses of the tests' instances.
-#ifndef vantrel_tests_MaxSat_h
-#define vantrel_tests_MaxSat_h
+#ifndef vantrel_utils_MaxSat_h
+#define vantrel_utils_MaxSat_h
 
 #include <cstdint>
 #include <functional>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace test {
+namespace Minisat {
 
 using Weight = int64_t;
 
@@ -39,6 +39,6 @@ bool readWcnf(std::istream& in, Wcnf& w, std::string& error);
 // called with each better cost found on the way (the last is the optimum).
 Weight exactOptimum(const Wcnf& w, const std::function<void(Weight)>& improved = nullptr);
 
-}  // namespace test
+}  // namespace Minisat
 
 #endif

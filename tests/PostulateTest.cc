@@ -1,0 +1,382 @@
+// The postulate mode: the literature's known results on unweighted Hamming
+// distance (a checker that finds a violation of a proven postulate is
+// wrong), and every counterexample it prints re-checked from its text alone:
+// each profile parsed, merged again by the brute-force oracle (model-based
+// or DA²), its printed merged base compared, and the postulate's violation
+// shown on those merged bases; then the command line's errors.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+
+#include "tests/Oracle.h"
+#include "tests/Support.h"
+
+namespace {
+
+using test::AggregatorKind;
+using test::DistanceKind;
+
+const char* const postulates[] = {"IC0", "IC1", "IC2", "IC3", "IC4", "IC5", "IC6", "IC7", "IC8", "Maj", "Arb"};
+
+// A block of a counterexample: "# profile LABEL" with its profile and the
+// printed merged base, or "# formula LABEL" with its clauses.
+struct Block {
+    std::string label;
+    bool profile = false;
+    test::Instance inst;      // the profile (a formula: its clauses as the integrity constraint)
+    std::set<unsigned> base;  // as printed
+};
+
+struct Verdict {
+    bool holds = false;
+    std::vector<Block> blocks;
+};
+
+std::string trim(const std::string& s) {
+    size_t a = s.find_first_not_of(' '), b = s.find_last_not_of(' ');
+    return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// "a | !b", "false" (the empty clause) or "true" (no clause).
+void addFormula(const std::string& line, test::Clauses& into) {
+    const std::string f = trim(line);
+    if (f == "true") return;
+    std::vector<int> clause;
+    if (f != "false") {
+        std::istringstream parts(f);
+        for (std::string lit; std::getline(parts, lit, '|');) {
+            lit = trim(lit);
+            const bool negative = lit[0] == '!';
+            const int v = lit[negative ? 1 : 0] - 'a' + 1;
+            clause.push_back(negative ? -v : v);
+        }
+    }
+    into.push_back(clause);
+}
+
+// "{a, c} {}" or "none".
+std::set<unsigned> parseSet(const std::string& text) {
+    std::set<unsigned> s;
+    if (text == "none") return s;
+    unsigned m = 0;
+    for (char c : text) {
+        if (c == '{') m = 0;
+        if (c >= 'a' && c <= 'z') m |= 1u << (c - 'a');
+        if (c == '}') s.insert(m);
+    }
+    return s;
+}
+
+// The verdict lines and counterexamples of a run, by postulate.
+std::map<std::string, Verdict> parse(const std::string& out) {
+    std::map<std::string, Verdict> verdicts;
+    std::istringstream lines(out);
+    Verdict* current = nullptr;
+    test::Clauses* formulas = nullptr;
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream words(line);
+        std::string first, second;
+        words >> first >> second;
+        if (second == "holds" || second == "fails") {
+            current = &verdicts[first];
+            current->holds = second == "holds";
+            continue;
+        }
+        if (current == nullptr) continue;
+        Block* b = current->blocks.empty() ? nullptr : &current->blocks.back();
+        if (line.rfind("# profile ", 0) == 0 || line.rfind("# formula ", 0) == 0) {
+            current->blocks.emplace_back();
+            b = &current->blocks.back();
+            b->profile = line[2] == 'p';
+            b->label = line.substr(10);
+            formulas = &b->inst.integrity;
+        } else if (line.rfind("# merged base: ", 0) == 0 && b != nullptr) {
+            b->base = parseSet(line.substr(15));
+        } else if (first == "atoms" && b != nullptr) {
+            std::istringstream atoms(line.substr(5));
+            for (std::string a; atoms >> a;) ++b->inst.N;
+            b->inst.variableWeights.assign((size_t)b->inst.N, 1);
+        } else if (first == "constraint" && b != nullptr) {
+            formulas = &b->inst.integrity;
+        } else if (first == "source" && b != nullptr) {
+            std::string weight;  // after the name
+            words >> weight;
+            b->inst.sources.emplace_back();
+            b->inst.sourceWeights.push_back(weight.empty() ? 1 : std::stoi(weight));
+            formulas = &b->inst.sources.back();
+        } else if (line.rfind("  ", 0) == 0 && formulas != nullptr) {
+            addFormula(line, *formulas);
+        }
+    }
+    return verdicts;
+}
+
+struct Operator {
+    DistanceKind d;
+    AggregatorKind a;
+    const char* within;  // null: model-based
+
+    std::vector<std::string> args() const {
+        std::vector<std::string> v = {"-postulates", "-d", test::distanceWord(d), "-a", test::aggregatorWord(a)};
+        if (within != nullptr) v.insert(v.end(), {"-within", within});
+        return v;
+    }
+    std::set<unsigned> merge(const test::Instance& inst) const {
+        if (test::models(inst.integrity, inst.N).empty()) return {};
+        if (within == nullptr) return test::merge(inst, d, a).base;
+        return test::mergeWithin(inst, d, std::string(within) == "sum" ? test::WithinKind::Sum : test::WithinKind::Max,
+                                 a)
+            .base;
+    }
+};
+
+using Set = std::set<unsigned>;
+Set both(const Set& x, const Set& y) {
+    Set r;
+    for (unsigned m : x)
+        if (y.count(m)) r.insert(m);
+    return r;
+}
+Set setOf(const std::vector<unsigned>& v) { return Set(v.begin(), v.end()); }
+bool entails(const Set& x, const Set& y) { return both(x, y) == x; }
+Set modelsOf(const test::Clauses& cls, int N) { return setOf(test::models(cls, N)); }
+
+// The source model sets of a profile, sorted: equal for equivalent profiles.
+std::vector<Set> sourceModels(const test::Instance& inst) {
+    std::vector<Set> s;
+    for (const test::Clauses& src : inst.sources) s.push_back(modelsOf(src, inst.N));
+    std::sort(s.begin(), s.end());
+    return s;
+}
+
+test::Clauses joined(const test::Clauses& x, const test::Clauses& y) {
+    test::Clauses r = x;
+    r.insert(r.end(), y.begin(), y.end());
+    return r;
+}
+
+// Re-checks the counterexample of `name` from its blocks alone.
+void recheck(const std::string& name, const std::vector<Block>& blocks, const Operator& op) {
+    SCOPED_TRACE(name);
+    for (const Block& b : blocks)
+        if (b.profile) {
+            EXPECT_EQ(op.merge(b.inst), b.base) << "the printed merged base of " << b.label;
+        }
+    auto block = [&](size_t i) -> const Block& { return blocks.at(i); };
+    const int N = block(0).inst.N;
+    const Set D1 = block(0).base, mu = modelsOf(block(0).inst.integrity, N);
+    if (name == "IC0") {
+        EXPECT_FALSE(entails(D1, mu));
+    } else if (name == "IC1") {
+        EXPECT_FALSE(mu.empty());
+        EXPECT_TRUE(D1.empty());
+    } else if (name == "IC2") {
+        Set agreed = mu;
+        for (const test::Clauses& s : block(0).inst.sources) agreed = both(agreed, modelsOf(s, N));
+        EXPECT_FALSE(agreed.empty());
+        EXPECT_NE(D1, agreed);
+    } else if (name == "IC3") {
+        EXPECT_EQ(modelsOf(block(1).inst.integrity, N), mu);
+        EXPECT_EQ(sourceModels(block(1).inst), sourceModels(block(0).inst));
+        EXPECT_NE(block(1).base, D1);
+    } else if (name == "IC4") {
+        const test::Instance& k = block(0).inst;
+        ASSERT_EQ(k.sources.size(), 2u);
+        const Set k1 = modelsOf(k.sources[0], N), k2 = modelsOf(k.sources[1], N);
+        EXPECT_FALSE(k1.empty() || k2.empty());
+        EXPECT_TRUE(entails(k1, mu) && entails(k2, mu));
+        EXPECT_NE(both(D1, k1).empty(), both(D1, k2).empty());
+    } else if (name == "IC5" || name == "IC6") {
+        const test::Instance &e1 = block(0).inst, &e2 = block(1).inst, &e12 = block(2).inst;
+        std::vector<test::Clauses> expected = e1.sources;
+        expected.insert(expected.end(), e2.sources.begin(), e2.sources.end());
+        EXPECT_EQ(e12.sources, expected);
+        EXPECT_EQ(e2.integrity, e1.integrity);
+        EXPECT_EQ(e12.integrity, e1.integrity);
+        const Set D12 = both(D1, block(1).base);
+        if (name == "IC5") {
+            EXPECT_FALSE(entails(D12, block(2).base));
+        }
+        if (name == "IC6") {
+            EXPECT_FALSE(D12.empty());
+            EXPECT_FALSE(entails(block(2).base, D12));
+        }
+    } else if (name == "IC7" || name == "IC8") {
+        ASSERT_FALSE(block(1).profile);
+        const test::Clauses& mu2 = block(1).inst.integrity;
+        EXPECT_EQ(block(2).inst.integrity, joined(block(0).inst.integrity, mu2));
+        EXPECT_EQ(block(2).inst.sources, block(0).inst.sources);
+        const Set kept = both(D1, modelsOf(mu2, N));
+        if (name == "IC7") {
+            EXPECT_FALSE(entails(kept, block(2).base));
+        }
+        if (name == "IC8") {
+            EXPECT_FALSE(kept.empty());
+            EXPECT_FALSE(entails(block(2).base, kept));
+        }
+    } else if (name == "Maj") {
+        // No n up to the one shown: each E1+E2^n merged again here.
+        const test::Instance &e1 = block(0).inst, &e2 = block(1).inst;
+        const std::string& label = block(2).label;
+        const int top = std::stoi(label.substr(label.find('^') + 1));
+        for (int n = 1; n <= top; ++n) {
+            test::Instance en = e1;
+            for (size_t k = 0; k < e2.sources.size(); ++k) {
+                en.sources.push_back(e2.sources[k]);
+                en.sourceWeights.push_back(n);
+            }
+            if (op.a == AggregatorKind::Max) {  // max: n copies, weights are no multiplicities there
+                en = e1;
+                for (int c = 0; c < n; ++c)
+                    for (const test::Clauses& s : e2.sources) {
+                        en.sources.push_back(s);
+                        en.sourceWeights.push_back(1);
+                    }
+            }
+            EXPECT_FALSE(entails(op.merge(en), block(1).base)) << "n = " << n;
+        }
+    } else if (name == "Arb") {
+        const Set m1 = mu, m2 = modelsOf(block(1).inst.integrity, N);
+        Set x, either = m1;
+        either.insert(m2.begin(), m2.end());
+        for (unsigned i : either)
+            if (m1.count(i) != m2.count(i)) x.insert(i);
+        EXPECT_EQ(modelsOf(block(2).inst.integrity, N), x);
+        EXPECT_EQ(modelsOf(block(3).inst.integrity, N), either);
+        const test::Clauses pair[] = {block(0).inst.sources.at(0), block(1).inst.sources.at(0)};
+        EXPECT_EQ(block(2).inst.sources, std::vector<test::Clauses>(pair, pair + 2));
+        EXPECT_EQ(block(3).inst.sources, std::vector<test::Clauses>(pair, pair + 2));
+        EXPECT_FALSE(entails(m1, m2) || entails(m2, m1));
+        EXPECT_EQ(block(0).base, block(1).base);
+        EXPECT_EQ(block(2).base, x);
+        EXPECT_NE(block(3).base, block(0).base);
+    } else {
+        ADD_FAILURE() << "unknown postulate";
+    }
+}
+
+struct KnownRow {
+    Operator op;
+    std::vector<std::string> extra;  // options after the operator
+    std::vector<std::string> holds;  // postulates proven for the operator
+    std::vector<std::string> fails;  // violations the checker must find
+    std::string name;
+};
+void PrintTo(const KnownRow& row, std::ostream* os) { *os << row.name; }
+
+const std::vector<std::string> ic0to8 = {"IC0", "IC1", "IC2", "IC3", "IC4", "IC5", "IC6", "IC7", "IC8"};
+std::vector<std::string> plus(std::vector<std::string> v, const std::vector<std::string>& more) {
+    v.insert(v.end(), more.begin(), more.end());
+    return v;
+}
+
+// Max at the defaults (its IC6 counterexample must be found there); sum and
+// leximax on half as many profiles, which keeps the suite quick under the
+// sanitizers.
+const KnownRow knownRows[] = {
+    {{DistanceKind::Hamming, AggregatorKind::Sum, nullptr},
+     {"-count", "100"},
+     plus(ic0to8, {"Maj"}),
+     {},
+     "hamming sum"},
+    {{DistanceKind::Hamming, AggregatorKind::Leximax, nullptr},
+     {"-count", "100"},
+     plus(ic0to8, {"Arb"}),
+     {"Maj"},
+     "hamming leximax"},
+    {{DistanceKind::Hamming, AggregatorKind::Max, nullptr},
+     {},
+     {"IC0", "IC1", "IC2", "IC3", "IC4", "IC5", "IC7", "IC8"},
+     {"IC6"},
+     "hamming max"},
+    // DA² operators: rewriting a source changes its items (IC3), on fewer
+    // profiles.
+    {{DistanceKind::Hamming, AggregatorKind::Sum, "sum"},
+     {"-count", "40", "-seed", "7"},
+     {"IC0", "IC1"},
+     {"IC3"},
+     "hamming sum within sum"},
+    {{DistanceKind::Drastic, AggregatorKind::Leximin, "max"},
+     {"-count", "40", "-atoms", "2"},
+     {"IC0", "IC1"},
+     {},
+     "drastic leximin within max"},
+};
+
+class PostulateKnown : public ::testing::TestWithParam<KnownRow> {};
+
+// Every line is a verdict or a counterexample's; the proven postulates hold,
+// the violations of the row are found, and every printed counterexample
+// stands when re-checked.
+TEST_P(PostulateKnown, HoldsWhereProvenAndEveryCounterexampleStands) {
+    const KnownRow& row = GetParam();
+    test::RunResult r = test::runVantrel(plus(row.op.args(), row.extra));
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "");
+    std::map<std::string, Verdict> verdicts = parse(r.out);
+    ASSERT_EQ(verdicts.size(), 11u) << r.out;
+    for (const char* p : postulates) EXPECT_EQ(verdicts.count(p), 1u) << p;
+    for (const std::string& p : row.holds) EXPECT_TRUE(verdicts[p].holds) << p << "\n" << r.out;
+    for (const std::string& p : row.fails) EXPECT_FALSE(verdicts[p].holds) << p << "\n" << r.out;
+    for (const auto& [name, v] : verdicts) {
+        if (v.holds) {
+            EXPECT_TRUE(v.blocks.empty()) << name;
+            continue;
+        }
+        ASSERT_FALSE(v.blocks.empty()) << name;
+        recheck(name, v.blocks, row.op);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PostulateKnown, ::testing::ValuesIn(knownRows), test::ByName());
+
+TEST(PostulateMode, LinesAndSeeds) {
+    const std::vector<std::string> args = {"-postulates", "-a", "sum", "-d", "drastic", "-count", "5", "-atoms", "2"};
+    test::RunResult r = test::runVantrel(args);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out.rfind("IC0 holds on 5 profiles\nIC1 holds on 5 profiles\nIC2 holds on 5 profiles (premise met on ", 0),
+        0u)
+        << r.out;
+    // The same seed, the same output; the default seed is 0.
+    EXPECT_EQ(test::runVantrel(plus(args, {"-seed", "0"})).out, r.out);
+}
+
+struct ErrorRow {
+    std::vector<std::string> args;
+    std::string line;
+    std::string name;
+};
+void PrintTo(const ErrorRow& row, std::ostream* os) { *os << row.name; }
+
+const ErrorRow errorRows[] = {
+    {{"-a", "sum"}, "c The option -d is required\n", "no distance"},
+    {{"-d", "hamming"}, "c The option -a is required\n", "no aggregation"},
+    {{"-d", "hamming", "-a", "avg"}, "c Unknown aggregator: avg\n", "unknown aggregation"},
+    {{"-d", "hamming", "-a", "sum", "-within", "min"}, "c Unknown within-source aggregation: min\n", "unknown within"},
+    {{"-d", "hamming", "-a", "sum", "-count", "0"},
+     "c The value of -count must be a number of profiles from 1 to 1000000: 0\n",
+     "count 0"},
+    {{"-d", "hamming", "-a", "sum", "-atoms", "7"},
+     "c The value of -atoms must be a number of atoms from 1 to 6: 7\n",
+     "atoms 7"},
+    {{"-d", "hamming", "-a", "sum", "-seed", "-1"},
+     "c The value of -seed must be an integer from 0 to 4294967295: -1\n",
+     "negative seed"},
+    {{"-d", "hamming", "-a", "sum", "-path", "x"}, "c Unknown option of -postulates: -path\n", "merging option"},
+    {{"-d", "hamming", "-a", "sum", "-count"}, "c The option -count needs a value\n", "missing value"},
+};
+
+class PostulateCommandLine : public ::testing::TestWithParam<ErrorRow> {};
+
+TEST_P(PostulateCommandLine, IsAUsageError) {
+    test::RunResult r = test::runVantrel(plus({"-postulates"}, GetParam().args));
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, GetParam().line + "c see vantrel --help\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PostulateCommandLine, ::testing::ValuesIn(errorRows), test::ByName());
+
+}  // namespace
