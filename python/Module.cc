@@ -73,8 +73,8 @@ PYBIND11_MODULE(_vantrel, m) {
         .def_property_readonly("cnf_path", &vantrel::Result::cnfPath)
         .def("write_cnf", &vantrel::Result::writeCnf, py::call_guard<py::gil_scoped_release>());
 
-    // merge(input, distance, aggregation, power, solver, timeout, models,
-    // show, output): input a file name or an Instance.
+    // merge_file(path, format, distance, aggregation, within, power, solver,
+    // timeout, models, show, output) and merge_instance(instance, ...).
     auto options = [](const std::string& distance, const std::string& aggregation, int power, const std::string& solver,
                       int timeout, int models, bool show, const std::string& output) {
         vantrel::Options o;

@@ -18,6 +18,8 @@ library works.
 
 import json as _json
 import os as _os
+import re as _re
+import tempfile as _tempfile
 
 from . import _vantrel
 
@@ -85,21 +87,35 @@ def _native(call, *args):
 Source = _vantrel.Source
 
 
+def _is_formula(item):
+    return isinstance(item, str)
+
+
 class Profile:
     """A merging profile: integrity constraint, sources, atoms.
 
     ``Profile(sources, constraint=(), source_weights=None, source_names=None,
-    atoms=None, atom_weights=None)``: each source and the constraint a list of
-    clauses, a clause a list of non-zero ints (DIMACS literals); ``atoms`` a
-    list of atom names (atom v is ``atoms[v-1]``) or their number.
-    ``Profile.from_file(path)`` and ``Profile.from_text(text)`` read the
-    extended DIMACS format.
+    atoms=None, atom_weights=None)``: each source and the constraint a list
+    of items, an item a clause (a list of non-zero ints, DIMACS literals) or
+    a formula over atom names (a string: ``"pool & !tennis"``, ``"a -> b"``,
+    the syntax of the profile format); ``atoms`` a list of atom names (atom v
+    is ``atoms[v-1]``) or their number; ``atom_weights`` one weight per atom.
+    ``Profile.from_file(path)`` reads extended DIMACS or a profile (``.profile``),
+    ``Profile.from_text(text)`` either format.
     """
 
     def __init__(self, sources=(), constraint=(), source_weights=None, source_names=None, atoms=None,
-                 atom_weights=None, _instance=None):
-        if _instance is not None:
-            self._instance = _instance
+                 atom_weights=None, _instance=None, _path=None):
+        self._instance = _instance
+        self._path = _path
+        self._format = None
+        self._keep = None
+        if _instance is not None or _path is not None:
+            return
+        sources = [list(s) for s in sources]
+        constraint = list(constraint)
+        if any(_is_formula(i) for s in sources + [constraint] for i in s):
+            self._from_formulas(sources, constraint, source_weights, source_names, atoms, atom_weights)
             return
         inst = _vantrel.Instance()
         inst.constraint = [list(map(int, c)) for c in constraint]
@@ -121,49 +137,119 @@ class Profile:
         if atom_weights is not None:
             inst.atom_weights = [int(w) for w in atom_weights]
         self._instance = inst
-        self._path = None
+
+    def _from_formulas(self, sources, constraint, source_weights, source_names, atoms, atom_weights):
+        names = None if atoms is None or isinstance(atoms, int) else [str(a) for a in atoms]
+
+        def item(i):
+            if _is_formula(i):
+                return i
+            if names is None:
+                raise UsageError("clauses beside formulas need the atom names (atoms=[...])", 64)
+            return " | ".join(("!" if l < 0 else "") + names[abs(l) - 1] for l in i) or "false"
+
+        lines = []
+        if names:
+            lines.append("atoms " + " ".join(names))
+            for name, w in zip(names, atom_weights or []):
+                if int(w) != 1:
+                    lines.append("weight %s %d" % (name, int(w)))
+        if constraint:
+            lines.append("constraint")
+            lines += ["  " + item(i) for i in constraint]
+        for k, s in enumerate(sources):
+            head = "source"
+            if source_names is not None:
+                head += " " + str(source_names[k])
+            if source_weights is not None:
+                head += " %d" % int(source_weights[k])
+            lines.append(head)
+            lines += ["  " + item(i) for i in s]
+        self._set_text("\n".join(lines) + "\n", "profile")
+
+    def _set_text(self, text, format):
+        f = _tempfile.NamedTemporaryFile("w", suffix=".profile" if format == "profile" else ".cnf",
+                                         prefix="vantrel-", delete=False)
+        with f:
+            f.write(text)
+        self._keep = _Removed(f.name)
+        self._path = f.name
+        self._format = format
+        self.text = text
 
     @classmethod
-    def from_file(cls, path):
-        """Reads an instance file (extended DIMACS, plain or gzipped)."""
-        p = cls(_instance=_native(_vantrel.Instance.from_file, _os.fspath(path)))
-        p._path = _os.fspath(path)
-        return p
+    def from_file(cls, path, format=None):
+        """Reads an instance file: extended DIMACS, or a profile (``format="profile"``
+        or a name ending in ``.profile`` / ``.profile.gz``)."""
+        path = _os.fspath(path)
+        if format == "profile" or (format is None and _re.search(r"\.profile(\.gz)?$", path)):
+            if not _os.path.exists(path):
+                raise IoError("ERROR! Could not open file: %s" % path, 1)
+            p = cls(_path=path)
+            p._format = "profile"
+            return p
+        return cls(_instance=_native(_vantrel.Instance.from_file, path), _path=path)
 
     @classmethod
-    def from_text(cls, text):
-        """Reads an instance from its extended DIMACS text."""
-        p = cls(_instance=_native(_vantrel.Instance.from_text, text))
-        p._path = None
-        return p
+    def from_text(cls, text, format=None):
+        """Reads a profile text (``format="profile"``, or text with ``source`` or
+        ``constraint`` lines) or an extended DIMACS text."""
+        if format is None:
+            format = "profile" if _re.search(r"^\s*(source|constraint|atoms)\b", text, _re.M) else "dimacs"
+        if format == "profile":
+            p = cls(_path="")
+            p._set_text(text, "profile")
+            return p
+        return cls(_instance=_native(_vantrel.Instance.from_text, text))
+
+    def _need_instance(self):
+        if self._instance is None:
+            raise UsageError("a profile read from the profile format is merged from its text; "
+                             "its clauses are not listed here", 64)
+        return self._instance
 
     @property
     def atom_count(self):
         """N: the atoms 1..N the profile ranges over."""
-        return self._instance.atom_count()
+        return self._need_instance().atom_count()
 
     @property
     def atom_names(self):
         """The name of each atom 1..N (its number when unnamed)."""
-        names = list(self._instance.atom_names)
+        names = list(self._need_instance().atom_names)
         return [names[v] if v < len(names) and names[v] else str(v + 1) for v in range(self.atom_count)]
 
     @property
     def sources(self):
         """The sources (``clauses``, ``weight``, ``name``)."""
-        return list(self._instance.sources)
+        return list(self._need_instance().sources)
 
     @property
     def constraint(self):
         """The clauses of the integrity constraint."""
-        return list(self._instance.constraint)
+        return list(self._need_instance().constraint)
 
     def to_dimacs(self):
         """The profile as extended DIMACS text."""
-        return _native(self._instance.to_dimacs)
+        return _native(self._need_instance().to_dimacs)
 
     def __repr__(self):
+        if self._instance is None:
+            return "Profile(%s)" % (self._path or "profile text")
         return "Profile(%d atoms, %d sources)" % (self.atom_count, len(self._instance.sources))
+
+
+class _Removed:
+    """Removes a temporary file with the last profile that uses it."""
+
+    def __init__(self, path):
+        self.path = path
+
+    def __del__(self):
+        try:
+            _os.unlink(self.path)
+        except OSError:
+            pass
 
 
 class Model:
@@ -239,23 +325,23 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
     ``distance``: "hamming" or "drastic"; ``aggregation``: "sum", "max",
-    "psum" (with ``power``), "leximin" or "leximax"; ``solver``: the path of
+    "psum" (with ``power``, 2 to 8), "leximin" or "leximax"; ``within``:
+    None, or "sum" / "max" for the DA² operators (each item of a source
+    measured, then aggregated within the source); ``solver``: the path of
     a MaxSAT solver (None: the problem files only, no merged base);
     ``timeout``: seconds per solver run; ``models``: how many merged models
     to list (0 all, -1 none); ``output``: keep OUT.wcnf, OUT.opt, OUT.cnf
     under that base name (else a private folder, removed with the result).
     """
-    if within is not None:
-        raise UsageError("within needs the DA2 operators, not part of this build", 64)
-    args = (distance, aggregation, int(power), _os.fspath(solver) if solver is not None else "",
+    args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
             int(timeout) if timeout is not None else 0, int(models), bool(show),
             _os.fspath(output) if output is not None else "")
     if isinstance(profile, Profile):
-        if profile._path is not None:
-            native = _native(_vantrel.merge_file, profile._path, *args)
+        if profile._path:
+            native = _native(_vantrel.merge_file, profile._path, profile._format or "", *args)
         else:
             native = _native(_vantrel.merge_instance, profile._instance, *args)
     else:
-        native = _native(_vantrel.merge_file, _os.fspath(profile), *args)
+        native = _native(_vantrel.merge_file, _os.fspath(profile), "", *args)
         profile = None
     return Result(native, profile, aggregation)
