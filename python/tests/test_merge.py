@@ -115,3 +115,37 @@ def test_without_solver_and_with_output(tmp_path, solver):
     r = vantrel.merge(profile, solver=solver, output=base, models=1)
     assert (tmp_path / "out.cnf").exists() and (tmp_path / "out.wcnf").exists()
     assert len(r.models) == 1 and not r.models_complete
+
+
+@pytest.mark.parametrize("agg", AGGREGATIONS)
+def test_profiles_as_formulas_files_and_text(agg, solver, source_dir):
+    """The council as a profile file, as profile text and as formulas in
+    Python: the merged base of its DIMACS twin, by names."""
+    twin = vantrel.merge(vantrel.Profile.from_file(os.path.join(source_dir, "examples", "council.txt")),
+                         aggregation=agg, solver=solver)
+    expected = sorted(sorted(m.atoms) for m in twin.models)
+    path = os.path.join(source_dir, "examples", "council.profile")
+    with open(path) as f:
+        text = f.read()
+    formulas = vantrel.Profile(
+        sources=[["pool", "tennis", "parking"]] * 2 + [["!pool & !tennis & !parking"], ["!pool", "tennis & parking"]],
+        constraint=["!(pool & tennis & parking)"], atoms=["pool", "tennis", "parking"])
+    for profile in (vantrel.Profile.from_file(path), vantrel.Profile.from_text(text), formulas):
+        r = vantrel.merge(profile, aggregation=agg, solver=solver)
+        assert sorted(sorted(m.atoms) for m in r.models) == expected
+        assert r.optimum == twin.optimum
+
+
+@pytest.mark.parametrize("within", ["sum", "max"])
+def test_within_one_item_per_source_is_the_model_based_operator(within, solver):
+    profile = vantrel.Profile([[[1, 2]], [[-1]], [[-2, 3]]], constraint=[[1, 3]])
+    plain = vantrel.merge(profile, solver=solver)
+    da2 = vantrel.merge(profile, solver=solver, within=within)
+    assert {tuple(m.literals) for m in da2.models} == {tuple(m.literals) for m in plain.models}
+    assert da2.report["options"]["within"] == within
+
+
+def test_profile_error_has_line_and_column(solver):
+    with pytest.raises(vantrel.InputError) as e:
+        vantrel.merge(vantrel.Profile.from_text("source a\n  (pool & \n"), solver=solver)
+    assert e.value.status == 3 and e.value.line >= 2 and e.value.column >= 1
