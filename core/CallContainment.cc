@@ -52,6 +52,6 @@ CallContainment::~CallContainment() {
     clearExemptChildren();
 }
 
-bool CallContainment::interrupted() const { return interruptSeen != 0; }
+bool CallContainment::interrupted() { return interruptSeen != 0; }
 
 }  // namespace Minisat

@@ -20,8 +20,8 @@ class CallContainment {
     ~CallContainment();
     CallContainment(const CallContainment&) = delete;
     CallContainment& operator=(const CallContainment&) = delete;
-    // Whether SIGINT or SIGXCPU came during the call.
-    bool interrupted() const;
+    // Whether SIGINT or SIGXCPU came during the last call (read after it too).
+    static bool interrupted();
 };
 
 }  // namespace Minisat

@@ -52,11 +52,13 @@ struct CoreModeScope {
 
 [[noreturn]] static void throwError(int status, const std::string& message, const std::string& details,
                                     const std::string& report, bool interrupted) {
+    // However the run ended after an interrupt (the solver killed, its
+    // verdict missing), the interrupt is what the caller hears.
+    if (interrupted) throw Interrupted(Status::SolverOrInterrupt, message, details, report);
     switch (status) {
         case (int)Status::FileError:
             throw IoError(Status::FileError, message, details, report);
         case (int)Status::SolverOrInterrupt:
-            if (interrupted) throw Interrupted(Status::SolverOrInterrupt, message, details, report);
             throw SolverError(Status::SolverOrInterrupt, message, details, report);
         case (int)Status::Usage:
             throw UsageError(message);
@@ -82,7 +84,9 @@ void guardedCall(FILE* progress, FILE* warnings, const std::function<void()>& bo
     std::string message;
     try {
         body();
-        return;
+        if (!interrupted || !interrupted()) return;
+        status = (int)Status::SolverOrInterrupt;
+        message = "c Interrupted";
     } catch (const Minisat::FatalExit& e) {
         status = e.status;
         message = e.message;
@@ -99,7 +103,7 @@ void guardedCall(FILE* progress, FILE* warnings, const std::function<void()>& bo
     Minisat::endSolverGroup();
     Minisat::removeTemporaries();
     const bool wasInterrupted = interrupted && interrupted();
-    if (wasInterrupted && status == (int)Status::SolverOrInterrupt) message = "c Interrupted: " + message;
+    if (wasInterrupted && message != "c Interrupted") message = "c Interrupted: " + message;
     throwError(status, message, tee.text(), report ? report(status, message) : std::string(), wasInterrupted);
 }
 

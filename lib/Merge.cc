@@ -129,6 +129,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
     guardedCall(
         options.progress, options.warnings,
         [&] {
+            containment.reset(new Minisat::CallContainment());
             Minisat::Report::abandon();
             Minisat::Report::startValue();
             Minisat::Report* report = Minisat::Report::current();
@@ -150,13 +151,12 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.options.show = options.show;
             request.options.timeout = options.timeout;
             request.startTime = Minisat::processUserTime();
-            containment.reset(new Minisat::CallContainment());
             Minisat::runMerging(request);
             containment.reset();
             reportText = report->document(0, "");
             Minisat::Report::abandon();
         },
-        [&] { return containment != nullptr && containment->interrupted(); },
+        [] { return Minisat::CallContainment::interrupted(); },
         [&](int status, const std::string& message) {
             containment.reset();
             Minisat::Report* report = Minisat::Report::current();
