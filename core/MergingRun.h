@@ -16,12 +16,14 @@
 namespace Minisat {
 
 struct MergingRequest {
-    std::string input;                 // the instance file, plain or gzipped
+    std::string input;  // the instance file, plain or gzipped
+    InputFormat format = InputFormat::Dimacs;
     std::string outputBase;            // OUT: OUT.wcnf, OUT.opt, OUT.cnf
     std::string distance = "hamming";  // "hamming" or "drastic"
     std::string aggregation = "sum";   // "sum", "max", "psum", "leximin", "leximax"
     int power = 2;                     // of "psum"
     std::string solver;                // the MaxSAT solver path; "" for none
+    std::string within;                // DA²: "sum" or "max"; "" for the model-based operators
     RunOptions options;
     double startTime = 0;  // processUserTime() when the run began
     // Called once the instance is read, before anything else happens: the
