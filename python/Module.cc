@@ -75,11 +75,12 @@ PYBIND11_MODULE(_vantrel, m) {
 
     // merge_file(path, format, distance, aggregation, within, power, solver,
     // timeout, models, show, output) and merge_instance(instance, ...).
-    auto options = [](const std::string& distance, const std::string& aggregation, int power, const std::string& solver,
-                      int timeout, int models, bool show, const std::string& output) {
+    auto options = [](const std::string& distance, const std::string& aggregation, const std::string& within, int power,
+                      const std::string& solver, int timeout, int models, bool show, const std::string& output) {
         vantrel::Options o;
         o.distance = distance;
         o.aggregation = aggregation;
+        o.within = within;
         o.power = power;
         o.solver = solver;
         o.timeout = timeout;
@@ -89,18 +90,21 @@ PYBIND11_MODULE(_vantrel, m) {
         return o;
     };
     m.def("merge_file",
-          [options](const std::string& path, const std::string& distance, const std::string& aggregation, int power,
-                    const std::string& solver, int timeout, int models, bool show, const std::string& output) {
-              vantrel::Options o = options(distance, aggregation, power, solver, timeout, models, show, output);
+          [options](const std::string& path, const std::string& format, const std::string& distance,
+                    const std::string& aggregation, const std::string& within, int power, const std::string& solver,
+                    int timeout, int models, bool show, const std::string& output) {
+              vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output);
+              o.format = format;
               py::gil_scoped_release unlocked;
               return vantrel::merge(path, o);
           });
-    m.def("merge_instance", [options](const vantrel::Instance& instance, const std::string& distance,
-                                      const std::string& aggregation, int power, const std::string& solver, int timeout,
-                                      int models, bool show, const std::string& output) {
-        vantrel::Options o = options(distance, aggregation, power, solver, timeout, models, show, output);
-        py::gil_scoped_release unlocked;
-        return vantrel::merge(instance, o);
-    });
+    m.def("merge_instance",
+          [options](const vantrel::Instance& instance, const std::string& distance, const std::string& aggregation,
+                    const std::string& within, int power, const std::string& solver, int timeout, int models, bool show,
+                    const std::string& output) {
+              vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output);
+              py::gil_scoped_release unlocked;
+              return vantrel::merge(instance, o);
+          });
     m.attr("__version__") = vantrel::version();
 }
