@@ -138,7 +138,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
         std::string sources = "c sources:";
         for (size_t k = 0; k < notes.sourceNames.size(); ++k)
             sources += " " + (notes.sourceNames[k].empty() ? std::to_string(k + 1) : notes.sourceNames[k]);
-        puts(sources.c_str());
+        fprintf(progressStream(), "%s\n", sources.c_str());
     }
     std::string line;
     bool more = search.next();
