@@ -30,6 +30,7 @@
 #include "core/MergingTmp.h"
 #include "core/OutputFiles.h"
 #include "core/OutputNames.h"
+#include "core/Questions.h"
 #include "core/Report.h"
 #include "core/RunOptions.h"
 #include "core/SolverProcess.h"
@@ -66,12 +67,12 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
         printMergedModels(OutputNames(outputBase).cnf, N, limit, notes);
 }
 
-// What the listing shows beside each model: the distances read from the
-// frame's bit vectors, the aggregate, the names of the input variables.
-static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& weightSource, const char* aggregation,
-                             int power, const InstanceNotes& instance, int N) {
+// What the listing shows beside each model: the aggregate, the names of the
+// input variables (the distances read from the frame's bit vectors are added
+// once the frame has run).
+static ModelNotes modelNotes(const std::vector<int>& weightSource, const char* aggregation, int power,
+                             const InstanceNotes& instance, int N) {
     ModelNotes notes;
-    notes.distanceBits = merging.distanceBits();
     notes.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
     notes.aggregation = aggregation;
     notes.power = power;
@@ -82,6 +83,20 @@ static ModelNotes modelNotes(const MergingTmp& merging, const std::vector<int>& 
             if (v <= N) notes.names[(size_t)v] = name;
     }
     return notes;
+}
+
+// The instance as the questions see it: every input variable an atom, named
+// by its "c name" line.
+static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const std::vector<int>& weightSource,
+                                   const char* aggregation, int power, const ModelNotes& notes, int N) {
+    QuestionScope scope;
+    scope.atoms = N;
+    scope.atomNames = notes.names;
+    scope.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
+    scope.aggregation = aggregation;
+    scope.power = power;
+    scope.constraint = &sources[0];
+    return scope;
 }
 
 // Before anything is written: no output may be the input, one run at a
@@ -109,6 +124,7 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     const char* aggregatorWord = argv[optActive[optAggregator]];
     checkMergingWords(distanceWord, aggregatorWord);
     const RunOptions options = runOptionsOf(argv, optActive);
+    const QuestionOptions questionOptions = questionOptionsOf(argv, optActive);
     const int power = psumPower(argv, optActive, aggregatorWord);
     const bool lexico = strcmp(aggregatorWord, "leximin") == 0 || strcmp(aggregatorWord, "leximax") == 0;
 
@@ -135,6 +151,10 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
         report->instance(argv[1], sources, weightSource, weightVariable, instanceNotes.declaredVariables,
                          instanceNotes.names);
     stageDone(options, "read", N, nbClauses, readClock.seconds());
+    // The notes are those of the listing; the names they hold serve the questions too.
+    const ModelNotes notes = modelNotes(weightSource, aggregatorWord, power, instanceNotes, N);
+    const QuestionScope scope = questionScope(sources, weightSource, aggregatorWord, power, notes, N);
+    const PreparedQuestions questions = prepareQuestions(questionOptions, scope);
 
     const char* solver = optActive[optPath] != 0 ? argv[optActive[optPath]] : nullptr;
     // The distance and aggregator objects live until the end of the run.
@@ -157,9 +177,12 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     MergingTmp* merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
-    if (options.models >= 0)
-        listModels(argv[2], N, solver, !lexico, options.models,
-                   modelNotes(*merging, weightSource, aggregatorWord, power, instanceNotes, N));
+    if (options.models >= 0) {
+        ModelNotes listed = notes;
+        listed.distanceBits = merging->distanceBits();
+        listModels(argv[2], N, solver, !lexico, options.models, listed);
+    }
+    answerQuestions(questions, scope, *merging, OutputNames(argv[2]).cnf, solver != nullptr);
     delete merging;
     delete a;  // released only now that nothing can use them (exit unwinds nothing)
     delete d;

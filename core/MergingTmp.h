@@ -45,6 +45,10 @@ class MergingTmp : public MergingOperator {
     // The distance bit vectors of the sources (least significant bit first),
     // as encoded by run(); empty before it.
     const std::vector<std::vector<int>>& distanceBits() const { return setBitVec; }
+    // The hard clauses, and the end of the distance encoders in them: the
+    // clauses before it are the frame and the distances, without aggregate.
+    const ClauseSet& hardClauses() const { return setOfHardClauses; }
+    ClauseSet::Mark distancesEnd() const { return endOfDistances; }
 
     // The literal l of a variable moved up by `shift`, sign kept.
     static int shiftInt(int shift, int l) { return l >= 0 ? l + shift : l - shift; }
@@ -55,6 +59,7 @@ class MergingTmp : public MergingOperator {
     Distance* d;
     Agregator* a;
     std::vector<std::vector<int>> setBitVec;
+    ClauseSet::Mark endOfDistances;
     RunOptions options;
 };
 

@@ -26,6 +26,9 @@
 namespace Minisat {
 
 struct ModelNotes;
+struct DistanceTable;
+struct Explanation;
+struct QuestionScope;
 
 // One run of the external solver, as the report keeps it.
 struct SolverRunRecord {
@@ -84,6 +87,14 @@ class Report {
                const std::vector<long long>& distances, const ModelNotes& notes);
     void modelCount(long long count, bool complete, int N, int declaredVariables);
     void result(int variables, size_t clauses);
+    // The answers to the questions of QuestionOptions; each field appears
+    // only when its question was asked.
+    void table(const DistanceTable& table, const QuestionScope& scope);
+    void explanation(const Explanation& e, const QuestionScope& scope);
+    // -entails (key "entails") or -consistent ("consistent"): whether it
+    // holds, and the merged model that shows it (null: none).
+    void question(const char* key, const std::string& formula, bool holds, const std::vector<bool>* model,
+                  const QuestionScope& scope);
     // A file left complete: kind "wcnf", "opt" or "cnf".
     void file(const char* kind, const std::string& path);
 
