@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/DistanceTable.h"
+#include "core/Entailment.h"
 #include "core/Explain.h"
 #include "core/Report.h"
 #include "core/ResultModels.h"
@@ -16,6 +17,8 @@ PreparedQuestions prepareQuestions(const QuestionOptions& options, const Questio
     PreparedQuestions q;
     q.options = options;
     if (options.explain) q.explained = interpretationOf(options.explainAtoms, scope);
+    if (options.entails) q.entails = questionFormula("-entails", options.entailsFormula, scope);
+    if (options.consistent) q.consistent = questionFormula("-consistent", options.consistentFormula, scope);
     return q;
 }
 
@@ -39,6 +42,16 @@ void answerQuestions(const PreparedQuestions& questions, const QuestionScope& sc
         const Explanation e = explain(o.explainAtoms, questions.explained, scope, *distances, result.get());
         printExplanation(e, scope);
         if (report != nullptr) report->explanation(e, scope);
+    }
+    if (o.entails) {
+        const FormulaAnswer a = result ? entailedBy(questions.entails, *result) : FormulaAnswer();
+        printFormulaAnswer("Entails", o.entailsFormula, a, scope);
+        if (report != nullptr) report->question("entails", o.entailsFormula, a, scope);
+    }
+    if (o.consistent) {
+        const FormulaAnswer a = result ? consistentWith(questions.consistent, *result) : FormulaAnswer();
+        printFormulaAnswer("Consistent", o.consistentFormula, a, scope);
+        if (report != nullptr) report->question("consistent", o.consistentFormula, a, scope);
     }
 }
 

@@ -1,6 +1,7 @@
 // The questions of a merging run besides the merged base (QuestionOptions),
 // in two steps: before the run, what the command line says is read against
-// the instance (an unknown atom is a usage error before any solver runs);
+// the instance (an unknown atom or a malformed formula is a usage error
+// before any solver runs);
 // after it, each question is answered on standard output, in this order:
 // the distance table, the explanation, entailment, consistency, and each
 // answer goes into the JSON report.
@@ -9,6 +10,7 @@
 
 #include <string>
 
+#include "core/Formula.h"
 #include "core/MergingTmp.h"
 #include "core/QuestionOptions.h"
 #include "core/QuestionScope.h"
@@ -17,7 +19,8 @@ namespace Minisat {
 
 struct PreparedQuestions {
     QuestionOptions options;
-    Interpretation explained;  // the interpretation of -explain
+    Interpretation explained;     // the interpretation of -explain
+    Formula entails, consistent;  // the formulas of -entails and -consistent
 };
 
 PreparedQuestions prepareQuestions(const QuestionOptions& options, const QuestionScope& scope);

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/DistanceTable.h"
+#include "core/Entailment.h"
 #include "core/Explain.h"
 #include "core/MergedModels.h"
 #include "core/QuestionScope.h"
@@ -307,10 +308,11 @@ void Report::explanation(const Explanation& e, const QuestionScope& scope) {
     doc->root["explain"] = std::move(j);
 }
 
-void Report::question(const char* key, const std::string& formula, bool holds, const std::vector<bool>* model,
+void Report::question(const char* key, const std::string& formula, const FormulaAnswer& answer,
                       const QuestionScope& scope) {
-    json j = {{"formula", formula}, {"holds", holds}, {"model", nullptr}};
-    if (model != nullptr) j["model"] = {{"literals", literalsOf(*model)}, {"names", namesOf(*model, scope)}};
+    json j = {{"formula", formula}, {"holds", nullptr}, {"model", nullptr}};
+    if (answer.known) j["holds"] = answer.holds;
+    if (answer.hasModel) j["model"] = {{"literals", literalsOf(answer.model)}, {"names", namesOf(answer.model, scope)}};
     doc->root[key] = std::move(j);
 }
 

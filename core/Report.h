@@ -28,6 +28,7 @@ namespace Minisat {
 struct ModelNotes;
 struct DistanceTable;
 struct Explanation;
+struct FormulaAnswer;
 struct QuestionScope;
 
 // One run of the external solver, as the report keeps it.
@@ -92,9 +93,8 @@ class Report {
     void table(const DistanceTable& table, const QuestionScope& scope);
     void explanation(const Explanation& e, const QuestionScope& scope);
     // -entails (key "entails") or -consistent ("consistent"): whether it
-    // holds, and the merged model that shows it (null: none).
-    void question(const char* key, const std::string& formula, bool holds, const std::vector<bool>* model,
-                  const QuestionScope& scope);
+    // holds, and the merged model that shows it.
+    void question(const char* key, const std::string& formula, const FormulaAnswer& answer, const QuestionScope& scope);
     // A file left complete: kind "wcnf", "opt" or "cnf".
     void file(const char* kind, const std::string& path);
 

@@ -82,8 +82,76 @@ std::string atomsOf(unsigned m, int N) {
     return s;
 }
 
+// A random formula over atoms 1..N in the syntax of -entails, every binary
+// node in parentheses, each connective in one of its spellings, and its
+// truth value computed here from the tree.
+class RandomFormula {
+   public:
+    RandomFormula(std::mt19937& rng, int N) { root = grow(rng, N, 3); }
+    const std::string& text() const { return nodes[(size_t)root].text; }
+    bool holds(unsigned m) const { return value(root, m); }
+
+   private:
+    struct Node {
+        char op;  // 'a' atom, 't' true, 'f' false, '!', '&', '|', '>' (->), '=' (<->)
+        int atom = 0, left = -1, right = -1;
+        std::string text;
+    };
+
+    int grow(std::mt19937& rng, int N, int depth) {
+        Node n;
+        const unsigned pick = (unsigned)(rng() % (depth == 0 ? 2u : 8u));
+        if (pick < 2) {
+            n.op = N == 0 || rng() % 5 == 0 ? (rng() % 2 ? 't' : 'f') : 'a';
+            n.atom = N == 0 ? 0 : 1 + (int)(rng() % (unsigned)N);
+            n.text = n.op == 'a' ? std::to_string(n.atom) : n.op == 't' ? "true" : "false";
+        } else if (pick == 2) {
+            n.op = '!';
+            n.left = grow(rng, N, depth - 1);
+            const char* spelling[] = {"!", "~", "not "};
+            n.text = spelling[rng() % 3] + nodes[(size_t)n.left].text;
+        } else {
+            const char ops[] = {'&', '|', '>', '=', '&'};
+            n.op = ops[pick - 3];
+            n.left = grow(rng, N, depth - 1);
+            n.right = grow(rng, N, depth - 1);
+            std::string word = n.op == '>' ? "->" : n.op == '=' ? "<->" : std::string(1, n.op);
+            if (n.op == '&' && rng() % 2) word = "and";
+            if (n.op == '|' && rng() % 2) word = "or";
+            n.text = "(" + nodes[(size_t)n.left].text + " " + word + " " + nodes[(size_t)n.right].text + ")";
+        }
+        nodes.push_back(n);
+        return (int)nodes.size() - 1;
+    }
+
+    bool value(int i, unsigned m) const {
+        const Node& n = nodes[(size_t)i];
+        switch (n.op) {
+            case 'a':
+                return (m >> (n.atom - 1)) & 1;
+            case 't':
+                return true;
+            case 'f':
+                return false;
+            case '!':
+                return !value(n.left, m);
+            case '&':
+                return value(n.left, m) && value(n.right, m);
+            case '|':
+                return value(n.left, m) || value(n.right, m);
+            case '>':
+                return !value(n.left, m) || value(n.right, m);
+            default:
+                return value(n.left, m) == value(n.right, m);
+        }
+    }
+
+    std::vector<Node> nodes;
+    int root = 0;
+};
+
 // ---------------------------------------------------------------------------
-// Table and explanation against the oracle
+// Table, explanation, entailment and consistency against the oracle
 
 struct QuestionRounds {
     AggregatorKind a;
@@ -157,8 +225,30 @@ void checkExplanation(const json& x, const test::Instance& inst, DistanceKind d,
     }
 }
 
-// One run per instance asks for the table and explains one interpretation
-// drawn among all of them (in or out of the constraint).
+// -entails F: every merged model satisfies F, else the model shown is
+// merged and falsifies it.  -consistent F: some merged model satisfies F,
+// the one shown.
+void checkFormula(const json& answer, const RandomFormula& f, const test::Merged& merged, bool entails) {
+    EXPECT_EQ(answer["formula"], f.text());
+    bool all = true, some = false;
+    for (unsigned m : merged.base) {
+        all = all && f.holds(m);
+        some = some || f.holds(m);
+    }
+    EXPECT_EQ(answer["holds"].get<bool>(), entails ? all : some);
+    if (answer["holds"].get<bool>() == entails) {
+        EXPECT_TRUE(answer["model"].is_null());
+        return;
+    }
+    ASSERT_FALSE(answer["model"].is_null());
+    const unsigned m = maskOf(answer["model"]["literals"]);
+    EXPECT_EQ(merged.base.count(m), 1u) << "the model shown is not merged";
+    EXPECT_EQ(f.holds(m), !entails);
+}
+
+// One run per instance asks for the table, explains one interpretation
+// drawn among all of them (in or out of the constraint) and asks whether
+// the merged base entails one random formula and is consistent with another.
 TEST_P(QuestionsRandom, TableAndExplanationMatchTheOracle) {
     const AggregatorKind a = GetParam().a;
     const int power = GetParam().power;
@@ -168,16 +258,16 @@ TEST_P(QuestionsRandom, TableAndExplanationMatchTheOracle) {
         for (int round = 0; round < 6 && !::testing::Test::HasFailure(); ++round) {
             const test::Instance inst = test::randomInstance(rng);
             const unsigned explained = inst.N == 0 ? 0 : (unsigned)(rng() % (1u << inst.N));
+            const RandomFormula entailed(rng, inst.N), consistent(rng, inst.N);
             SCOPED_TRACE(std::string(test::distanceWord(d)) + " round " + std::to_string(round) + ", explain {" +
-                         atomsOf(explained, inst.N) + "}:\n" + inst.text());
+                         atomsOf(explained, inst.N) + "}, entails " + entailed.text() + ", consistent " +
+                         consistent.text() + ":\n" + inst.text());
             test::writeFile(dir.file("in.txt"), inst.text());
-            std::vector<std::string> args = {"in.txt",   "out",
-                                             "-d",       test::distanceWord(d),
-                                             "-a",       test::aggregatorWord(a),
-                                             "-path",    solver,
-                                             "-table",   "text",
-                                             "-explain", atomsOf(explained, inst.N),
-                                             "-report",  "r.json"};
+            std::vector<std::string> args = {
+                "in.txt", "out",     "-d",    test::distanceWord(d), "-a", test::aggregatorWord(a), "-path",
+                solver,   "-report", "r.json"};
+            args.insert(args.end(), {"-table", "text", "-explain", atomsOf(explained, inst.N)});
+            args.insert(args.end(), {"-entails", entailed.text(), "-consistent", consistent.text()});
             if (a == AggregatorKind::Psum) args.insert(args.end(), {"-power", std::to_string(power)});
             const test::RunResult r = test::runVantrel(args, dir.path());
             ASSERT_EQ(r.status, 0) << r.out << r.err;
@@ -190,6 +280,14 @@ TEST_P(QuestionsRandom, TableAndExplanationMatchTheOracle) {
             {
                 SCOPED_TRACE("explain");
                 checkExplanation(report["explain"], inst, d, a, power, merged, explained);
+            }
+            {
+                SCOPED_TRACE("entails");
+                checkFormula(report["entails"], entailed, merged, true);
+            }
+            {
+                SCOPED_TRACE("consistent");
+                checkFormula(report["consistent"], consistent, merged, false);
             }
             // The text table: the heading line, the header, one line per row,
             // a mark on as many as are merged.
@@ -395,7 +493,7 @@ TEST(ModelCount, MatchesEnumeration) {
 }
 
 // ---------------------------------------------------------------------------
-// -explain on the named example
+// -explain, -entails and -consistent on the named example
 
 TEST(Explain, LinesOfEachVerdict) {
     test::TempDir dir;
@@ -438,6 +536,27 @@ TEST(Explain, LinesOfEachVerdict) {
                 ::testing::HasSubstr("c   sum: 3\nc   verdict: unknown, no optimised result without -path\n"));
 }
 
+TEST(Entailment, LinesWithNamesAndWithoutSolver) {
+    test::TempDir dir;
+    // The merged base is {pool} alone (see namedInstance).
+    test::RunResult r = runNamed(dir, {"-entails", "pool & !ten_nis", "-consistent", "1 -> 2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(answers(r.out),
+              "c Entails pool & !ten_nis: yes, every merged model satisfies it\n"
+              "c Consistent 1 -> 2: no, no merged model satisfies it\n");
+    r = runNamed(dir, {"-entails", "ten_nis | 3", "-consistent", "not ten_nis"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(answers(r.out),
+              "c Entails ten_nis | 3: no, this merged model falsifies it: pool -ten_nis -a*b|c\n"
+              "c Consistent not ten_nis: yes, this merged model satisfies it: pool -ten_nis -a*b|c\n");
+    test::writeFile(dir.file("in.txt"), namedInstance);
+    r = test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "sum", "-entails", "pool", "-report", "r.json"},
+                         dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(answers(r.out), "c Entails pool: unknown, no merged base without -path\n");
+    EXPECT_TRUE(json::parse(test::readFile(dir.file("r.json")))["entails"]["holds"].is_null());
+}
+
 // ---------------------------------------------------------------------------
 // Errors in the option values, and the output of a run that asks nothing
 
@@ -459,6 +578,11 @@ TEST(QuestionOptions, ErrorsAreUsageErrorsOfOneLine) {
          "c The word 'swim' of -explain is not an atom of the input (a name, or a number from 1 to 3)"},
         {{"-explain", "4"}, "c The word '4' of -explain is not an atom of the input (a name, or a number from 1 to 3)"},
         {{"-explain"}, "c The option -explain needs a value"},
+        {{"-entails", "pool &"},
+         "c The formula of -entails, column 7: expected an atom, true, false, '!' or '(', found the end of the input"},
+        {{"-consistent", "pool & swim"},
+         "c The formula of -consistent, column 8: expected an atom of the instance, found 'swim'"},
+        {{"-entails", "(1 |\n 4)"}, "c The formula of -entails, 2:2: expected an atom number from 1 to 3, found '4'"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.error);
