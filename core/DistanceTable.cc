@@ -6,37 +6,24 @@
 #include <cstdlib>
 
 #include "core/ModelCount.h"
-#include "minisat/core/Solver.h"
+#include "core/ProjectedSearch.h"
 
 namespace Minisat {
 
 // The steps the count of models past the limit may take (literals visited).
 static constexpr long long countBudget = 100000000;
 
-// The models of the integrity constraint over 1..A, at most limit + 1.
+// The models of the integrity constraint over 1..A, at most limit + 1, by
+// the projected search (no blocking clause: a long clause per model over
+// many atoms would cost limit x A literals).
 static std::vector<Interpretation> constraintModels(const QuestionScope& scope, long long limit) {
-    Solver S;
-    auto literal = [&S](int l) {
-        while (std::abs(l) > S.nVars()) S.newVar();
-        return mkLit(std::abs(l) - 1, l < 0);
-    };
-    if (scope.atoms > 0) literal(scope.atoms);
-    vec<Lit> lits;
-    for (ClauseSet::Clause c : *scope.constraint) {
-        lits.clear();
-        for (int l : c) lits.push(literal(l));
-        S.addClause_(lits);
-    }
+    ProjectedModels search(*scope.constraint, scope.atoms);
+    const vec<lbool>& model = search.model();
     std::vector<Interpretation> found;
-    while ((long long)found.size() <= limit && S.solve()) {
+    while ((long long)found.size() <= limit && search.next()) {
         Interpretation i((size_t)scope.atoms);
-        lits.clear();
-        for (int v = 0; v < scope.atoms; ++v) {
-            i[(size_t)v] = S.model[v] == l_True;
-            lits.push(mkLit(v, i[(size_t)v]));
-        }
+        for (int v = 0; v < scope.atoms; ++v) i[(size_t)v] = model[v] == l_True;
         found.push_back(std::move(i));
-        if (!S.addClause_(lits)) break;  // no atom, or the last model
     }
     return found;
 }

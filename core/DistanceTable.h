@@ -1,9 +1,9 @@
 // The distance table (-table text|md|tex): every model of the integrity
 // constraint over the atoms 1..A, with its distance to each source, its
 // aggregate and whether it is merged, sorted by aggregate (ties by their
-// sets of true atoms).  The models are enumerated with MiniSat and blocking
-// clauses over 1..A, at most `limit` of them: past the limit there is no
-// table, only the count of the models (see ModelCount).  A model is merged
+// sets of true atoms).  The models are enumerated by the projected search
+// over 1..A (ProjectedModels), at most `limit` of them: past the limit there
+// is no table, only the count of the models (see ModelCount).  A model is merged
 // when it extends to a model of the result CNF: the marks are the solver's
 // optimum, as the listing of the merged base is.
 #ifndef vantrel_core_DistanceTable_h
