@@ -11,14 +11,15 @@
 namespace Minisat {
 
 struct QuestionOptions {
-    std::string table;            // "": no table; "text", "md" or "tex"
-    long long tableLimit = 4096;  // the most models the table shows
-    bool explain = false;         // -explain given
-    std::string explainAtoms;     // its true atoms, names or numbers
+    static constexpr long long defaultTableLimit = 4096;
+
+    std::string table;                         // "": no table; "text", "md" or "tex"
+    long long tableLimit = defaultTableLimit;  // the most models the table shows
+    bool explain = false;                      // -explain given
+    std::string explainAtoms;                  // its true atoms, names or numbers
     bool entails = false, consistent = false;
     std::string entailsFormula, consistentFormula;
 
-    static constexpr long long defaultTableLimit = 4096;
     bool any() const { return !table.empty() || explain || entails || consistent; }
 };
 

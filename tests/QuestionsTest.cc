@@ -465,8 +465,8 @@ TEST(TableLimit, PastTheLimitOneLineWithTheCount) {
     }
 }
 
-// The count past the limit, against enumeration, on random clause sets; and
-// a clause beyond the atoms leaves it unknown.
+// The count past the limit, against enumeration, on random clause sets; a
+// clause beyond the atoms or a search past its budget leaves it unknown.
 TEST(ModelCount, MatchesEnumeration) {
     std::mt19937 rng(41);
     for (int round = 0; round < 300; ++round) {
@@ -488,6 +488,11 @@ TEST(ModelCount, MatchesEnumeration) {
     Minisat::ClauseSet beyond;
     beyond.add(0, {1, 4});
     EXPECT_EQ(Minisat::countModels(beyond, 3, 1000000), "");
+    // Past its budget the search gives up rather than run on.
+    Minisat::ClauseSet chain;
+    for (int v = 1; v < 40; ++v) chain.add(0, {-v, v + 1});
+    EXPECT_EQ(Minisat::countModels(chain, 40, 1000000), "41");
+    EXPECT_EQ(Minisat::countModels(chain, 40, 1000), "");
     Minisat::ClauseSet none;
     EXPECT_EQ(Minisat::countModels(none, 100, 10), "1267650600228229401496703205376");
 }
