@@ -26,7 +26,8 @@ static const char* const helpText =
     "\n"
     "USAGE\n"
     "  vantrel INPUT OUT -d DISTANCE -a AGGREGATION [option value]...   merging mode\n"
-    "  vantrel INPUT -info                                              information mode\n"
+    "  vantrel INPUT -info [-format F]                                  information mode\n"
+    "  vantrel INPUT OUT -dimacs [-format F]                            INPUT as extended DIMACS in OUT.cnf\n"
     "  vantrel CNF OUT -split pMu pDb k r [seed]                        split mode\n"
     "  vantrel -h | --help        this help            vantrel --version   the version\n"
     "\n"
@@ -43,6 +44,8 @@ static const char* const helpText =
     "  -verbose 1|0           1: size and time of every stage, file and solver run (default 0)\n"
     "  -timeout S             seconds allowed to each solver run, S >= 1 (default: no limit)\n"
     "  -report FILE.json      write a JSON report of the run, also on failure (default: none)\n"
+    "  -format dimacs|profile the format of INPUT (default: profile when its name ends in .profile\n"
+    "                         or .profile.gz, dimacs otherwise)\n"
     "QUESTIONS, answered after the run (names or numbers of the input's atoms; merged marks need -path):\n"
     "  -table text|md|tex     every model of the integrity constraint with its distance to each source,\n"
     "                         its aggregate and a mark on the merged ones, as aligned text, Markdown or LaTeX\n"
@@ -62,6 +65,12 @@ static const char* const helpText =
     "  w V W | w [LO HI] W    variable V, or variables LO to HI, weigh W >= 0 (default 1)\n"
     "  c name V TEXT          variable V is called TEXT in listings and reports\n"
     "  c ...                  any other comment\n"
+    "PROFILE FORMAT: one item per line, # starts a comment:\n"
+    "  atoms A B ...          the atoms, numbered 1, 2, ... in this order (optional)\n"
+    "  weight A W             atom A weighs W >= 0 (default 1)\n"
+    "  constraint             the integrity constraint: the formulas on the lines that follow\n"
+    "  source [NAME] [W]      a source of weight W >= 1 (default 1): the formulas that follow\n"
+    "  FORMULA                atoms, true, false, ! ~ not, & and, | or, -> and <-> (weakest), parentheses\n"
     "\n"
     "EXIT STATUS: 0 success, help or version; 1 a file cannot be opened or written;\n"
     "  2 interrupted, the solver run failed or ran out of time; 3 malformed or inconsistent input,\n"
@@ -114,13 +123,13 @@ void helpOrVersion(int argc, char** argv) {
 
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
-static const char* const optionWords[] = {"-d",           "-a",       "-path",    "-models",    "-show",
-                                          "-verbose",     "-timeout", "-power",   "-report",    "-table",
-                                          "-table-limit", "-explain", "-entails", "-consistent"};
+static const char* const optionWords[] = {"-d",       "-a",           "-path",    "-models",  "-show",
+                                          "-verbose", "-timeout",     "-power",   "-report",  "-format",
+                                          "-table",   "-table-limit", "-explain", "-entails", "-consistent"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",  "timeout ",
-                                              "power   ", "report  ", "table   ",  "table-limit",
-                                              "explain ", "entails ", "consistent"};
+static const char* const runOptionLabels[] = {"models  ",    "show    ", "verbose ", "timeout ",
+                                              "power   ",    "report  ", "format  ", "table   ",
+                                              "table-limit", "explain ", "entails ", "consistent"};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
@@ -147,6 +156,7 @@ static void recordOptions(char** full, const int* optActive) {
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
     r->option("show", options.show);
     r->option("verbose", options.verbose);
+    if (const char* format = formatWordOf(full, optActive)) r->option("format", std::string(format));
     const QuestionOptions questions = questionOptionsOf(full, optActive);
     if (!questions.table.empty()) {
         r->option("table", questions.table);
@@ -173,6 +183,7 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
     checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
     runOptionsOf(full, optActive);
     psumPower(full, optActive, full[optActive[optAggregator]]);
+    formatWordOf(full, optActive);
     questionOptionsOf(full, optActive);
     recordOptions(full, optActive);
     printf("c Options activated\n");
@@ -284,6 +295,22 @@ SplitParameters splitParametersOf(char** argv) {
         usageError("c The split seed must be an integer from 0 to 4294967295: %s\n", argv[8]);
     p.seed = (unsigned)seed;
     return p;
+}
+
+static const char* checkedFormat(const char* word) {
+    if (strcmp(word, "dimacs") != 0 && strcmp(word, "profile") != 0)
+        usageError("c The value of -format must be dimacs or profile: %s\n", word);
+    return word;
+}
+
+const char* formatWordOf(char** argv, const int* optActive) {
+    return optActive[optFormat] ? checkedFormat(argv[optActive[optFormat]]) : nullptr;
+}
+
+const char* modeFormatWord(int argc, char** argv, int at) {
+    if (argc <= at || strcmp(argv[at], "-format") != 0) return nullptr;
+    if (argc <= at + 1) usageError("c The option %s needs a value\n", argv[at]);
+    return checkedFormat(argv[at + 1]);
 }
 
 int psumPower(char** argv, const int* optActive, const char* aggregatorWord) {

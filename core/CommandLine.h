@@ -38,6 +38,7 @@ enum OptionSlot : int {
     optTimeout,
     optPower,
     optReport,
+    optFormat,
     optTable,
     optTableLimit,
     optExplain,
@@ -69,6 +70,14 @@ RunOptions runOptionsOf(char** argv, const int* optActive);
 // -table only; otherwise a usage error.  The atoms and formulas are read
 // against the instance later (see Questions.h).
 QuestionOptions questionOptionsOf(char** argv, const int* optActive);
+
+// The input format word of the merging mode (-format), null when not
+// given; anything but dimacs or profile was refused by collectOptions.
+const char* formatWordOf(char** argv, const int* optActive);
+// The same for the modes that take no other option: "-format WORD" at
+// argv[at] (argv has argc words), null when argv[at] is not "-format"; a
+// missing or unknown WORD is a usage error.
+const char* modeFormatWord(int argc, char** argv, int at);
 
 // The power of -a psum (-power, default 2); -power with another aggregator,
 // or a value out of 2..8, is a usage error.

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Formula.h"
 #include "minisat/core/SolverTypes.h"
 #include "minisat/mtl/Vec.h"
 #include "minisat/mtl/XAlloc.h"
@@ -55,14 +56,32 @@ void matchWord(B& in, const char* word) {
         if (*in != *word) fatal(stdout, ExitStatus::BadInput, "PARSE ERROR! Unexpected char: %c\n", *in);
 }
 
+// One formula of a profile (core/Profile.h) as written: its first line, its
+// text, and the formula over the profile's atoms.
+struct WrittenFormula {
+    int line = 0;
+    std::string text;
+    Formula formula;
+};
+
 // What an instance says besides its clauses and weights: the number of
 // variables its header declares, and the names that comment lines
 // "c name V TEXT" give to variables (in file order; a later name of the same
-// variable replaces an earlier one).
+// variable replaces an earlier one).  A profile adds which variables are its
+// atoms, the names of its sources and its formulas.
 struct InstanceNotes {
     int declaredVariables = 0;
     std::vector<std::pair<int, std::string>> names;
+    // Variables 1..atoms are the atoms; those above are the auxiliaries of
+    // the formulas' clauses, of weight 0.  -1: every variable is an atom.
+    int atoms = -1;
+    std::vector<std::string> sourceNames;  // [k-1]: source k ("" unnamed); empty: none named
+    // A profile's formulas: [0] the integrity constraint's, [k] source k's.
+    std::vector<std::vector<WrittenFormula>> formulas;
 };
+
+// The number of atoms of an instance of N variables.
+inline int atomCount(const InstanceNotes& notes, int N) { return notes.atoms >= 0 ? notes.atoms : N; }
 
 // A blank within a line: any white space but the line feed.
 inline bool isBlank(int c) { return c != '\n' && isSpace(c); }

@@ -9,7 +9,8 @@
 
 namespace Minisat {
 
-// At most this many falsified clauses are printed (all go into the report).
+// At most this many falsified clauses or formulas are printed (all go into
+// the report).
 static constexpr size_t shownClauses = 10;
 
 Interpretation interpretationOf(const std::string& text, const QuestionScope& scope) {
@@ -53,15 +54,22 @@ Explanation explain(const std::string& text, const Interpretation& i, const Ques
     Explanation e;
     e.text = text;
     e.interpretation = i;
-    size_t position = 0;
-    for (ClauseSet::Clause c : *scope.constraint) {
-        ++position;
-        bool falsified = true;
-        for (int l : c) {
-            const size_t v = (size_t)std::abs(l);
-            falsified = falsified && v <= i.size() && i[v - 1] != (l > 0);
+    if (scope.constraintFormulas != nullptr) {
+        // A profile: its formulas over the atoms say what the constraint is.
+        auto truth = [&i](int v) { return v >= 1 && (size_t)v <= i.size() && i[(size_t)v - 1]; };
+        for (const WrittenFormula& f : *scope.constraintFormulas)
+            if (!evaluate(f.formula, truth)) e.violated.push_back({0, {}, f.line, f.text});
+    } else {
+        size_t position = 0;
+        for (ClauseSet::Clause c : *scope.constraint) {
+            ++position;
+            bool falsified = true;
+            for (int l : c) {
+                const size_t v = (size_t)std::abs(l);
+                falsified = falsified && v <= i.size() && i[v - 1] != (l > 0);
+            }
+            if (falsified) e.violated.push_back({position, std::vector<int>(c.begin(), c.end()), 0, ""});
         }
-        if (falsified) e.violated.emplace_back(position, std::vector<int>(c.begin(), c.end()));
     }
     e.satisfiesConstraint = e.violated.empty() && inConstraint(i, *scope.constraint);
     e.sourceWithoutModel = !distances.of(i, e.distances);
@@ -94,12 +102,17 @@ void printExplanation(const Explanation& e, const QuestionScope& scope) {
     if (e.satisfiesConstraint) printf("c   integrity constraint: satisfied\n");
     if (!e.satisfiesConstraint && e.violated.empty()) printf("c   integrity constraint: violated\n");
     for (size_t j = 0; j < e.violated.size() && j < shownClauses; ++j) {
+        const Explanation::Violation& v = e.violated[j];
+        if (v.clause == 0) {
+            printf("c   integrity constraint: violated by the formula of line %d: %s\n", v.line, v.formula.c_str());
+            continue;
+        }
         std::string lits;
-        for (int l : e.violated[j].second) lits += " " + scope.literal(l);
-        printf("c   integrity constraint: violated by clause %zu:%s\n", e.violated[j].first, lits.c_str());
+        for (int l : v.literals) lits += " " + scope.literal(l);
+        printf("c   integrity constraint: violated by clause %zu:%s\n", v.clause, lits.c_str());
     }
     if (e.violated.size() > shownClauses)
-        printf("c   integrity constraint: and %zu more clauses violated\n", e.violated.size() - shownClauses);
+        printf("c   integrity constraint: and %zu more violated\n", e.violated.size() - shownClauses);
     if (e.sourceWithoutModel) {
         printf("c   distances: none, a source has no model\n");
         fflush(stdout);

@@ -27,9 +27,16 @@ struct Explanation {
     std::string text;  // the atoms as given
     Interpretation interpretation;
     bool satisfiesConstraint = false;
-    // The clauses of the constraint it falsifies: their positions (from 1)
-    // and literals.
-    std::vector<std::pair<size_t, std::vector<int>>> violated;
+    // What of the constraint it falsifies: clauses of a DIMACS input (their
+    // positions from 1 and literals), formulas of a profile (their lines and
+    // texts).
+    struct Violation {
+        size_t clause = 0;
+        std::vector<int> literals;
+        int line = 0;
+        std::string formula;
+    };
+    std::vector<Violation> violated;
     bool sourceWithoutModel = false;  // no distance exists
     std::vector<int64_t> distances;
     Aggregate aggregate;

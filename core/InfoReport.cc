@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/InstanceInput.h"
 #include "utils/ClauseSet.h"
 #include "utils/Fatal.h"
 
@@ -21,17 +21,18 @@ static void printDB(const ClauseSet& db) {
     }
 }
 
-void printInfo(const char* cnfName) {
-    gzFile in = openInput(cnfName);
+void printInfo(const char* cnfName, InputFormat format) {
     std::vector<ClauseSet> sources;
     std::vector<int> weightSource, weightVariable;
-    parse_SOURCES(in, sources, weightSource, weightVariable);
-    gzclose(in);
+    InstanceNotes notes;
+    readInstance(cnfName, format, sources, weightSource, weightVariable, notes);
 
     int n = (int)sources.size() - 1;
     long sum = 0;
     for (int i = 1; i <= n; ++i) sum += (long)sources[i].size();
     printf("c Number of variables: %d\n", (int)weightVariable.size() - 1);
+    // A profile's auxiliaries are variables of the instance, but no atoms.
+    if (notes.atoms >= 0) printf("c Number of atoms: %d\n", notes.atoms);
     printf("c Size of the input formula (disjunction): %ld\n", sum + (long)sources[0].size());
     if (n >= 1) printf("c Average size of the databases: %.2lf\n", (double)sum / n);
     printf("c Number of sources: %d\n", n);

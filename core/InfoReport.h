@@ -4,12 +4,16 @@
 #ifndef vantrel_core_InfoReport_h
 #define vantrel_core_InfoReport_h
 
+#include "core/InstanceInput.h"
+
 namespace Minisat {
 
-// Prints the report of the instance in file `cnfName` (plain or gzipped) and
-// ends the process with status Success (FileError when standard output could
-// not take it all).  An unreadable or malformed instance is fatal.
-[[noreturn]] void printInfo(const char* cnfName);
+// Prints the report of the instance in file `cnfName` (plain or gzipped, in
+// `format`) and ends the process with status Success (FileError when
+// standard output could not take it all).  An unreadable or malformed
+// instance is fatal.  A profile is shown as the instance it compiles to,
+// with one more line: its number of atoms.
+[[noreturn]] void printInfo(const char* cnfName, InputFormat format);
 
 }  // namespace Minisat
 

@@ -26,6 +26,8 @@
 #include "core/Dimacs.h"
 #include "core/Distance.h"
 #include "core/InfoReport.h"
+#include "core/InstanceInput.h"
+#include "core/InstanceWriter.h"
 #include "core/MergedModels.h"
 #include "core/MergingTmp.h"
 #include "core/OutputFiles.h"
@@ -68,8 +70,8 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
 }
 
 // What the listing shows beside each model: the aggregate, the names of the
-// input variables (the distances read from the frame's bit vectors are added
-// once the frame has run).
+// atoms 1..N and of the sources (the distances read from the frame's bit
+// vectors are added once the frame has run).
 static ModelNotes modelNotes(const std::vector<int>& weightSource, const char* aggregation, int power,
                              const InstanceNotes& instance, int N) {
     ModelNotes notes;
@@ -82,16 +84,20 @@ static ModelNotes modelNotes(const std::vector<int>& weightSource, const char* a
         for (const auto& [v, name] : instance.names)
             if (v <= N) notes.names[(size_t)v] = name;
     }
+    notes.sourceNames = instance.sourceNames;
     return notes;
 }
 
-// The instance as the questions see it: every input variable an atom, named
-// by its "c name" line.
+// The instance as the questions see it: the atoms 1..A with the names and
+// source names of the listing, and a profile's formulas.
 static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const std::vector<int>& weightSource,
-                                   const char* aggregation, int power, const ModelNotes& notes, int N) {
+                                   const char* aggregation, int power, const ModelNotes& notes,
+                                   const InstanceNotes& instance, int atoms) {
     QuestionScope scope;
-    scope.atoms = N;
+    scope.atoms = atoms;
     scope.atomNames = notes.names;
+    scope.sourceNames = notes.sourceNames;
+    if (!instance.formulas.empty()) scope.constraintFormulas = &instance.formulas[0];
     scope.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
     scope.aggregation = aggregation;
     scope.power = power;
@@ -128,15 +134,15 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     const int power = psumPower(argv, optActive, aggregatorWord);
     const bool lexico = strcmp(aggregatorWord, "leximin") == 0 || strcmp(aggregatorWord, "leximax") == 0;
 
+    const InputFormat format = inputFormatOf(argv[1], formatWordOf(argv, optActive));
+
     guardOutputs(argv[1], argv[2]);
 
     Stopwatch readClock;
-    gzFile in = openInput(argv[1]);
     std::vector<ClauseSet> sources;
     std::vector<int> weightSource, weightVariable;
     InstanceNotes instanceNotes;
-    parse_SOURCES(in, sources, weightSource, weightVariable, &instanceNotes);
-    gzclose(in);
+    readInstance(argv[1], format, sources, weightSource, weightVariable, instanceNotes);
 
     installSolverTeardown();
 
@@ -147,13 +153,20 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     printf("c Number of clauses: %12d\n", (int)nbClauses);
     printf("c Number of bases: %d\n", (int)sources.size() - 1);
     const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
-    if (Report* report = Report::current())
+    // The merged base is over the atoms: every variable of a DIMACS
+    // instance, the first ones of a profile (its auxiliaries follow them).
+    const int atoms = atomCount(instanceNotes, N);
+    if (instanceNotes.atoms >= 0) printf("c Number of atoms:      %12d\n", atoms);
+    if (Report* report = Report::current()) {
         report->instance(argv[1], sources, weightSource, weightVariable, instanceNotes.declaredVariables,
                          instanceNotes.names);
+        if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
+    }
     stageDone(options, "read", N, nbClauses, readClock.seconds());
     // The notes are those of the listing; the names they hold serve the questions too.
-    const ModelNotes notes = modelNotes(weightSource, aggregatorWord, power, instanceNotes, N);
-    const QuestionScope scope = questionScope(sources, weightSource, aggregatorWord, power, notes, N);
+    const ModelNotes notes = modelNotes(weightSource, aggregatorWord, power, instanceNotes, atoms);
+    const QuestionScope scope =
+        questionScope(sources, weightSource, aggregatorWord, power, notes, instanceNotes, atoms);
     const PreparedQuestions questions = prepareQuestions(questionOptions, scope);
 
     const char* solver = optActive[optPath] != 0 ? argv[optActive[optPath]] : nullptr;
@@ -166,13 +179,13 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     // The words were checked above: anything but these is leximin or leximax.
     Agregator* a = nullptr;
     if (strcmp(aggregatorWord, "sum") == 0)
-        a = new AgregatorSum(options, N);
+        a = new AgregatorSum(options, atoms);
     else if (strcmp(aggregatorWord, "max") == 0)
-        a = new AgregatorMax(options, N);
+        a = new AgregatorMax(options, atoms);
     else if (strcmp(aggregatorWord, "psum") == 0)
-        a = new AgregatorPsum(options, N, power);
+        a = new AgregatorPsum(options, atoms, power);
     else
-        a = new AgregatorLexico(options, N, strcmp(aggregatorWord, "leximin") == 0);
+        a = new AgregatorLexico(options, atoms, strcmp(aggregatorWord, "leximin") == 0);
 
     MergingTmp* merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
     merging->run();
@@ -180,12 +193,35 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     if (options.models >= 0) {
         ModelNotes listed = notes;
         listed.distanceBits = merging->distanceBits();
-        listModels(argv[2], N, solver, !lexico, options.models, listed);
+        listModels(argv[2], atoms, solver, !lexico, options.models, listed);
     }
     answerQuestions(questions, scope, *merging, OutputNames(argv[2]).cnf, solver != nullptr);
     delete merging;
     delete a;  // released only now that nothing can use them (exit unwinds nothing)
     delete d;
+    exitSuccess();
+}
+
+// The instance as extended DIMACS: "INPUT OUT -dimacs [-format F]" writes
+// OUT.cnf, under the output rules of the merging mode (never over the input,
+// one run per output name, whole or not at all).
+[[noreturn]] static void dimacsMode(int argc, char** argv) {
+    const char* word = modeFormatWord(argc, argv, 4);
+    if (argc > (word != nullptr ? 6 : 4))
+        usageError("c Unexpected word after -dimacs: %s\n", argv[word != nullptr ? 6 : 4]);
+    const InputFormat format = inputFormatOf(argv[1], word);
+    const std::string output = OutputNames(argv[2]).cnf;
+    refuseInputAsOutput(argv[1], {output, std::string(argv[2]) + ".lock"});
+    lockOutputBase(argv[2]);
+    installTemporaryCleanup();
+    std::vector<ClauseSet> sources;
+    std::vector<int> weightSource, weightVariable;
+    InstanceNotes notes;
+    readInstance(argv[1], format, sources, weightSource, weightVariable, notes);
+    writeInstance(output, sources, weightSource, weightVariable, notes);
+    const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
+    printf("c Instance written to %s: %d atoms, %d auxiliary variables, %d sources\n", output.c_str(),
+           atomCount(notes, N), N - atomCount(notes, N), (int)sources.size() - 1);
     exitSuccess();
 }
 
@@ -212,7 +248,8 @@ int main(int argc, char** argv) {
     signal(SIGXFSZ, SIG_IGN);
     try {
         helpOrVersion(argc, argv);
-        if (strcmp(argv[2], "-info") == 0) printInfo(argv[1]);
+        if (strcmp(argv[2], "-info") == 0) printInfo(argv[1], inputFormatOf(argv[1], modeFormatWord(argc, argv, 3)));
+        if (argc > 3 && strcmp(argv[3], "-dimacs") == 0) dimacsMode(argc, argv);
         if (argc > 3 && strcmp(argv[3], "-split") == 0) {
             if (argc < 8) usageError("c The split mode needs pMu, pDb, k and r after %s\n", argv[3]);
             splitMode(argv);

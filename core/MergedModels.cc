@@ -133,6 +133,12 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
             nameText[2 * (size_t)v - 1] = " -" + (name.empty() ? std::to_string(v) : name);
         }
     }
+    if (distances && !notes.sourceNames.empty()) {
+        std::string sources = "c sources:";
+        for (size_t k = 0; k < notes.sourceNames.size(); ++k)
+            sources += " " + (notes.sourceNames[k].empty() ? std::to_string(k + 1) : notes.sourceNames[k]);
+        puts(sources.c_str());
+    }
     std::string line;
     bool more = search.next();
     while (more && (limit == 0 || count < limit)) {

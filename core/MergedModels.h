@@ -30,11 +30,16 @@ struct ModelNotes {
     // The header's count of variables: D > N makes the D - N unused
     // variables free in every model, and the count line gives both figures.
     int declaredVariables = 0;
+    // sourceNames[k-1]: the name of source k ("" when it has none); an empty
+    // vector: no sources line.
+    std::vector<std::string> sourceNames;
 };
 
 // Prints each model as "v l1 .. lN 0" (literal v or -v for variable v, "v 0"
 // when N = 0), at most `limit` of them (0: all), then "c Number of merged
 // models: M", or "... at least M" when more models remain after the limit.
+// With source names and distances, one line "c sources: S1 .. Sn" (each
+// source by its name, its number when unnamed) comes first.
 // With notes, each "v" line is followed by
 //   "c names: l1 .. lN"   each literal by its name (the number when unnamed),
 //   "c distances d1 .. dn, AGG A"   (N > 0) the distance to each source, and the

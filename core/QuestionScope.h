@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Dimacs.h"
 #include "core/SourceDistances.h"
 #include "utils/ClauseSet.h"
 
@@ -23,6 +24,9 @@ struct QuestionScope {
     std::string aggregation;                // sum, max, psum, leximin or leximax
     int power = 2;                          // of psum
     const ClauseSet* constraint = nullptr;  // the integrity constraint's clauses
+    // A profile's integrity constraint as written (null for DIMACS input):
+    // its clauses define auxiliaries above A, its formulas say what it means.
+    const std::vector<WrittenFormula>* constraintFormulas = nullptr;
 
     int sources() const { return (int)sourceWeights.size(); }
     bool named() const { return !atomNames.empty(); }

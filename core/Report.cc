@@ -120,6 +120,21 @@ void Report::instance(const std::string& file, const std::vector<ClauseSet>& sou
     for (const auto& [v, name] : names) in["names"][std::to_string(v)] = name;
 }
 
+void Report::profile(int atoms, int auxiliaries, const std::vector<std::string>& sourceNames) {
+    json& in = doc->root["instance"];
+    in["format"] = "profile";
+    in["variables"] = atoms;
+    in["declared_variables"] = atoms;
+    json& weights = in["variable_weights"];
+    if (weights.is_array() && (int)weights.size() > atoms) weights.erase(weights.begin() + atoms, weights.end());
+    in["auxiliary_variables"] = auxiliaries;
+    in["source_names"] = nullptr;
+    if (sourceNames.empty()) return;
+    in["source_names"] = json::array();
+    for (size_t k = 0; k < sourceNames.size(); ++k)
+        in["source_names"].push_back(sourceNames[k].empty() ? std::to_string(k + 1) : sourceNames[k]);
+}
+
 void Report::stage(const char* name, int variables, size_t clauses, double seconds) {
     doc->root["stages"].push_back(
         {{"name", name}, {"variables", variables}, {"clauses", clauses}, {"seconds", seconds}});
@@ -279,8 +294,11 @@ void Report::table(const DistanceTable& t, const QuestionScope& scope) {
 
 void Report::explanation(const Explanation& e, const QuestionScope& scope) {
     json violated = json::array();
-    for (const auto& [position, literals] : e.violated)
-        violated.push_back({{"clause", position}, {"literals", literals}});
+    for (const Explanation::Violation& v : e.violated)
+        if (v.clause > 0)
+            violated.push_back({{"clause", v.clause}, {"literals", v.literals}});
+        else
+            violated.push_back({{"line", v.line}, {"formula", v.formula}});
     json j = {{"atoms", e.text},
               {"literals", literalsOf(e.interpretation)},
               {"names", namesOf(e.interpretation, scope)},

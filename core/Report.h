@@ -75,6 +75,11 @@ class Report {
     void instance(const std::string& file, const std::vector<ClauseSet>& sources, const std::vector<int>& weightSource,
                   const std::vector<int>& weightVariable, int declaredVariables,
                   const std::vector<std::pair<int, std::string>>& names);
+    // The instance is a profile: its atoms are variables 1..atoms (the
+    // variables and their weights are restricted to them), the others its
+    // auxiliaries; its sources' names ("" unnamed, reported by number;
+    // empty: none named).
+    void profile(int atoms, int auxiliaries, const std::vector<std::string>& sourceNames);
     void stage(const char* name, int variables, size_t clauses, double seconds);
     void solverRun(const SolverRunRecord& run);
     void optimum(int64_t value);
