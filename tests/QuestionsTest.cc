@@ -1,7 +1,8 @@
 // The questions answered after a merging run: the distance table (-table,
-// -table-limit) and the explanation of one interpretation (-explain), read
-// from the JSON report and checked against a brute-force merging written
-// here from the definitions (tests/Oracle.h) on small random instances; the
+// -table-limit), the explanation of one interpretation (-explain), and
+// entailment and consistency of formulas (-entails, -consistent), read from
+// the JSON report and checked against a brute-force merging (tests/Oracle.h)
+// and formulas evaluated here, on small random instances and profiles; the
 // three table formats byte for byte on a named example; the limit and the
 // count past it; the errors of the option values; and that without the
 // questions, or before their answers, the output is the run's own.
@@ -87,7 +88,10 @@ std::string atomsOf(unsigned m, int N) {
 // truth value computed here from the tree.
 class RandomFormula {
    public:
-    RandomFormula(std::mt19937& rng, int N) { root = grow(rng, N, 3); }
+    // Atom v is written `prefix` then v ("x3"; "3" without prefix).
+    RandomFormula(std::mt19937& rng, int N, const std::string& atomPrefix = "") : prefix(atomPrefix) {
+        root = grow(rng, N, 3);
+    }
     const std::string& text() const { return nodes[(size_t)root].text; }
     bool holds(unsigned m) const { return value(root, m); }
 
@@ -104,7 +108,7 @@ class RandomFormula {
         if (pick < 2) {
             n.op = N == 0 || rng() % 5 == 0 ? (rng() % 2 ? 't' : 'f') : 'a';
             n.atom = N == 0 ? 0 : 1 + (int)(rng() % (unsigned)N);
-            n.text = n.op == 'a' ? std::to_string(n.atom) : n.op == 't' ? "true" : "false";
+            n.text = n.op == 'a' ? prefix + std::to_string(n.atom) : n.op == 't' ? "true" : "false";
         } else if (pick == 2) {
             n.op = '!';
             n.left = grow(rng, N, depth - 1);
@@ -146,6 +150,7 @@ class RandomFormula {
         }
     }
 
+    std::string prefix;
     std::vector<Node> nodes;
     int root = 0;
 };
@@ -190,14 +195,18 @@ void checkTable(const json& table, const test::Instance& inst, DistanceKind d, A
     }
 }
 
+// `constraintLine` > 0: the input is a profile whose constraint is the one
+// formula of that line, which the explanation names when it is violated;
+// otherwise the clauses violated are named by their positions.
 void checkExplanation(const json& x, const test::Instance& inst, DistanceKind d, AggregatorKind a, int power,
-                      const test::Merged& merged, unsigned m) {
+                      const test::Merged& merged, unsigned m, int constraintLine = 0) {
     EXPECT_EQ(maskOf(x["literals"]), m);
     EXPECT_EQ(x["satisfies_constraint"].get<bool>(), test::satisfies(inst.integrity, m));
     std::vector<size_t> violated, reported;
-    for (size_t c = 0; c < inst.integrity.size(); ++c)
+    if (constraintLine > 0 && !test::satisfies(inst.integrity, m)) violated.push_back((size_t)constraintLine);
+    for (size_t c = 0; c < inst.integrity.size() && constraintLine == 0; ++c)
         if (!test::satisfies({inst.integrity[c]}, m)) violated.push_back(c + 1);
-    for (const json& v : x["violated"]) reported.push_back(v["clause"].get<size_t>());
+    for (const json& v : x["violated"]) reported.push_back(v[constraintLine > 0 ? "line" : "clause"].get<size_t>());
     EXPECT_EQ(reported, violated);
     std::vector<int64_t> distances;
     const Expected e = expectedOf(inst, d, a, power, m, distances);
@@ -302,6 +311,103 @@ TEST_P(QuestionsRandom, TableAndExplanationMatchTheOracle) {
             size_t marks = 0;
             for (auto l = heading + 2; l != heading + 2 + (long)rows; ++l) marks += (*l)[0] == '*';
             EXPECT_EQ(marks, merged.base.size());
+        }
+}
+
+// A random profile over atoms x1..xN: one formula for the constraint and
+// one per source, none a plain clause set as a rule, so that auxiliaries
+// appear; with its twin instance for the oracle, each formula given by the
+// clauses that exclude its non-models.
+struct RandomProfile {
+    std::string text;
+    int constraintLine = 0;
+    std::vector<RandomFormula> formulas;  // [0] the constraint, [k] source k
+    test::Instance twin;
+};
+
+test::Clauses excludingNonModels(const RandomFormula& f, int N) {
+    test::Clauses cls;
+    for (unsigned m = 0; m < (1u << N); ++m) {
+        if (f.holds(m)) continue;
+        std::vector<int> clause;
+        for (int v = 1; v <= N; ++v) clause.push_back((m >> (v - 1) & 1) ? -v : v);
+        cls.push_back(clause);
+    }
+    return cls;
+}
+
+RandomFormula satisfiableFormula(std::mt19937& rng, int N) {
+    for (;;) {
+        RandomFormula f(rng, N, "x");
+        for (unsigned m = 0; m < (1u << N); ++m)
+            if (f.holds(m)) return f;
+    }
+}
+
+RandomProfile randomProfile(std::mt19937& rng) {
+    RandomProfile p;
+    test::Instance& t = p.twin;
+    t.N = 1 + (int)(rng() % 4);
+    p.text = "atoms";
+    for (int v = 1; v <= t.N; ++v) p.text += " x" + std::to_string(v);
+    p.text += "\n";
+    int line = 1;
+    for (int v = 1; v <= t.N; ++v) {
+        t.variableWeights.push_back(rng() % 3 == 0 ? (int)(rng() % 4) : 1);
+        p.text += "weight x" + std::to_string(v) + " " + std::to_string(t.variableWeights.back()) + "\n";
+        ++line;
+    }
+    p.formulas.push_back(satisfiableFormula(rng, t.N));
+    p.text += "constraint\n  " + p.formulas[0].text() + "\n";
+    p.constraintLine = line + 2;
+    t.integrity = excludingNonModels(p.formulas[0], t.N);
+    for (int k = 1, n = (int)(rng() % 4); k <= n; ++k) {
+        p.formulas.push_back(satisfiableFormula(rng, t.N));
+        t.sources.push_back(excludingNonModels(p.formulas.back(), t.N));
+        t.sourceWeights.push_back(1 + (int)(rng() % 3));
+        p.text += "source s" + std::to_string(k) + " " + std::to_string(t.sourceWeights.back()) + "\n  " +
+                  p.formulas.back().text() + "\n";
+    }
+    return p;
+}
+
+// Over a profile the questions range over the atoms alone, whatever the
+// auxiliaries of its formulas, and speak in its names.
+TEST_P(QuestionsRandom, OnProfilesOverTheAtomsAloneMatchTheOracle) {
+    const AggregatorKind a = GetParam().a;
+    const int power = GetParam().power;
+    std::mt19937 rng(GetParam().seed + 100);
+    test::TempDir dir;
+    for (DistanceKind d : {DistanceKind::Hamming, DistanceKind::Drastic})
+        for (int round = 0; round < 4 && !::testing::Test::HasFailure(); ++round) {
+            const RandomProfile p = randomProfile(rng);
+            const test::Instance& inst = p.twin;
+            const unsigned explained = (unsigned)(rng() % (1u << inst.N));
+            std::string atoms;
+            for (int v = 1; v <= inst.N; ++v)
+                if (explained >> (v - 1) & 1) atoms += " x" + std::to_string(v);
+            const RandomFormula entailed(rng, inst.N, "x"), consistent(rng, inst.N, "x");
+            SCOPED_TRACE(std::string(test::distanceWord(d)) + " round " + std::to_string(round) + ", explain" + atoms +
+                         ", entails " + entailed.text() + ", consistent " + consistent.text() + ":\n" + p.text);
+            test::writeFile(dir.file("in.profile"), p.text);
+            std::vector<std::string> args = {
+                "in.profile", "out",     "-d",    test::distanceWord(d), "-a", test::aggregatorWord(a), "-path",
+                solver,       "-report", "r.json"};
+            args.insert(args.end(), {"-table", "md", "-explain", atoms});
+            args.insert(args.end(), {"-entails", entailed.text(), "-consistent", consistent.text()});
+            if (a == AggregatorKind::Psum) args.insert(args.end(), {"-power", std::to_string(power)});
+            const test::RunResult r = test::runVantrel(args, dir.path());
+            ASSERT_EQ(r.status, 0) << r.out << r.err;
+            const json report = json::parse(test::readFile(dir.file("r.json")));
+            const test::Merged merged = test::merge(inst, d, a, power);
+            checkTable(report["table"], inst, d, a, power, merged);
+            checkExplanation(report["explain"], inst, d, a, power, merged, explained, p.constraintLine);
+            checkFormula(report["entails"], entailed, merged, true);
+            checkFormula(report["consistent"], consistent, merged, false);
+            std::vector<std::string> sources;
+            for (size_t k = 1; k <= inst.sources.size(); ++k) sources.push_back("s" + std::to_string(k));
+            EXPECT_EQ(report["table"]["sources"], json(sources));
+            for (const json& row : report["table"]["rows"]) EXPECT_EQ(row["names"].size(), (size_t)inst.N);
         }
 }
 
