@@ -50,7 +50,7 @@ DistanceTable buildDistanceTable(const QuestionScope& scope, const std::string& 
     table.marked = result != nullptr;
     std::vector<Interpretation> models = constraintModels(scope, limit);
     if ((long long)models.size() > limit) {
-        table.count = countModels(*scope.constraint, scope.atoms, countBudget);
+        table.count = countModels(*scope.constraint, scope.variables, countBudget);
         return table;
     }
     table.count = std::to_string(models.size());

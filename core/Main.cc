@@ -88,13 +88,14 @@ static ModelNotes modelNotes(const std::vector<int>& weightSource, const char* a
     return notes;
 }
 
-// The instance as the questions see it: the atoms 1..A with the names and
-// source names of the listing, and a profile's formulas.
+// The instance as the questions see it: the atoms 1..A (of N variables)
+// with the names and source names of the listing, and a profile's formulas.
 static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const std::vector<int>& weightSource,
                                    const char* aggregation, int power, const ModelNotes& notes,
-                                   const InstanceNotes& instance, int atoms) {
+                                   const InstanceNotes& instance, int atoms, int variables) {
     QuestionScope scope;
     scope.atoms = atoms;
+    scope.variables = variables;
     scope.atomNames = notes.names;
     scope.sourceNames = notes.sourceNames;
     if (!instance.formulas.empty()) scope.constraintFormulas = &instance.formulas[0];
@@ -166,7 +167,7 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     // The notes are those of the listing; the names they hold serve the questions too.
     const ModelNotes notes = modelNotes(weightSource, aggregatorWord, power, instanceNotes, atoms);
     const QuestionScope scope =
-        questionScope(sources, weightSource, aggregatorWord, power, notes, instanceNotes, atoms);
+        questionScope(sources, weightSource, aggregatorWord, power, notes, instanceNotes, atoms, N);
     const PreparedQuestions questions = prepareQuestions(questionOptions, scope);
 
     const char* solver = optActive[optPath] != 0 ? argv[optActive[optPath]] : nullptr;

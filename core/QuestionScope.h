@@ -17,7 +17,11 @@
 namespace Minisat {
 
 struct QuestionScope {
-    int atoms = 0;                          // A: interpretations range over 1..A
+    int atoms = 0;  // A: interpretations range over 1..A
+    // N: the atoms, then the auxiliaries A+1..N, which the atoms fix in every
+    // model of the constraint (a profile's): the constraint has as many
+    // models over 1..N as over 1..A.
+    int variables = 0;
     std::vector<std::string> atomNames;     // [v]: name of atom v, "" unnamed; empty: no names at all
     std::vector<std::string> sourceNames;   // [k-1]: name of source k, "" unnamed
     std::vector<int> sourceWeights;         // [k-1]: weight of source k

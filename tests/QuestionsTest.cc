@@ -535,7 +535,9 @@ TEST(TableLimit, PastTheLimitOneLineWithTheCount) {
         std::string line;  // "" when the table is printed
     };
     // 13 free variables: 8192 models, past the default 4096.  70 variables:
-    // 2^70, past 64 bits.  Five variables, one clause: 31 models.
+    // 2^70, past 64 bits.  Five variables, one clause: 31 models.  A
+    // profile: its models over the atoms, whatever its auxiliaries (one per
+    // equivalence, fixed by the atoms).
     const Row rows[] = {
         {"p cnf 13 0\nw [1 13] 1\n",
          {},
@@ -550,6 +552,10 @@ TEST(TableLimit, PastTheLimitOneLineWithTheCount) {
          "c Distance table: the integrity constraint has 31 models over the atoms 1..5, more than the limit of 30: "
          "no table (-table-limit K raises it)"},
         {"p cnf 5 1\n1 2 3 4 5 0\ns 1\n1 0\n", {"-table-limit", "31"}, ""},
+        {"atoms a b c d e f\nconstraint\n  a <-> b\n  c <-> (d | e)\nsource\n  a\n",
+         {"-format", "profile", "-table-limit", "10"},
+         "c Distance table: the integrity constraint has 16 models over the atoms 1..6, more than the limit of 10: "
+         "no table (-table-limit K raises it)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.instance);
