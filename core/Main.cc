@@ -34,6 +34,7 @@
 #include "core/OutputFiles.h"
 #include "core/OutputNames.h"
 #include "core/PostulateCheck.h"
+#include "core/Questions.h"
 #include "core/Report.h"
 #include "core/RunOptions.h"
 #include "core/SolverProcess.h"
@@ -70,13 +71,12 @@ static void listModels(const std::string& outputBase, int N, const char* solver,
         printMergedModels(OutputNames(outputBase).cnf, N, limit, notes);
 }
 
-// What the listing shows beside each model: the distances read from the
-// frame's bit vectors, the aggregate, the names of the atoms 1..N and of the
-// sources.
-static ModelNotes modelNotes(const MergingOperator& merging, const std::vector<int>& weightSource,
-                             const char* aggregation, int power, const InstanceNotes& instance, int N) {
+// What the listing shows beside each model: the aggregate, the names of the
+// atoms 1..N and of the sources (the distances read from the frame's bit
+// vectors are added once the frame has run).
+static ModelNotes modelNotes(const std::vector<int>& weightSource, const char* aggregation, int power,
+                             const InstanceNotes& instance, int N) {
     ModelNotes notes;
-    notes.distanceBits = merging.distanceBits();
     notes.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
     notes.aggregation = aggregation;
     notes.power = power;
@@ -88,6 +88,24 @@ static ModelNotes modelNotes(const MergingOperator& merging, const std::vector<i
     }
     notes.sourceNames = instance.sourceNames;
     return notes;
+}
+
+// The instance as the questions see it: the atoms 1..A (of N variables)
+// with the names and source names of the listing, and a profile's formulas.
+static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const std::vector<int>& weightSource,
+                                   const char* aggregation, int power, const ModelNotes& notes,
+                                   const InstanceNotes& instance, int atoms, int variables) {
+    QuestionScope scope;
+    scope.atoms = atoms;
+    scope.variables = variables;
+    scope.atomNames = notes.names;
+    scope.sourceNames = notes.sourceNames;
+    if (!instance.formulas.empty()) scope.constraintFormulas = &instance.formulas[0];
+    scope.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
+    scope.aggregation = aggregation;
+    scope.power = power;
+    scope.constraint = &sources[0];
+    return scope;
 }
 
 // Before anything is written: no output may be the input, the report goes
@@ -124,6 +142,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     const char* aggregatorWord = argv[optActive[optAggregator]];
     checkMergingWords(distanceWord, aggregatorWord);
     const RunOptions options = runOptionsOf(argv, optActive);
+    const QuestionOptions questionOptions = questionOptionsOf(argv, optActive);
     const int power = psumPower(argv, optActive, aggregatorWord);
     const bool lexico = strcmp(aggregatorWord, "leximin") == 0 || strcmp(aggregatorWord, "leximax") == 0;
 
@@ -156,6 +175,11 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
         if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
     }
     stageDone(options, "read", N, nbClauses, readClock.seconds());
+    // The notes are those of the listing; the names they hold serve the questions too.
+    const ModelNotes notes = modelNotes(weightSource, aggregatorWord, power, instanceNotes, atoms);
+    const QuestionScope scope =
+        questionScope(sources, weightSource, aggregatorWord, power, notes, instanceNotes, atoms, N);
+    const PreparedQuestions questions = prepareQuestions(questionOptions, scope);
 
     const char* solver = optActive[optPath] != 0 ? argv[optActive[optPath]] : nullptr;
     // The distance and aggregator objects live until the end of the run.
@@ -186,9 +210,12 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
                               strcmp(within, "sum") == 0 ? WithinAggregation::Sum : WithinAggregation::Max, a, options);
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
-    if (options.models >= 0)
-        listModels(argv[2], atoms, solver, !lexico, options.models,
-                   modelNotes(*merging, weightSource, aggregatorWord, power, instanceNotes, atoms));
+    if (options.models >= 0) {
+        ModelNotes listed = notes;
+        listed.distanceBits = merging->distanceBits();
+        listModels(argv[2], atoms, solver, !lexico, options.models, listed);
+    }
+    answerQuestions(questions, scope, *merging, OutputNames(argv[2]).cnf, solver != nullptr);
     delete merging;
     delete a;  // released only now that nothing can use them (exit unwinds nothing)
     delete d;

@@ -193,6 +193,7 @@ void MergingWithin::run() {
         else
             withinMax(items, t, setBitVec[k]);
     }
+    endOfDistances = setOfHardClauses.mark();
     stageDone(options, "distances", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
     clock = Stopwatch();
     firstVar = limitVar;
