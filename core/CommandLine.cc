@@ -126,8 +126,8 @@ void helpOrVersion(int argc, char** argv) {
 
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
-static const char* const optionWords[] = {"-d",       "-a",       "-path",  "-models", "-show",
-                                          "-verbose", "-timeout", "-power", "-report", "-format", "-within"};
+static const char* const optionWords[] = {"-d",       "-a",     "-path",   "-models", "-show",  "-verbose",
+                                          "-timeout", "-power", "-report", "-format", "-within"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
 static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ",
                                               "power   ", "report  ", "format  ", "within  "};
