@@ -199,15 +199,16 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     else
         a = new AgregatorLexico(options, atoms, strcmp(aggregatorWord, "leximin") == 0);
 
-    // -within: the DA² frame, each clause of a source an item.
+    // -within: the DA² frame; the items of a source are its formula lines in
+    // a profile, its clauses in a DIMACS instance.
     const char* within = withinWord(argv, optActive);
     MergingOperator* merging = nullptr;
     if (within == nullptr)
         merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
     else
-        merging =
-            new MergingWithin(argv[2], sources, weightSource, weightVariable, solver, d,
-                              strcmp(within, "sum") == 0 ? WithinAggregation::Sum : WithinAggregation::Max, a, options);
+        merging = new MergingWithin(argv[2], sources, weightSource, weightVariable, solver, d,
+                                    strcmp(within, "sum") == 0 ? WithinAggregation::Sum : WithinAggregation::Max, a,
+                                    options, instanceNotes.atoms >= 0 ? formulaItems(instanceNotes) : ItemLayout());
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
     if (options.models >= 0) {
