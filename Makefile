@@ -1,6 +1,6 @@
 # make        build into build/ (make build-debug: a debug build into build-debug/)
 # make test   install what is missing, check the format, build with warnings as errors, run the suite (release and ASan/UBSan), fuzz each target 20 s
-# make run    merge a shipped example with clasp (scripts/clasp-maxsat)
+# make run    merge a shipped example (a profile) with clasp (scripts/clasp-maxsat)
 # make bench  build, then time a whole compilation stage by stage against cat
 #             and zcat (BIG=1 adds N = 20000, n = 50: a 450 MB WCNF), and the writers
 # make bench-solvers  compare MaxSAT solver set-ups on generated instances
@@ -57,7 +57,7 @@ bench-models: build
 	bench/models-bench.sh build/vantrel
 
 run: deps build
-	./build/vantrel examples/agents.txt /tmp/vantrel-agents -d hamming -a sum -path scripts/clasp-maxsat
+	./build/vantrel examples/agents.profile /tmp/vantrel-agents -d hamming -a sum -path scripts/clasp-maxsat
 	@echo "--- head of /tmp/vantrel-agents.cnf"
 	@head -n 12 /tmp/vantrel-agents.cnf
 

@@ -51,6 +51,14 @@ static const char* const helpText =
     "                         or .profile.gz, dimacs otherwise)\n"
     "  -within sum|max        DA² merging: each clause of a source is an item, the distance to the source\n"
     "                         is the sum or the largest of the distances to its items (default: none)\n"
+    "QUESTIONS, answered after the run (names or numbers of the input's atoms; merged marks need -path):\n"
+    "  -table text|md|tex     every model of the integrity constraint with its distance to each source,\n"
+    "                         its aggregate and a mark on the merged ones, as aligned text, Markdown or LaTeX\n"
+    "  -table-limit K         the most models the table shows, K >= 1 (default 4096; past it, their count)\n"
+    "  -explain \"ATOMS\"       the interpretation with these true atoms (all others false): the clauses\n"
+    "                         it violates, its distances, aggregate, the optimum and whether it is merged\n"
+    "  -entails \"FORMULA\"     whether every merged model satisfies FORMULA, else one that does not\n"
+    "  -consistent \"FORMULA\"  whether some merged model satisfies FORMULA, and one that does\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
     "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
     "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n"
@@ -128,11 +136,13 @@ void helpOrVersion(int argc, char** argv) {
 
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
-static const char* const optionWords[] = {"-d",       "-a",       "-path",  "-models", "-show",
-                                          "-verbose", "-timeout", "-power", "-report", "-format", "-within"};
+static const char* const optionWords[] = {"-d",           "-a",       "-path",    "-models",    "-show",   "-verbose",
+                                          "-timeout",     "-power",   "-report",  "-format",    "-within", "-table",
+                                          "-table-limit", "-explain", "-entails", "-consistent"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ",
-                                              "power   ", "report  ", "format  ", "within  "};
+static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",  "timeout ", "power   ",
+                                              "report  ", "format  ", "within  ",  "table   ", "table-limit",
+                                              "explain ", "entails ", "consistent"};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
@@ -168,6 +178,14 @@ static void recordOptions(char** full, const int* optActive) {
     r->option("show", options.show);
     r->option("verbose", options.verbose);
     if (const char* format = formatWordOf(full, optActive)) r->option("format", std::string(format));
+    const QuestionOptions questions = questionOptionsOf(full, optActive);
+    if (!questions.table.empty()) {
+        r->option("table", questions.table);
+        r->option("table_limit", questions.tableLimit);
+    }
+    if (questions.explain) r->option("explain", questions.explainAtoms);
+    if (questions.entails) r->option("entails", questions.entailsFormula);
+    if (questions.consistent) r->option("consistent", questions.consistentFormula);
 }
 
 void collectOptions(char** argv, int nb, int* optActive, int shift) {
@@ -188,6 +206,7 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
     psumPower(full, optActive, full[optActive[optAggregator]]);
     formatWordOf(full, optActive);
     withinWord(full, optActive);
+    questionOptionsOf(full, optActive);
     recordOptions(full, optActive);
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
@@ -242,6 +261,36 @@ RunOptions runOptionsOf(char** argv, const int* optActive) {
         options.timeout = (int)v;
     }
     return options;
+}
+
+QuestionOptions questionOptionsOf(char** argv, const int* optActive) {
+    QuestionOptions q;
+    auto value = [&](int slot) { return optActive[slot] ? argv[optActive[slot]] : nullptr; };
+    if (const char* text = value(optTable)) {
+        if (strcmp(text, "text") != 0 && strcmp(text, "md") != 0 && strcmp(text, "tex") != 0)
+            usageError("c The value of -table must be text, md or tex: %s\n", text);
+        q.table = text;
+    }
+    if (const char* text = value(optTableLimit)) {
+        if (q.table.empty()) usageError("c The option -table-limit goes with -table only: %s\n", text);
+        long long v;
+        if (!decimalValue(text, 1, INT_MAX, v))
+            usageError("c The value of -table-limit must be a number of models, at least 1: %s\n", text);
+        q.tableLimit = v;
+    }
+    if (const char* text = value(optExplain)) {
+        q.explain = true;
+        q.explainAtoms = text;
+    }
+    if (const char* text = value(optEntails)) {
+        q.entails = true;
+        q.entailsFormula = text;
+    }
+    if (const char* text = value(optConsistent)) {
+        q.consistent = true;
+        q.consistentFormula = text;
+    }
+    return q;
 }
 
 // A split parameter: any int.

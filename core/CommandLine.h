@@ -7,6 +7,7 @@
 #ifndef vantrel_core_CommandLine_h
 #define vantrel_core_CommandLine_h
 
+#include "core/QuestionOptions.h"
 #include "core/RunOptions.h"
 
 namespace Minisat {
@@ -25,7 +26,8 @@ namespace Minisat {
 void helpOrVersion(int argc, char** argv);
 
 // The slots of the merging options in `optActive`: -d, -a and -path, then
-// the settings of the run (RunOptions), then the power of -a psum.
+// the settings of the run (RunOptions), the power of -a psum, the report,
+// then the questions (QuestionOptions).
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -38,6 +40,11 @@ enum OptionSlot : int {
     optReport,
     optFormat,
     optWithin,
+    optTable,
+    optTableLimit,
+    optExplain,
+    optEntails,
+    optConsistent,
     nbOptions
 };
 
@@ -58,6 +65,12 @@ void checkMergingWords(const char* distanceWord, const char* aggregatorWord);
 // The settings of the run from the values recorded by collectOptions in the
 // full argument vector `argv`; a value out of place is a usage error.
 RunOptions runOptionsOf(char** argv, const int* optActive);
+
+// The questions from the values recorded by collectOptions: -table must be
+// text, md or tex, -table-limit a number of models K >= 1 and given with
+// -table only; otherwise a usage error.  The atoms and formulas are read
+// against the instance later (see Questions.h).
+QuestionOptions questionOptionsOf(char** argv, const int* optActive);
 
 // The input format word of the merging mode (-format), null when not
 // given; anything but dimacs or profile was refused by collectOptions.

@@ -59,11 +59,14 @@ void matchWord(B& in, const char* word) {
 }
 
 // One formula of a profile (core/Profile.h) as written: its first line, its
-// text, and the formula over the profile's atoms.
+// text, the formula over the profile's atoms, and where its clauses start in
+// its entry's clause set (they run to the next formula's start, the
+// definitions of its auxiliaries included).
 struct WrittenFormula {
     int line = 0;
     std::string text;
     Formula formula;
+    size_t firstClause = 0;
 };
 
 // What an instance says besides its clauses and weights: the number of

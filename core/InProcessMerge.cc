@@ -24,6 +24,7 @@
 #include "core/ProjectedSearch.h"
 #include "utils/Fatal.h"
 #include "utils/MaxSat.h"
+#include "utils/Progress.h"
 
 namespace Minisat {
 
@@ -69,7 +70,7 @@ void removeFolder() {
 class SilentStdout {
    public:
     SilentStdout() {
-        fflush(stdout);
+        fflush(progressStream());
         saved = dup(1);
         int null = open("/dev/null", O_WRONLY);
         if (saved < 0 || null < 0 || dup2(null, 1) < 0)
@@ -77,7 +78,7 @@ class SilentStdout {
         close(null);
     }
     ~SilentStdout() {
-        fflush(stdout);
+        fflush(progressStream());
         dup2(saved, 1);
         close(saved);
     }

@@ -1,13 +1,15 @@
 // Entry point: decides the mode from the command line (information, split,
-// postulates, -dimacs or merging); the merging mode checks its options and
-// outputs and hands the run to runMerging (core/MergingRun.h), the library's
-// own, with standard output as the progress stream.  Every mode ends the process itself with an explicit
+// postulates or merging), and runs the merging mode: reads the instance, builds the
+// distance, the aggregator and the merging operator, and lists the merged
+// models when asked.  Every mode ends the process itself with an explicit
 // ExitStatus: Success (also for the help), Usage for a command line out of
 // place, FileError for an input that
 // cannot be opened, SolverOrInterrupt when interrupted or when the solver run
 // fails, BadInput for a malformed input, no optimum or memory exhausted.
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <cstdio>
 #include <cstring>
@@ -16,15 +18,24 @@
 #include <string>
 #include <vector>
 
+#include "core/AgregatorLexico.h"
+#include "core/AgregatorMax.h"
+#include "core/AgregatorPsum.h"
+#include "core/AgregatorSum.h"
 #include "core/CommandLine.h"
 #include "core/Dimacs.h"
+#include "core/Distance.h"
 #include "core/InfoReport.h"
 #include "core/InstanceInput.h"
 #include "core/InstanceWriter.h"
+#include "core/MergedModels.h"
 #include "core/MergingRun.h"
+#include "core/MergingTmp.h"
+#include "core/MergingWithin.h"
 #include "core/OutputFiles.h"
 #include "core/OutputNames.h"
 #include "core/PostulateCheck.h"
+#include "core/Questions.h"
 #include "core/Report.h"
 #include "core/RunOptions.h"
 #include "core/SolverProcess.h"
@@ -75,6 +86,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     const char* aggregatorWord = argv[optActive[optAggregator]];
     checkMergingWords(distanceWord, aggregatorWord);
     const RunOptions options = runOptionsOf(argv, optActive);
+    const QuestionOptions questionOptions = questionOptionsOf(argv, optActive);
     const int power = psumPower(argv, optActive, aggregatorWord);
 
     const InputFormat format = inputFormatOf(argv[1], formatWordOf(argv, optActive));
@@ -91,6 +103,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     if (optActive[optPath] != 0) request.solver = argv[optActive[optPath]];
     if (const char* within = withinWord(argv, optActive)) request.within = within;
     request.options = options;
+    request.questions = questionOptions;
     request.startTime = startTime;
     request.afterRead = installSolverTeardown;
     runMerging(request);

@@ -36,6 +36,11 @@ class MergingOperator {
     // The distance bit vectors of the sources (least significant bit first),
     // as encoded by run(); empty before it.
     const std::vector<std::vector<int>>& distanceBits() const { return setBitVec; }
+    // The hard clauses, and the end of the distance encoders in them: the
+    // clauses before it are the integrity constraint first, then the frame
+    // and the distances, without aggregate.
+    const ClauseSet& hardClauses() const { return setOfHardClauses; }
+    ClauseSet::Mark distancesEnd() const { return endOfDistances; }
 
    protected:
     // Refuses (status 3, one line on standard error) a negative variable
@@ -52,6 +57,7 @@ class MergingOperator {
     int nbVar;                                // N
     const char* solver;                       // MaxSAT solver path, or null
     std::vector<std::vector<int>> setBitVec;  // [k-1]: distance bit vector of source k
+    ClauseSet::Mark endOfDistances;           // the end of the distance encoders in setOfHardClauses
 };
 
 }  // namespace Minisat

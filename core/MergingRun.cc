@@ -18,6 +18,8 @@
 #include "core/MergingTmp.h"
 #include "core/MergingWithin.h"
 #include "core/OutputNames.h"
+#include "core/QuestionScope.h"
+#include "core/Questions.h"
 #include "core/Report.h"
 #include "utils/ClauseSet.h"
 #include "utils/Progress.h"
@@ -44,12 +46,12 @@ static void listModels(const std::string& outputBase, int N, bool solver, bool w
         printMergedModels(OutputNames(outputBase).cnf, N, limit, notes);
 }
 
-// What the listing shows beside each model: the distances read from the
-// frame's bit vectors, the aggregate, the names of the input variables.
-static ModelNotes modelNotes(const MergingOperator& merging, const std::vector<int>& weightSource,
-                             const std::string& aggregation, int power, const InstanceNotes& instance, int N) {
+// What the listing shows beside each model: the aggregate, the names of the
+// atoms 1..N and of the sources (the distances read from the frame's bit
+// vectors are added once the frame has run).
+static ModelNotes modelNotes(const std::vector<int>& weightSource, const std::string& aggregation, int power,
+                             const InstanceNotes& instance, int N) {
     ModelNotes notes;
-    notes.distanceBits = merging.distanceBits();
     notes.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
     notes.aggregation = aggregation;
     notes.power = power;
@@ -61,6 +63,24 @@ static ModelNotes modelNotes(const MergingOperator& merging, const std::vector<i
     }
     notes.sourceNames = instance.sourceNames;
     return notes;
+}
+
+// The instance as the questions see it: the atoms 1..A (of N variables)
+// with the names and source names of the listing, and a profile's formulas.
+static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const std::vector<int>& weightSource,
+                                   const std::string& aggregation, int power, const ModelNotes& notes,
+                                   const InstanceNotes& instance, int atoms, int variables) {
+    QuestionScope scope;
+    scope.atoms = atoms;
+    scope.variables = variables;
+    scope.atomNames = notes.names;
+    scope.sourceNames = notes.sourceNames;
+    if (!instance.formulas.empty()) scope.constraintFormulas = &instance.formulas[0];
+    scope.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
+    scope.aggregation = aggregation;
+    scope.power = power;
+    scope.constraint = &sources[0];
+    return scope;
 }
 
 void runMerging(const MergingRequest& request) {
@@ -93,6 +113,11 @@ void runMerging(const MergingRequest& request) {
         if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
     }
     stageDone(options, "read", N, nbClauses, readClock.seconds());
+    // The notes are those of the listing; the names they hold serve the questions too.
+    const ModelNotes notes = modelNotes(weightSource, request.aggregation, request.power, instanceNotes, atoms);
+    const QuestionScope scope =
+        questionScope(sources, weightSource, request.aggregation, request.power, notes, instanceNotes, atoms, N);
+    const PreparedQuestions questions = prepareQuestions(request.questions, scope);
 
     const char* solver = request.solver.empty() ? nullptr : request.solver.c_str();
     std::unique_ptr<Distance> d;
@@ -110,7 +135,8 @@ void runMerging(const MergingRequest& request) {
     else
         a.reset(new AgregatorLexico(options, atoms, request.aggregation == "leximin"));
 
-    // -within: the DA² frame, each clause of a source an item.
+    // -within: the DA² frame; the items of a source are its formula lines in
+    // a profile, its clauses in a DIMACS instance.
     std::unique_ptr<MergingOperator> merging;
     if (request.within.empty())
         merging.reset(new MergingTmp(request.outputBase, sources, weightSource, weightVariable, solver, d.get(),
@@ -118,12 +144,16 @@ void runMerging(const MergingRequest& request) {
     else
         merging.reset(new MergingWithin(request.outputBase, sources, weightSource, weightVariable, solver, d.get(),
                                         request.within == "sum" ? WithinAggregation::Sum : WithinAggregation::Max,
-                                        a.get(), options));
+                                        a.get(), options,
+                                        instanceNotes.atoms >= 0 ? formulaItems(instanceNotes) : ItemLayout()));
     merging->run();
     fprintf(out, "c Compilation time: %12.2f\n", processUserTime() - request.startTime);
-    if (options.models >= 0)
-        listModels(request.outputBase, atoms, solver != nullptr, !lexico, options.models,
-                   modelNotes(*merging, weightSource, request.aggregation, request.power, instanceNotes, atoms));
+    if (options.models >= 0) {
+        ModelNotes listed = notes;
+        listed.distanceBits = merging->distanceBits();
+        listModels(request.outputBase, atoms, solver != nullptr, !lexico, options.models, listed);
+    }
+    answerQuestions(questions, scope, *merging, OutputNames(request.outputBase).cnf, solver != nullptr);
 }
 
 }  // namespace Minisat

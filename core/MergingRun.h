@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/InstanceInput.h"
+#include "core/QuestionOptions.h"
 #include "core/RunOptions.h"
 
 namespace Minisat {
@@ -25,7 +26,8 @@ struct MergingRequest {
     std::string solver;                // the MaxSAT solver path; "" for none
     std::string within;                // DA²: "sum" or "max"; "" for the model-based operators
     RunOptions options;
-    double startTime = 0;  // processUserTime() when the run began
+    QuestionOptions questions;  // -table, -explain, -entails, -consistent
+    double startTime = 0;       // processUserTime() when the run began
     // Called once the instance is read, before anything else happens: the
     // program installs its signal handlers there.  May be null.
     void (*afterRead)() = nullptr;

@@ -84,6 +84,7 @@ void MergingTmp::run() {
         for (int v = 1; v <= nbVar; ++v) lits.push_back(-sel[v]);
         d->encodeDistance(lits, tmpWeight, setOfHardClauses, limitVar, setBitVec.back());
     }
+    endOfDistances = setOfHardClauses.mark();
     stageDone(options, "distances", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
     clock = Stopwatch();
     firstVar = limitVar;

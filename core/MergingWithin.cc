@@ -38,14 +38,14 @@ MergingWithin::MergingWithin(std::string _nameFile, const std::vector<ClauseSet>
     for (int k = 1; k <= n; ++k) {
         const std::vector<size_t>* starts = (size_t)k <= layout.starts.size() ? &layout.starts[(size_t)k - 1] : nullptr;
         SourceTerms& t = terms[(size_t)k - 1];
-        size_t index = 0;  // of the clause in the source
-        int itemNumber = 0;
+        size_t index = 0;    // of the clause in the source
+        int itemNumber = 0;  // of the item being gathered, from 1
         item.clear();
         // An item ends before the clause that starts the next one, and at
-        // the end of the source.
+        // the end of the source.  An item without clause (a formula that is
+        // true) is always at distance 0: it adds nothing.
         auto flush = [&]() {
             if (item.empty()) return;
-            ++itemNumber;
             bool consistent = true;
             if (item.size() == 1) {
                 consistent = !item[0].empty();
@@ -65,18 +65,35 @@ MergingWithin::MergingWithin(std::string _nameFile, const std::vector<ClauseSet>
         };
         size_t nextItem = 0;  // position in *starts of the next item's start
         for (ClauseSet::Clause cl : sources[(size_t)k]) {
-            bool startsItem = starts == nullptr;
-            while (starts != nullptr && nextItem < starts->size() && (*starts)[nextItem] <= index) {
-                startsItem = startsItem || (*starts)[nextItem] == index;
-                ++nextItem;
+            if (starts == nullptr) {
+                flush();
+                itemNumber = (int)index + 1;
+            } else if (nextItem < starts->size() && (*starts)[nextItem] <= index) {
+                flush();
+                while (nextItem < starts->size() && (*starts)[nextItem] <= index) ++nextItem;
+                itemNumber = (int)nextItem;  // the last item starting here
             }
-            if (startsItem) flush();
             item.emplace_back(cl.begin(), cl.end());
             ++index;
         }
         flush();
     }
     stageDone(options, "frame", limitVar - 1 - nbVar, setOfHardClauses.size() - sources[0].size(), clock.seconds());
+}
+
+ItemLayout formulaItems(const InstanceNotes& notes) {
+    ItemLayout layout;
+    for (size_t k = 1; k < notes.formulas.size(); ++k) {
+        layout.starts.emplace_back();
+        for (const WrittenFormula& w : notes.formulas[k]) layout.starts.back().push_back(w.firstClause);
+    }
+    layout.name = [notes](int k, int j) {
+        const std::string& name = (size_t)k <= notes.sourceNames.size() ? notes.sourceNames[(size_t)k - 1] : "";
+        const WrittenFormula& w = notes.formulas[(size_t)k][(size_t)j - 1];
+        return "Source " + (name.empty() ? std::to_string(k) : name) + ", formula " + std::to_string(j) + " (line " +
+               std::to_string(w.line) + ")";
+    };
+    return layout;
 }
 
 void MergingWithin::addClauseItem(const std::vector<int>& clause, SourceTerms& t) {
@@ -193,6 +210,7 @@ void MergingWithin::run() {
         else
             withinMax(items, t, setBitVec[k]);
     }
+    endOfDistances = setOfHardClauses.mark();
     stageDone(options, "distances", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
     clock = Stopwatch();
     firstVar = limitVar;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "core/Agregator.h"
+#include "core/Dimacs.h"
 #include "core/Distance.h"
 #include "core/MergingOperator.h"
 #include "core/RunOptions.h"
@@ -52,6 +53,13 @@ struct ItemLayout {
     // item J", or "Source K, clause J" for a source without entry.
     std::function<std::string(int k, int j)> name;
 };
+
+// The items of a profile (notes of parse_PROFILE): each formula line of a
+// source is one item, its clauses with the definitions of its auxiliaries
+// (so a formula that is one clause is a clause item, any other a formula
+// item on its private copy), named "Source NAME, formula J (line L)", NAME
+// the source's name or its number.
+ItemLayout formulaItems(const InstanceNotes& notes);
 
 class MergingWithin : public MergingOperator {
    public:

@@ -275,16 +275,19 @@ class ProfileReader {
     }
 
     // Entry 0: the constraint's clauses, then the definitions of the
-    // sources' auxiliaries; entry k: source k's clauses.
-    static void clauses(std::vector<ClauseSet>& src, std::vector<int>& wVar, const InstanceNotes& notes) {
+    // sources' auxiliaries; entry k: source k's clauses.  Each formula notes
+    // where its clauses start.
+    static void clauses(std::vector<ClauseSet>& src, std::vector<int>& wVar, InstanceNotes& notes) {
         const int N = notes.atoms;
         int nextVar = N + 1;
         src.clear();
         src.resize(notes.formulas.size());
         ClauseSet sourceDefinitions;
         for (size_t k = 0; k < notes.formulas.size(); ++k)
-            for (const WrittenFormula& w : notes.formulas[k])
+            for (WrittenFormula& w : notes.formulas[k]) {
+                w.firstClause = src[k].size();
                 encodeFormula(w.formula, src[k], nextVar, k > 0 ? &sourceDefinitions : nullptr);
+            }
         for (ClauseSet::Clause cl : sourceDefinitions) src[0].add(0, cl.begin(), (size_t)cl.size());
         if (nextVar > N + 1) wVar.resize((size_t)nextVar, 0);
     }

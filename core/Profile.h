@@ -48,7 +48,8 @@ class ProfileError : public std::runtime_error {
 
 // Reads the profile `text` into the containers of parse_SOURCES (filled
 // from empty) and `notes`: the atoms' names, `atoms` = N, the source names
-// (when any source is named) and the formulas as written.  Throws
+// (when any source is named) and the formulas as written, each with where
+// its clauses start in its entry (the items of -within).  Throws
 // ProfileError.
 void parse_PROFILE(std::string_view text, std::vector<ClauseSet>& src, std::vector<int>& wSrc, std::vector<int>& wVar,
                    InstanceNotes& notes);

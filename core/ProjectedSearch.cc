@@ -16,6 +16,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "core/Dimacs.h"
@@ -245,11 +246,24 @@ struct ProjectedModels::Impl {
         readCnfFile(cnfFile, S);
         while (S.nVars() < N) S.newVar();
     }
+    Impl(const ClauseSet& clauses, int N) : search(S, N) {
+        vec<Lit> lits;
+        for (ClauseSet::Clause c : clauses) {
+            lits.clear();
+            for (int l : c) {
+                while (std::abs(l) > S.nVars()) S.newVar();
+                lits.push(mkLit(std::abs(l) - 1, l < 0));
+            }
+            S.addClause_(lits);
+        }
+        while (S.nVars() < N) S.newVar();
+    }
     ResumingSolver S;
     ProjectedSearch search;
 };
 
 ProjectedModels::ProjectedModels(const std::string& cnfFile, int N) : impl(new Impl(cnfFile, N)) {}
+ProjectedModels::ProjectedModels(const ClauseSet& clauses, int N) : impl(new Impl(clauses, N)) {}
 ProjectedModels::~ProjectedModels() = default;
 bool ProjectedModels::next() { return impl->search.next(); }
 const vec<lbool>& ProjectedModels::model() const { return impl->S.model; }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "minisat/core/Solver.h"
+#include "utils/ClauseSet.h"
 
 namespace Minisat {
 
@@ -20,6 +21,8 @@ void readCnfFile(const std::string& cnfFile, Solver& S);
 class ProjectedModels {
    public:
     ProjectedModels(const std::string& cnfFile, int N);
+    // The same over clauses in memory (the distance table's constraint).
+    ProjectedModels(const ClauseSet& clauses, int N);
     ~ProjectedModels();
     // The next model, false when none is left.  Every projection on 1..N
     // comes once, in an order fixed by the file.

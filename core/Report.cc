@@ -8,8 +8,13 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
+#include "core/DistanceTable.h"
+#include "core/Entailment.h"
+#include "core/Explain.h"
 #include "core/MergedModels.h"
+#include "core/QuestionScope.h"
 #include "utils/Fatal.h"
+#include "utils/Progress.h"
 
 namespace Minisat {
 
@@ -71,7 +76,7 @@ static void writeOnExit(int status, const char* message) {
     if (r->write(status, message)) return;
     const char* why = strerror(errno);
     if (status == 0) fatal(stderr, ExitStatus::FileError, "c ERROR! Could not write the report: %s\n", why);
-    fflush(stdout);
+    fflush(progressStream());
     fprintf(stderr, "c ERROR! Could not write the report: %s\n", why);
 }
 
@@ -243,6 +248,91 @@ void Report::modelCount(long long count, bool complete, int N, int declaredVaria
 
 void Report::result(int variables, size_t clauses) {
     doc->root["result"] = {{"variables", variables}, {"clauses", clauses}};
+}
+
+// An interpretation of the atoms: its literals, and its names when the
+// input names atoms.
+static json literalsOf(const std::vector<bool>& i) {
+    json literals = json::array();
+    for (size_t v = 0; v < i.size(); ++v) literals.push_back(i[v] ? (int)v + 1 : -(int)v - 1);
+    return literals;
+}
+
+static json namesOf(const std::vector<bool>& i, const QuestionScope& scope) {
+    if (!scope.named()) return nullptr;
+    json names = json::array();
+    for (size_t v = 0; v < i.size(); ++v) names.push_back(scope.literal(i[v] ? (int)v + 1 : -(int)v - 1));
+    return names;
+}
+
+static json aggregateOf(const Aggregate& a) {
+    if (!a.lexicographic) return a.value;
+    std::vector<int64_t> v;
+    if (!a.expanded(maxVectorLength, v)) return nullptr;
+    return v;
+}
+
+void Report::table(const DistanceTable& t, const QuestionScope& scope) {
+    json sources = json::array();
+    for (int k = 1; k <= scope.sources(); ++k) sources.push_back(scope.source(k));
+    json j = {{"format", t.format}, {"limit", t.limit},   {"model_count", nullptr}, {"complete", t.complete},
+              {"marked", t.marked}, {"sources", sources}, {"rows", nullptr}};
+    if (!t.count.empty()) j["model_count"] = t.count;
+    if (t.complete) {
+        j["rows"] = json::array();
+        for (const DistanceTable::Row& row : t.rows) {
+            json r = {{"literals", literalsOf(row.interpretation)},
+                      {"names", namesOf(row.interpretation, scope)},
+                      {"distances", row.distances},
+                      {"aggregate", aggregateOf(row.aggregate)},
+                      {"merged", nullptr}};
+            if (t.marked) r["merged"] = row.merged;
+            j["rows"].push_back(std::move(r));
+        }
+    }
+    doc->root["table"] = std::move(j);
+}
+
+void Report::explanation(const Explanation& e, const QuestionScope& scope) {
+    json violated = json::array();
+    for (const Explanation::Violation& v : e.violated)
+        if (v.clause > 0)
+            violated.push_back({{"clause", v.clause}, {"literals", v.literals}});
+        else
+            violated.push_back({{"line", v.line}, {"formula", v.formula}});
+    json j = {{"atoms", e.text},
+              {"literals", literalsOf(e.interpretation)},
+              {"names", namesOf(e.interpretation, scope)},
+              {"satisfies_constraint", e.satisfiesConstraint},
+              {"violated", violated},
+              {"distances", nullptr},
+              {"aggregate", nullptr},
+              {"optimum", nullptr},
+              {"merged", nullptr},
+              {"difference", nullptr},
+              {"loses_at", nullptr}};
+    if (!e.sourceWithoutModel) {
+        j["distances"] = e.distances;
+        j["aggregate"] = aggregateOf(e.aggregate);
+    }
+    if (e.hasOptimum) j["optimum"] = aggregateOf(e.optimum);
+    if (e.optimised) j["merged"] = e.merged;
+    if (e.optimised && !e.merged && e.satisfiesConstraint && e.hasOptimum && !e.sourceWithoutModel) {
+        const Aggregate::Loss loss = e.aggregate.lossTo(e.optimum);
+        if (e.aggregate.lexicographic)
+            j["loses_at"] = loss.position;
+        else
+            j["difference"] = loss.difference;
+    }
+    doc->root["explain"] = std::move(j);
+}
+
+void Report::question(const char* key, const std::string& formula, const FormulaAnswer& answer,
+                      const QuestionScope& scope) {
+    json j = {{"formula", formula}, {"holds", nullptr}, {"model", nullptr}};
+    if (answer.known) j["holds"] = answer.holds;
+    if (answer.hasModel) j["model"] = {{"literals", literalsOf(answer.model)}, {"names", namesOf(answer.model, scope)}};
+    doc->root[key] = std::move(j);
 }
 
 void Report::file(const char* kind, const std::string& p) { doc->root["files"][kind] = p; }

@@ -29,6 +29,10 @@
 namespace Minisat {
 
 struct ModelNotes;
+struct DistanceTable;
+struct Explanation;
+struct FormulaAnswer;
+struct QuestionScope;
 
 // One run of the external solver, as the report keeps it.
 struct SolverRunRecord {
@@ -95,6 +99,13 @@ class Report {
                const std::vector<long long>& distances, const ModelNotes& notes);
     void modelCount(long long count, bool complete, int N, int declaredVariables);
     void result(int variables, size_t clauses);
+    // The answers to the questions of QuestionOptions; each field appears
+    // only when its question was asked.
+    void table(const DistanceTable& table, const QuestionScope& scope);
+    void explanation(const Explanation& e, const QuestionScope& scope);
+    // -entails (key "entails") or -consistent ("consistent"): whether it
+    // holds, and the merged model that shows it.
+    void question(const char* key, const std::string& formula, const FormulaAnswer& answer, const QuestionScope& scope);
     // A file left complete: kind "wcnf", "opt" or "cnf".
     void file(const char* kind, const std::string& path);
 

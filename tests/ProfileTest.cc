@@ -20,6 +20,7 @@
 
 #include "core/Profile.h"
 #include "tests/Oracle.h"
+#include "tests/RandomProfile.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"
 
@@ -117,156 +118,14 @@ TEST(ProfileErrorLine, WithTheFileNameAndStatus3InEveryMode) {
 }
 
 // ---------------------------------------------------------------------------
-// Random profiles, with the truth function of every formula
+// Random profiles (tests/RandomProfile.h), with the truth function of every
+// formula
 
-// A formula written here: its text (fully parenthesised, connectives in
-// either spelling, sometimes over two lines) and its truth value.
-struct TestFormula {
-    std::string text;
-    std::function<bool(const std::map<std::string, bool>&)> truth;
-};
-
-class FormulaMaker {
-   public:
-    FormulaMaker(std::mt19937& r, std::vector<std::string> names) : rng(r), atoms(std::move(names)) {}
-
-    TestFormula make(int depth) {
-        int kind = pick(depth == 0 ? 2 : 8);
-        if (kind == 0) {
-            std::string a = atoms[(size_t)pick((int)atoms.size())];
-            return {a, [a](const std::map<std::string, bool>& v) { return v.at(a); }};
-        }
-        if (kind == 1) {
-            bool value = pick(6) == 0;
-            if (pick(4) != 0) {  // constants are rarer than atoms
-                std::string a = atoms[(size_t)pick((int)atoms.size())];
-                return {a, [a](const std::map<std::string, bool>& v) { return v.at(a); }};
-            }
-            return {value ? "true" : "false", [value](const std::map<std::string, bool>&) { return value; }};
-        }
-        if (kind == 2) {
-            TestFormula f = make(depth - 1);
-            const char* neg[] = {"!", "~", "not "};
-            auto t = f.truth;
-            return {std::string(neg[pick(3)]) + f.text, [t](const std::map<std::string, bool>& v) { return !t(v); }};
-        }
-        TestFormula l = make(depth - 1), r = make(depth - 1);
-        auto lt = l.truth, rt = r.truth;
-        const char* sep = pick(5) == 0 ? "\n    " : " ";  // inside parentheses: the formula goes on
-        switch (kind % 4) {
-            case 0:
-                return {"(" + l.text + (pick(2) ? " & " : " and ") + r.text + ")",
-                        [lt, rt](const std::map<std::string, bool>& v) { return lt(v) && rt(v); }};
-            case 1:
-                return {"(" + l.text + sep + (pick(2) ? "| " : "or ") + r.text + ")",
-                        [lt, rt](const std::map<std::string, bool>& v) { return lt(v) || rt(v); }};
-            case 2:
-                return {"(" + l.text + " -> " + r.text + ")",
-                        [lt, rt](const std::map<std::string, bool>& v) { return !lt(v) || rt(v); }};
-            default:
-                return {"(" + l.text + " <-> " + r.text + ")",
-                        [lt, rt](const std::map<std::string, bool>& v) { return lt(v) == rt(v); }};
-        }
-    }
-
-   private:
-    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-    std::mt19937& rng;
-    std::vector<std::string> atoms;
-};
-
-struct TestProfile {
-    std::string text;
-    std::vector<std::string> atoms;                 // every atom the text names
-    std::vector<std::vector<TestFormula>> entries;  // [0] the constraint, [k] source k
-    std::vector<int> sourceWeights;
-    std::map<std::string, int> atomWeights;  // default 1
-};
-
-// Up to 4 atoms (p, q, r.1, s'), a constraint that may be missing, 1 to 3
-// sources; each formula retried until it has a model, so that the
-// constraint and every source have one.
-TestProfile randomProfile(std::mt19937& rng) {
-    auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
-    const std::vector<std::string> names = {"p", "q", "r.1", "s'"};
-    TestProfile p;
-    p.atoms.assign(names.begin(), names.begin() + 1 + pick(4));
-    FormulaMaker maker(rng, p.atoms);
-    auto satisfiable = [&](const std::vector<TestFormula>& fs) {
-        for (unsigned m = 0; m < (1u << p.atoms.size()); ++m) {
-            std::map<std::string, bool> v;
-            for (size_t i = 0; i < p.atoms.size(); ++i) v[p.atoms[i]] = (m >> i) & 1;
-            bool all = true;
-            for (const TestFormula& f : fs) all = all && f.truth(v);
-            if (all) return true;
-        }
-        return false;
-    };
-    auto formulas = [&](int count) {
-        std::vector<TestFormula> fs;
-        while ((int)fs.size() < count) {
-            fs.push_back(maker.make(pick(4)));
-            if (!satisfiable(fs)) fs.pop_back();
-        }
-        return fs;
-    };
-    std::ostringstream text;
-    // Weights need the atoms line: without it an atom no formula names is
-    // unknown.
-    const bool declared = pick(2);
-    if (declared) {
-        text << "atoms";
-        for (const std::string& a : p.atoms) text << " " << a;
-        text << "   # fixes the numbering\n";
-    }
-    for (const std::string& a : p.atoms)
-        if (declared && pick(3) == 0) {
-            p.atomWeights[a] = pick(4);
-            text << "weight " << a << " " << p.atomWeights[a] << "\n";
-        }
-    p.entries.push_back(pick(3) ? formulas(1 + pick(2)) : std::vector<TestFormula>());
-    const int n = 1 + pick(3);
-    for (int k = 1; k <= n; ++k) {
-        p.entries.push_back(formulas(1 + pick(2)));
-        p.sourceWeights.push_back(1 + pick(3));
-    }
-    // The constraint stands first or last.
-    bool constraintFirst = pick(2);
-    auto block = [&](size_t k) {
-        if (k == 0) {
-            text << "constraint\n";
-        } else {
-            text << "source";
-            if (pick(2)) text << " s" << k;
-            if (p.sourceWeights[k - 1] != 1 || pick(2)) text << " " << p.sourceWeights[k - 1];
-            text << "\n";
-        }
-        for (const TestFormula& f : p.entries[k]) text << "  " << f.text << "\n";
-    };
-    if (constraintFirst && !p.entries[0].empty()) block(0);
-    for (size_t k = 1; k < p.entries.size(); ++k) block(k);
-    if (!constraintFirst && !p.entries[0].empty()) block(0);
-    p.text = text.str();
-    return p;
-}
-
-// The atoms of a profile that its formulas or its atoms line name, with
-// their variables, from the reader's notes.
-std::map<std::string, int> variablesOf(const InstanceNotes& notes) {
-    std::map<std::string, int> var;
-    for (const auto& [v, name] : notes.names) var[name] = v;
-    return var;
-}
-
-// Whether interpretation `m` of the atoms (bit v-1 for atom v) satisfies the
-// formulas of the entry.
-bool entryHolds(const std::vector<TestFormula>& fs, const std::map<std::string, int>& var, unsigned m) {
-    std::map<std::string, bool> v;
-    for (const auto& [name, index] : var) v[name] = (m >> (index - 1)) & 1;
-    for (const TestFormula& f : fs)
-        if (!f.truth(v)) return false;
-    return true;
-}
+using test::entryHolds;
+using test::oracleInstance;
+using test::randomProfile;
+using test::TestProfile;
+using test::variablesOf;
 
 TEST(ProfileSemantics, EveryEntryHasTheModelsOfItsFormulasAndTheAuxiliariesAreFixed) {
     std::mt19937 rng(7);
@@ -312,28 +171,6 @@ TEST(ProfileSemantics, EveryEntryHasTheModelsOfItsFormulasAndTheAuxiliariesAreFi
 
 // ---------------------------------------------------------------------------
 // Random profiles merged, against the oracle
-
-// The instance of the oracle with the same models: each entry as the clauses
-// that exclude its non-models over the atoms.
-test::Instance oracleInstance(const TestProfile& p, const std::map<std::string, int>& var) {
-    test::Instance inst;
-    inst.N = (int)var.size();
-    auto clausesOf = [&](const std::vector<TestFormula>& fs) {
-        test::Clauses cls;
-        for (unsigned m = 0; m < (1u << inst.N); ++m)
-            if (!entryHolds(fs, var, m)) {
-                cls.emplace_back();
-                for (int v = 1; v <= inst.N; ++v) cls.back().push_back((m >> (v - 1)) & 1 ? -v : v);
-            }
-        return cls;
-    };
-    inst.integrity = clausesOf(p.entries[0]);
-    for (size_t k = 1; k < p.entries.size(); ++k) inst.sources.push_back(clausesOf(p.entries[k]));
-    inst.sourceWeights = p.sourceWeights;
-    inst.variableWeights.assign((size_t)inst.N, 1);
-    for (const auto& [name, w] : p.atomWeights) inst.variableWeights[(size_t)var.at(name) - 1] = w;
-    return inst;
-}
 
 // The listed models ("v" lines) over atoms 1..N as masks, and their count.
 std::set<unsigned> listed(const std::string& out, int N, long long& count) {

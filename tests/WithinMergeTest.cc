@@ -3,8 +3,9 @@
 // whose sources may contradict themselves, through the built program for both
 // distances, both within-source aggregations and every aggregation, with the
 // listed distances; formula items (several clauses) through the frame itself;
-// one item per source against the model-based operator; the refusal of an
-// item without model.
+// profiles, whose items are their formula lines, against the oracle over the
+// formulas' truth tables written in the test; one item per source against
+// the model-based operator; the refusal of an item without model.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -16,7 +17,9 @@
 #include "core/AgregatorPsum.h"
 #include "core/AgregatorSum.h"
 #include "core/MergingWithin.h"
+#include "core/Profile.h"
 #include "tests/Oracle.h"
+#include "tests/RandomProfile.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"
 
@@ -299,6 +302,119 @@ TEST(WithinMergeItems, OneFormulaPerSourceIsTheModelBasedOperator) {
 }
 
 // ---------------------------------------------------------------------------
+// Profiles: each formula line of a source is one item
+
+// The reader's notes of a profile, for the numbering of its atoms.
+Minisat::InstanceNotes notesOf(const std::string& text) {
+    std::vector<Minisat::ClauseSet> src;
+    std::vector<int> wSrc, wVar;
+    Minisat::InstanceNotes notes;
+    Minisat::parse_PROFILE(text, src, wSrc, wVar, notes);
+    return notes;
+}
+
+// One run of the program with -within on the profile `p`, against the
+// oracle over the truth tables of its formulas: the merged base listed over
+// the atoms alone (no auxiliary in a "v" line, in the count or in the
+// report), the optimum, and the within-aggregated distances of each listed
+// model, on standard output and in the report.
+void checkProfileRun(const test::TestProfile& p, DistanceKind d, WithinKind w, AggregatorKind a) {
+    SCOPED_TRACE(std::string(test::distanceWord(d)) + " within " + test::withinWord(w) + " " + test::aggregatorWord(a) +
+                 "\n" + p.text);
+    const std::map<std::string, int> var = test::variablesOf(notesOf(p.text));
+    const test::Instance inst = test::oracleInstance(p, var);
+    const test::Items items = test::formulaItems(p, var);
+    const test::Merged expected = test::mergeWithin(inst, d, w, a, 2, items);
+    test::TempDir dir;
+    test::writeFile(dir.file("in.profile"), p.text);
+    test::RunResult r =
+        test::runVantrel({"in.profile", "out", "-d", test::distanceWord(d), "-a", test::aggregatorWord(a), "-within",
+                          test::withinWord(w), "-path", test::exactMaxSat(), "-models", "0", "-report", "r.json"},
+                         dir.path());
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    if (a == AggregatorKind::Sum || a == AggregatorKind::Max || a == AggregatorKind::Psum) {
+        EXPECT_EQ(printedOptimum(r.out), expected.sum);
+    }
+    std::set<unsigned> base;
+    for (const Listed& m : listing(r.out)) {
+        EXPECT_TRUE(m.model < (1u << inst.N)) << "an auxiliary listed: " << m.model;
+        base.insert(m.model);
+        std::vector<int64_t> distances;
+        for (size_t k = 0; k < inst.sources.size(); ++k)
+            distances.push_back(test::withinDistance(inst, d, w, m.model, k, items));
+        EXPECT_EQ(m.distances, distances) << "model " << m.model;
+    }
+    EXPECT_EQ(base, expected.base);
+    EXPECT_NE(r.out.find("c Number of merged models: " + std::to_string(expected.base.size()) + "\n"),
+              std::string::npos);
+    const nlohmann::json report = nlohmann::json::parse(test::readFile(dir.file("r.json")));
+    ASSERT_EQ(report["models"].size(), expected.base.size());
+    for (const nlohmann::json& m : report["models"]) {
+        ASSERT_EQ(m["literals"].size(), (size_t)inst.N) << m.dump();
+        unsigned model = 0;
+        for (int l : m["literals"])
+            if (l > 0) model |= 1u << (l - 1);
+        std::vector<int64_t> distances;
+        for (size_t k = 0; k < inst.sources.size(); ++k)
+            distances.push_back(test::withinDistance(inst, d, w, model, k, items));
+        EXPECT_EQ(m["distances"], nlohmann::json(distances)) << m.dump();
+    }
+}
+
+class WithinMergeProfile : public ::testing::TestWithParam<WithinRow> {};
+
+// Sources of one to three formulas, each with a model, that may contradict
+// each other; most formulas are no clause, so that their items carry
+// auxiliaries.  Every aggregation on each profile.
+TEST_P(WithinMergeProfile, MatchesTheOracleOverTheFormulas) {
+    const WithinRow& row = GetParam();
+    std::mt19937 rng(row.seed + 300);
+    test::ProfileShape shape;
+    shape.maxFormulas = 3;
+    shape.jointlyConsistentSources = false;
+    for (int round = 0; round < 5 && !HasFailure(); ++round) {
+        const test::TestProfile p = test::randomProfile(rng, shape);
+        for (AggregatorKind a : everyAggregation) checkProfileRun(p, row.d, row.w, a);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, WithinMergeProfile, ::testing::ValuesIn(withinRows), test::ByName());
+
+// A profile whose sources are one formula each: both within-source
+// aggregations give the program's own run without -within, and the oracle's
+// model-based merging.
+TEST(WithinMergeProfile, OneFormulaPerSourceIsTheModelBasedOperator) {
+    std::mt19937 rng(611);
+    test::ProfileShape shape;
+    shape.maxFormulas = 1;
+    test::TempDir dir;
+    for (int round = 0; round < 10 && !::testing::Test::HasFailure(); ++round) {
+        const test::TestProfile p = test::randomProfile(rng, shape);
+        const DistanceKind d = round % 2 ? DistanceKind::Hamming : DistanceKind::Drastic;
+        const AggregatorKind a = everyAggregation[round % 5];
+        SCOPED_TRACE(std::string(test::distanceWord(d)) + " " + test::aggregatorWord(a) + "\n" + p.text);
+        const std::map<std::string, int> var = test::variablesOf(notesOf(p.text));
+        const int N = (int)var.size();
+        test::writeFile(dir.file("in.profile"), p.text);
+        std::vector<std::string> args = {
+            "in.profile",       "plain", "-d", test::distanceWord(d), "-a", test::aggregatorWord(a), "-path",
+            test::exactMaxSat()};
+        ASSERT_EQ(test::runVantrel(args, dir.path()).status, 0);
+        const std::set<unsigned> base = test::projectedModels(dir.file("plain.cnf"), N);
+        EXPECT_EQ(base, test::merge(test::oracleInstance(p, var), d, a).base);
+        for (WithinKind w : {WithinKind::Sum, WithinKind::Max}) {
+            std::vector<std::string> within = args;
+            within[1] = test::withinWord(w);
+            within.insert(within.end(), {"-within", test::withinWord(w)});
+            test::RunResult r = test::runVantrel(within, dir.path());
+            ASSERT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(test::projectedModels(dir.file(std::string(test::withinWord(w)) + ".cnf"), N), base)
+                << test::withinWord(w);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
 // Items without model
 
 TEST(WithinMerge, ItemWithoutModelIsRefusedBeforeAnyFile) {
@@ -324,6 +440,36 @@ TEST(WithinMerge, ItemWithoutModelIsRefusedBeforeAnyFile) {
         test::inChild([&] { mergeItems(inst, items, DistanceKind::Hamming, WithinKind::Sum, AggregatorKind::Sum); });
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "c ERROR! Source 1, item 2 has no model: an item without model has no distance\n");
+}
+
+// A formula line without model is refused by its source's name (or number),
+// its rank in the source and its line, before any file is written, whether
+// its item is one clause or several, with auxiliaries or not.
+TEST(WithinMerge, ProfileFormulaWithoutModelIsRefusedByName) {
+    struct Case {
+        const char* profile;
+        const char* item;
+    };
+    const Case cases[] = {
+        {"atoms a b\nconstraint\n  a | b\nsource alice\n  a\nsource bob 2\n  b -> a\n  a & !a  # never\n",
+         "Source bob, formula 2 (line 8)"},
+        {"source\n  a | b\nsource\n  false\n  a\n", "Source 2, formula 1 (line 4)"},
+        {"source s\n  (a <-> b)\n  ((a <-> b) &\n   (a <-> !b))\n", "Source s, formula 2 (line 3)"},
+    };
+    for (const Case& c : cases)
+        for (const char* w : {"sum", "max"}) {
+            SCOPED_TRACE(std::string(w) + "\n" + c.profile);
+            test::TempDir dir;
+            test::writeFile(dir.file("in.profile"), c.profile);
+            test::RunResult r = test::runVantrel(
+                {"in.profile", "out", "-d", "hamming", "-a", "sum", "-within", w, "-path", test::exactMaxSat()},
+                dir.path());
+            EXPECT_EQ(r.status, 3);
+            EXPECT_EQ(r.err,
+                      std::string("c ERROR! ") + c.item + " has no model: an item without model has no distance\n");
+            EXPECT_FALSE(test::fileExists(dir.file("out.wcnf")));
+            EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+        }
 }
 
 }  // namespace

@@ -1,0 +1,216 @@
+// Enumeration, rows and the three formats of the distance table.
+#include "core/DistanceTable.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/ModelCount.h"
+#include "core/ProjectedSearch.h"
+#include "utils/Progress.h"
+
+namespace Minisat {
+
+// The steps the count of models past the limit may take (literals visited).
+static constexpr long long countBudget = 100000000;
+
+// The models of the integrity constraint over 1..A, at most limit + 1, by
+// the projected search (no blocking clause: a long clause per model over
+// many atoms would cost limit x A literals).
+static std::vector<Interpretation> constraintModels(const QuestionScope& scope, long long limit) {
+    ProjectedModels search(*scope.constraint, scope.atoms);
+    const vec<lbool>& model = search.model();
+    std::vector<Interpretation> found;
+    while ((long long)found.size() <= limit && search.next()) {
+        Interpretation i((size_t)scope.atoms);
+        for (int v = 0; v < scope.atoms; ++v) i[(size_t)v] = model[v] == l_True;
+        found.push_back(std::move(i));
+    }
+    return found;
+}
+
+// Ties in the aggregate: by the sets of true atoms, compared as increasing
+// lists of atoms ({} < {1} < {1, 2} < {2}).
+static bool atomsBefore(const Interpretation& x, const Interpretation& y) {
+    for (size_t v = 0; v < x.size(); ++v) {
+        if (x[v] == y[v]) continue;
+        // The first atom in one set only: the set holding it comes first,
+        // unless the other set has no atom left (then it is a prefix).
+        const Interpretation& other = x[v] ? y : x;
+        const bool otherHasMore = std::find(other.begin() + (long)v, other.end(), true) != other.end();
+        return x[v] ? otherHasMore : !otherHasMore;
+    }
+    return false;
+}
+
+DistanceTable buildDistanceTable(const QuestionScope& scope, const std::string& format, long long limit,
+                                 SourceDistances& distances, ResultModels* result) {
+    DistanceTable table;
+    table.format = format;
+    table.limit = limit;
+    table.marked = result != nullptr;
+    std::vector<Interpretation> models = constraintModels(scope, limit);
+    if ((long long)models.size() > limit) {
+        table.count = countModels(*scope.constraint, scope.variables, countBudget);
+        return table;
+    }
+    table.count = std::to_string(models.size());
+    for (Interpretation& i : models) {
+        DistanceTable::Row row;
+        if (!distances.of(i, row.distances)) {
+            table.sourceWithoutModel = true;
+            table.rows.clear();
+            return table;
+        }
+        row.aggregate = Aggregate::of(row.distances, scope.sourceWeights, scope.aggregation, scope.power);
+        row.merged = result != nullptr && result->contains(i);
+        row.interpretation = std::move(i);
+        table.rows.push_back(std::move(row));
+    }
+    std::sort(table.rows.begin(), table.rows.end(), [](const DistanceTable::Row& x, const DistanceTable::Row& y) {
+        const int c = x.aggregate.compare(y.aggregate);
+        return c != 0 ? c < 0 : atomsBefore(x.interpretation, y.interpretation);
+    });
+    table.complete = true;
+    return table;
+}
+
+std::string markdownText(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        if (std::string("\\`*_[]<>|#").find(c) != std::string::npos) s += '\\';
+        s += c;
+    }
+    return s;
+}
+
+std::string latexText(const std::string& text) {
+    std::string s;
+    for (char c : text) {
+        switch (c) {
+            case '\\':
+                s += "\\textbackslash{}";
+                break;
+            case '~':
+                s += "\\textasciitilde{}";
+                break;
+            case '^':
+                s += "\\textasciicircum{}";
+                break;
+            case '<':
+                s += "\\textless{}";
+                break;
+            case '>':
+                s += "\\textgreater{}";
+                break;
+            case '|':
+                s += "\\textbar{}";
+                break;
+            case '_':
+            case '&':
+            case '%':
+            case '$':
+            case '#':
+            case '{':
+            case '}':
+                s += '\\';
+                s += c;
+                break;
+            default:
+                s += c;
+        }
+    }
+    return s;
+}
+
+namespace {
+
+// The cells of the table, header first, before any escaping; column 0 is
+// the mark, column 1 the interpretation, then the sources, the aggregate.
+std::vector<std::vector<std::string>> cells(const DistanceTable& table, const QuestionScope& scope) {
+    std::vector<std::vector<std::string>> out;
+    std::vector<std::string> header = {"merged", "interpretation"};
+    for (int k = 1; k <= scope.sources(); ++k) header.push_back(scope.source(k));
+    header.push_back(scope.aggregation);
+    out.push_back(header);
+    for (const DistanceTable::Row& row : table.rows) {
+        std::vector<std::string> line = {row.merged ? "*" : "", scope.trueAtoms(row.interpretation)};
+        for (int64_t d : row.distances) line.push_back(std::to_string(d));
+        line.push_back(row.aggregate.text());
+        out.push_back(line);
+    }
+    return out;
+}
+
+void printText(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<size_t> width(rows[0].size(), 0);
+    for (const auto& row : rows)
+        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+    for (const auto& row : rows) {
+        std::string line;
+        for (size_t c = 0; c < row.size(); ++c) {
+            const std::string pad(width[c] - row[c].size(), ' ');
+            if (c > 0) line += "  ";
+            line += c <= 1 ? row[c] + pad : pad + row[c];  // names left, numbers right
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        fprintf(progressStream(), "%s\n", line.c_str());
+    }
+}
+
+void printMarkdown(const std::vector<std::vector<std::string>>& rows) {
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::string line = "|";
+        for (const std::string& cell : rows[r]) line += " " + markdownText(cell) + " |";
+        fprintf(progressStream(), "%s\n", line.c_str());
+        if (r > 0) continue;
+        line = "|:-:|:--|";
+        for (size_t c = 2; c < rows[r].size(); ++c) line += "--:|";
+        fprintf(progressStream(), "%s\n", line.c_str());
+    }
+}
+
+void printLatex(const std::vector<std::vector<std::string>>& rows) {
+    fprintf(progressStream(), "\\begin{tabular}{cl%s}\n\\hline\n", std::string(rows[0].size() - 2, 'r').c_str());
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::string line;
+        for (size_t c = 0; c < rows[r].size(); ++c) line += (c > 0 ? " & " : "") + latexText(rows[r][c]);
+        fprintf(progressStream(), "%s \\\\\n", line.c_str());
+        if (r == 0) fprintf(progressStream(), "\\hline\n");
+    }
+    fprintf(progressStream(), "\\hline\n\\end{tabular}\n");
+}
+
+}  // namespace
+
+void printDistanceTable(const DistanceTable& table, const QuestionScope& scope) {
+    if (table.sourceWithoutModel) {
+        fprintf(progressStream(), "c Distance table: none, a source has no model\n");
+        return;
+    }
+    if (!table.complete) {
+        const std::string how = table.count.empty() ? "more than " + std::to_string(table.limit) : table.count;
+        fprintf(progressStream(),
+                "c Distance table: the integrity constraint has %s models over the atoms 1..%d, more than the limit "
+                "of %lld: no table (-table-limit K raises it)\n",
+                how.c_str(), scope.atoms, table.limit);
+        return;
+    }
+    size_t merged = 0;
+    for (const DistanceTable::Row& row : table.rows) merged += row.merged;
+    fprintf(progressStream(), "c Distance table: %zu models of the integrity constraint", table.rows.size());
+    if (table.marked)
+        fprintf(progressStream(), ", %zu merged (marked *)\n", merged);
+    else
+        fprintf(progressStream(), ", no merged base to mark without an optimised result (-path)\n");
+    const auto rows = cells(table, scope);
+    if (table.format == "md")
+        printMarkdown(rows);
+    else if (table.format == "tex")
+        printLatex(rows);
+    else
+        printText(rows);
+    fflush(progressStream());
+}
+
+}  // namespace Minisat

@@ -1,0 +1,136 @@
+// The facts about one interpretation and their lines.
+#include "core/Explain.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/CommandLine.h"
+#include "minisat/core/Solver.h"
+#include "utils/Progress.h"
+
+namespace Minisat {
+
+// At most this many falsified clauses or formulas are printed (all go into
+// the report).
+static constexpr size_t shownClauses = 10;
+
+Interpretation interpretationOf(const std::string& text, const QuestionScope& scope) {
+    Interpretation i((size_t)scope.atoms, false);
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find_first_of(" \t\n,", at);
+        const std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (word.empty()) continue;
+        const int v = scope.atomOf(word);
+        if (v == 0)
+            usageFailure("c The word '%s' of -explain is not an atom of the input (%s from 1 to %d)\n", word.c_str(),
+                         scope.named() ? "a name, or a number" : "a number", scope.atoms);
+        i[(size_t)v - 1] = true;
+    }
+    return i;
+}
+
+// Whether `i` extends to a model of the constraint (its clauses may hold
+// variables beyond the atoms).
+static bool inConstraint(const Interpretation& i, const ClauseSet& constraint) {
+    Solver S;
+    auto literal = [&S](int l) {
+        while (std::abs(l) > S.nVars()) S.newVar();
+        return mkLit(std::abs(l) - 1, l < 0);
+    };
+    vec<Lit> lits;
+    for (ClauseSet::Clause c : constraint) {
+        lits.clear();
+        for (int l : c) lits.push(literal(l));
+        S.addClause_(lits);
+    }
+    lits.clear();
+    for (size_t v = 0; v < i.size(); ++v) lits.push(literal(i[v] ? (int)v + 1 : -(int)v - 1));
+    return S.solve(lits);
+}
+
+Explanation explain(const std::string& text, const Interpretation& i, const QuestionScope& scope,
+                    SourceDistances& distances, ResultModels* result) {
+    Explanation e;
+    e.text = text;
+    e.interpretation = i;
+    if (scope.constraintFormulas != nullptr) {
+        // A profile: its formulas over the atoms say what the constraint is.
+        auto truth = [&i](int v) { return v >= 1 && (size_t)v <= i.size() && i[(size_t)v - 1]; };
+        for (const WrittenFormula& f : *scope.constraintFormulas)
+            if (!evaluate(f.formula, truth)) e.violated.push_back({0, {}, f.line, f.text});
+    } else {
+        size_t position = 0;
+        for (ClauseSet::Clause c : *scope.constraint) {
+            ++position;
+            bool falsified = true;
+            for (int l : c) {
+                const size_t v = (size_t)std::abs(l);
+                falsified = falsified && v <= i.size() && i[v - 1] != (l > 0);
+            }
+            if (falsified) e.violated.push_back({position, std::vector<int>(c.begin(), c.end()), 0, ""});
+        }
+    }
+    e.satisfiesConstraint = e.violated.empty() && inConstraint(i, *scope.constraint);
+    e.sourceWithoutModel = !distances.of(i, e.distances);
+    if (e.sourceWithoutModel) return e;
+    e.aggregate = Aggregate::of(e.distances, scope.sourceWeights, scope.aggregation, scope.power);
+    if (result == nullptr) return e;
+    e.optimised = true;
+    Interpretation best;
+    std::vector<int64_t> bestDistances;
+    e.hasOptimum = result->find(ClauseSet(), best) && distances.of(best, bestDistances);
+    if (e.hasOptimum) e.optimum = Aggregate::of(bestDistances, scope.sourceWeights, scope.aggregation, scope.power);
+    e.merged = e.satisfiesConstraint && result->contains(i);
+    return e;
+}
+
+static std::string verdict(const Explanation& e) {
+    if (!e.optimised) return "unknown, no optimised result without -path";
+    if (e.merged) return "merged";
+    if (!e.satisfiesConstraint) return "not merged, outside the integrity constraint";
+    if (!e.hasOptimum) return "not merged, the merged base is empty";
+    const Aggregate::Loss loss = e.aggregate.lossTo(e.optimum);
+    if (e.aggregate.compare(e.optimum) <= 0) return "not merged, although its aggregate is not above the optimum";
+    if (!e.aggregate.lexicographic) return "not merged, " + std::to_string(loss.difference) + " above the optimum";
+    return "not merged, its sorted vector loses at position " + std::to_string(loss.position) + ": " +
+           std::to_string(loss.mine) + " against " + std::to_string(loss.theirs);
+}
+
+void printExplanation(const Explanation& e, const QuestionScope& scope) {
+    fprintf(progressStream(), "c Explain %s\n", scope.trueAtoms(e.interpretation).c_str());
+    if (e.satisfiesConstraint) fprintf(progressStream(), "c   integrity constraint: satisfied\n");
+    if (!e.satisfiesConstraint && e.violated.empty()) fprintf(progressStream(), "c   integrity constraint: violated\n");
+    for (size_t j = 0; j < e.violated.size() && j < shownClauses; ++j) {
+        const Explanation::Violation& v = e.violated[j];
+        if (v.clause == 0) {
+            fprintf(progressStream(), "c   integrity constraint: violated by the formula of line %d: %s\n", v.line,
+                    v.formula.c_str());
+            continue;
+        }
+        std::string lits;
+        for (int l : v.literals) lits += " " + scope.literal(l);
+        fprintf(progressStream(), "c   integrity constraint: violated by clause %zu:%s\n", v.clause, lits.c_str());
+    }
+    if (e.violated.size() > shownClauses)
+        fprintf(progressStream(), "c   integrity constraint: and %zu more violated\n",
+                e.violated.size() - shownClauses);
+    if (e.sourceWithoutModel) {
+        fprintf(progressStream(), "c   distances: none, a source has no model\n");
+        fflush(progressStream());
+        return;
+    }
+    std::string line = "c   distances:";
+    for (size_t k = 0; k < e.distances.size(); ++k)
+        line +=
+            std::string(k > 0 ? "," : "") + " d(" + scope.source((int)k + 1) + ") = " + std::to_string(e.distances[k]);
+    if (e.distances.empty()) line += " none, no source";
+    fprintf(progressStream(), "%s\n", line.c_str());
+    fprintf(progressStream(), "c   %s: %s", scope.aggregation.c_str(), e.aggregate.text().c_str());
+    if (e.hasOptimum) fprintf(progressStream(), ", optimum %s", e.optimum.text().c_str());
+    fprintf(progressStream(), "\nc   verdict: %s\n", verdict(e).c_str());
+    fflush(progressStream());
+}
+
+}  // namespace Minisat

@@ -1,0 +1,58 @@
+// Why (not) this interpretation? (-explain "ATOMS"): the interpretation whose
+// true atoms are listed, all others false; whether it satisfies the
+// integrity constraint and which clauses it falsifies, its distance to each
+// source, its aggregate, the optimum (the aggregate of one merged model) and
+// the verdict: merged (it extends to a model of the result CNF), or not,
+// with how far its aggregate is from the optimum.
+#ifndef vantrel_core_Explain_h
+#define vantrel_core_Explain_h
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/Aggregate.h"
+#include "core/QuestionScope.h"
+#include "core/ResultModels.h"
+#include "core/SourceDistances.h"
+
+namespace Minisat {
+
+// The interpretation whose true atoms are listed in `text` (names or
+// numbers, separated by blanks or commas).  A word that is no atom of
+// `scope` is a usage error naming it (status 64).
+Interpretation interpretationOf(const std::string& text, const QuestionScope& scope);
+
+struct Explanation {
+    std::string text;  // the atoms as given
+    Interpretation interpretation;
+    bool satisfiesConstraint = false;
+    // What of the constraint it falsifies: clauses of a DIMACS input (their
+    // positions from 1 and literals), formulas of a profile (their lines and
+    // texts).
+    struct Violation {
+        size_t clause = 0;
+        std::vector<int> literals;
+        int line = 0;
+        std::string formula;
+    };
+    std::vector<Violation> violated;
+    bool sourceWithoutModel = false;  // no distance exists
+    std::vector<int64_t> distances;
+    Aggregate aggregate;
+    bool optimised = false;   // an optimised result: the optimum and the verdict are known
+    bool hasOptimum = false;  // the result has a model
+    Aggregate optimum;
+    bool merged = false;
+};
+
+// `result` null: no optimised result.
+Explanation explain(const std::string& text, const Interpretation& i, const QuestionScope& scope,
+                    SourceDistances& distances, ResultModels* result);
+
+// Prints the explanation as comment lines on standard output.
+void printExplanation(const Explanation& e, const QuestionScope& scope);
+
+}  // namespace Minisat
+
+#endif

@@ -1,0 +1,51 @@
+// The instance as the questions about interpretations see it (the distance
+// table, -explain, -entails, -consistent): the atoms 1..A they range over,
+// the names of atoms and sources when the input gives them, the source
+// weights and the run's aggregation.  Every text of an atom, a literal, an
+// interpretation or a source column is made here, so that all questions
+// speak alike: a name where there is one, the number otherwise.
+#ifndef vantrel_core_QuestionScope_h
+#define vantrel_core_QuestionScope_h
+
+#include <string>
+#include <vector>
+
+#include "core/Dimacs.h"
+#include "core/SourceDistances.h"
+#include "utils/ClauseSet.h"
+
+namespace Minisat {
+
+struct QuestionScope {
+    int atoms = 0;  // A: interpretations range over 1..A
+    // N: the atoms, then the auxiliaries A+1..N, which the atoms fix in every
+    // model of the constraint (a profile's): the constraint has as many
+    // models over 1..N as over 1..A.
+    int variables = 0;
+    std::vector<std::string> atomNames;     // [v]: name of atom v, "" unnamed; empty: no names at all
+    std::vector<std::string> sourceNames;   // [k-1]: name of source k, "" unnamed
+    std::vector<int> sourceWeights;         // [k-1]: weight of source k
+    std::string aggregation;                // sum, max, psum, leximin or leximax
+    int power = 2;                          // of psum
+    const ClauseSet* constraint = nullptr;  // the integrity constraint's clauses
+    // A profile's integrity constraint as written (null for DIMACS input):
+    // its clauses define auxiliaries above A, its formulas say what it means.
+    const std::vector<WrittenFormula>* constraintFormulas = nullptr;
+
+    int sources() const { return (int)sourceWeights.size(); }
+    bool named() const { return !atomNames.empty(); }
+    // Atom v by its name, or its number.
+    std::string atom(int v) const;
+    // Literal l as "name" or "-name" (numbers when unnamed).
+    std::string literal(int l) const;
+    // The true atoms of `i` as a set: "{pool, tennis}", "{}" when none.
+    std::string trueAtoms(const Interpretation& i) const;
+    // Source k (from 1) by its name, or its number.
+    std::string source(int k) const;
+    // The atom named `word`, or numbered so (1..A); 0 when none.
+    int atomOf(const std::string& word) const;
+};
+
+}  // namespace Minisat
+
+#endif

@@ -1,0 +1,58 @@
+// The questions answered after the run, with the frame's distance part and
+// the result CNF each loaded once into a solver.
+#include "core/Questions.h"
+
+#include <memory>
+
+#include "core/DistanceTable.h"
+#include "core/Entailment.h"
+#include "core/Explain.h"
+#include "core/Report.h"
+#include "core/ResultModels.h"
+#include "core/SourceDistances.h"
+
+namespace Minisat {
+
+PreparedQuestions prepareQuestions(const QuestionOptions& options, const QuestionScope& scope) {
+    PreparedQuestions q;
+    q.options = options;
+    if (options.explain) q.explained = interpretationOf(options.explainAtoms, scope);
+    if (options.entails) q.entails = questionFormula("-entails", options.entailsFormula, scope);
+    if (options.consistent) q.consistent = questionFormula("-consistent", options.consistentFormula, scope);
+    return q;
+}
+
+void answerQuestions(const PreparedQuestions& questions, const QuestionScope& scope, const MergingOperator& frame,
+                     const std::string& cnfFile, bool optimised) {
+    const QuestionOptions& o = questions.options;
+    if (!o.any()) return;
+    std::unique_ptr<ResultModels> result;
+    if (optimised) result.reset(new ResultModels(cnfFile, scope.atoms));
+    std::unique_ptr<SourceDistances> distances;
+    if (!o.table.empty() || o.explain)
+        distances.reset(new SourceDistances(frame.hardClauses(), scope.constraint->size(), frame.distancesEnd(),
+                                            frame.distanceBits()));
+    Report* report = Report::current();
+    if (!o.table.empty()) {
+        const DistanceTable table = buildDistanceTable(scope, o.table, o.tableLimit, *distances, result.get());
+        printDistanceTable(table, scope);
+        if (report != nullptr) report->table(table, scope);
+    }
+    if (o.explain) {
+        const Explanation e = explain(o.explainAtoms, questions.explained, scope, *distances, result.get());
+        printExplanation(e, scope);
+        if (report != nullptr) report->explanation(e, scope);
+    }
+    if (o.entails) {
+        const FormulaAnswer a = result ? entailedBy(questions.entails, *result) : FormulaAnswer();
+        printFormulaAnswer("Entails", o.entailsFormula, a, scope);
+        if (report != nullptr) report->question("entails", o.entailsFormula, a, scope);
+    }
+    if (o.consistent) {
+        const FormulaAnswer a = result ? consistentWith(questions.consistent, *result) : FormulaAnswer();
+        printFormulaAnswer("Consistent", o.consistentFormula, a, scope);
+        if (report != nullptr) report->question("consistent", o.consistentFormula, a, scope);
+    }
+}
+
+}  // namespace Minisat
