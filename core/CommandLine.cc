@@ -108,6 +108,12 @@ void usageFailure(const char* fmt, ...) {
     va_start(args, fmt);
     vsnprintf(line, sizeof line, fmt, args);
     va_end(args);
+    if (fatalMode() == FatalMode::Throw) {
+        // The library: the message goes into the exception, nothing is printed.
+        std::string message = line;
+        while (!message.empty() && message.back() == '\n') message.pop_back();
+        throw FatalExit{static_cast<int>(ExitStatus::Usage), message};
+    }
     fputs(line, stderr);
     fputs("c see vantrel --help\n", stderr);
     fflush(stderr);

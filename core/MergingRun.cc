@@ -153,6 +153,7 @@ void runMerging(const MergingRequest& request) {
         listed.distanceBits = merging->distanceBits();
         listModels(request.outputBase, atoms, solver != nullptr, !lexico, options.models, listed);
     }
+    if (request.afterRun) request.afterRun(scope, *merging);
     answerQuestions(questions, scope, *merging, OutputNames(request.outputBase).cnf, solver != nullptr);
 }
 

@@ -8,6 +8,7 @@
 #ifndef vantrel_core_MergingRun_h
 #define vantrel_core_MergingRun_h
 
+#include <functional>
 #include <string>
 
 #include "core/InstanceInput.h"
@@ -15,6 +16,9 @@
 #include "core/RunOptions.h"
 
 namespace Minisat {
+
+class MergingOperator;
+struct QuestionScope;
 
 struct MergingRequest {
     std::string input;  // the instance file, plain or gzipped
@@ -31,6 +35,10 @@ struct MergingRequest {
     // Called once the instance is read, before anything else happens: the
     // program installs its signal handlers there.  May be null.
     void (*afterRead)() = nullptr;
+    // Called once the frame has run, before it is destroyed, with the
+    // instance as the questions see it: the library keeps there what its
+    // questions need after the run.  May be empty.
+    std::function<void(const QuestionScope&, const MergingOperator&)> afterRun;
 };
 
 // The user CPU time of the process, in seconds.

@@ -15,6 +15,7 @@
 #include "core/OutputNames.h"
 #include "core/Report.h"
 #include "lib/CallGuard.h"
+#include "lib/RunQuestions.h"
 #include "vantrel/vantrel.h"
 
 namespace vantrel {
@@ -43,9 +44,11 @@ class Workspace {
 
 class ResultBuilder {
    public:
-    static void attach(Result& r, std::string cnf, std::shared_ptr<Workspace> workspace) {
+    static void attach(Result& r, std::string cnf, std::shared_ptr<Workspace> workspace,
+                       std::shared_ptr<RunQuestions> questions) {
         r.cnf = std::move(cnf);
         r.workspace = std::move(workspace);
+        r.questions = std::move(questions);
     }
 };
 
@@ -125,6 +128,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
     if (workspace == nullptr && options.output.empty()) workspace = std::make_shared<Workspace>();
     const std::string outputBase = options.output.empty() ? workspace->path + "/merged" : options.output;
     std::string reportText;
+    std::shared_ptr<RunQuestions> questions;
     std::unique_ptr<Minisat::CallContainment> containment;
     guardedCall(
         options.progress, options.warnings,
@@ -151,6 +155,10 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.options.show = options.show;
             request.options.timeout = options.timeout;
             request.startTime = Minisat::processUserTime();
+            if (options.questions)
+                request.afterRun = [&](const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
+                    questions = std::make_shared<RunQuestions>(scope, frame, names.cnf, !options.solver.empty());
+                };
             Minisat::runMerging(request);
             containment.reset();
             reportText = report->document(0, "");
@@ -166,7 +174,8 @@ static Result mergeInput(const std::string& input, const Options& options, std::
         });
     Result r = resultOf(reportText);
     const nlohmann::json doc = nlohmann::json::parse(reportText);
-    ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", workspace);
+    ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", workspace,
+                          questions);
     return r;
 }
 

@@ -63,6 +63,43 @@ PYBIND11_MODULE(_vantrel, m) {
         .def_readonly("distances", &vantrel::Model::distances)
         .def_readonly("aggregate", &vantrel::Model::aggregate);
 
+    py::class_<vantrel::TableRow>(m, "TableRow")
+        .def_readonly("literals", &vantrel::TableRow::literals)
+        .def_readonly("atoms", &vantrel::TableRow::atoms)
+        .def_readonly("distances", &vantrel::TableRow::distances)
+        .def_readonly("aggregate", &vantrel::TableRow::aggregate)
+        .def_readonly("merged", &vantrel::TableRow::merged);
+
+    py::class_<vantrel::DistanceTable>(m, "DistanceTable")
+        .def_readonly("rows", &vantrel::DistanceTable::rows)
+        .def_readonly("complete", &vantrel::DistanceTable::complete)
+        .def_readonly("marked", &vantrel::DistanceTable::marked)
+        .def_readonly("model_count", &vantrel::DistanceTable::modelCount)
+        .def_readonly("source_without_model", &vantrel::DistanceTable::sourceWithoutModel);
+
+    py::class_<vantrel::Explanation>(m, "Explanation")
+        .def_readonly("literals", &vantrel::Explanation::literals)
+        .def_readonly("atoms", &vantrel::Explanation::atoms)
+        .def_readonly("satisfies_constraint", &vantrel::Explanation::satisfiesConstraint)
+        .def_readonly("violated", &vantrel::Explanation::violated)
+        .def_readonly("source_without_model", &vantrel::Explanation::sourceWithoutModel)
+        .def_readonly("distances", &vantrel::Explanation::distances)
+        .def_readonly("aggregate", &vantrel::Explanation::aggregate)
+        .def_readonly("optimised", &vantrel::Explanation::optimised)
+        .def_readonly("has_optimum", &vantrel::Explanation::hasOptimum)
+        .def_readonly("optimum", &vantrel::Explanation::optimum)
+        .def_readonly("merged", &vantrel::Explanation::merged)
+        .def_readonly("difference", &vantrel::Explanation::difference)
+        .def_readonly("loss_position", &vantrel::Explanation::lossPosition)
+        .def_readonly("loss_mine", &vantrel::Explanation::lossMine)
+        .def_readonly("loss_theirs", &vantrel::Explanation::lossTheirs);
+
+    py::class_<vantrel::FormulaAnswer>(m, "FormulaAnswer")
+        .def_readonly("known", &vantrel::FormulaAnswer::known)
+        .def_readonly("holds", &vantrel::FormulaAnswer::holds)
+        .def_readonly("has_witness", &vantrel::FormulaAnswer::hasWitness)
+        .def_readonly("witness", &vantrel::FormulaAnswer::witness);
+
     py::class_<vantrel::Result>(m, "Result")
         .def_readonly("optimum", &vantrel::Result::optimum)
         .def_readonly("has_optimum", &vantrel::Result::hasOptimum)
@@ -71,7 +108,11 @@ PYBIND11_MODULE(_vantrel, m) {
         .def_readonly("source_names", &vantrel::Result::sourceNames)
         .def_readonly("report", &vantrel::Result::report)
         .def_property_readonly("cnf_path", &vantrel::Result::cnfPath)
-        .def("write_cnf", &vantrel::Result::writeCnf, py::call_guard<py::gil_scoped_release>());
+        .def("write_cnf", &vantrel::Result::writeCnf, py::call_guard<py::gil_scoped_release>())
+        .def("table", &vantrel::Result::table, py::call_guard<py::gil_scoped_release>())
+        .def("explain", &vantrel::Result::explain, py::call_guard<py::gil_scoped_release>())
+        .def("entails", &vantrel::Result::entails, py::call_guard<py::gil_scoped_release>())
+        .def("consistent", &vantrel::Result::consistent, py::call_guard<py::gil_scoped_release>());
 
     // merge_file(path, format, distance, aggregation, within, power, solver,
     // timeout, models, show, output) and merge_instance(instance, ...).

@@ -116,6 +116,10 @@ struct Options {
     int timeout = 0;                   // seconds per solver run; 0: no limit
     int models = 0;                    // merged models listed: 0 all, K > 0 at most K, -1 none
     bool show = false;                 // "c p show" lines in the result CNF
+    // Keep what the questions (Result::table, explain, entails, consistent)
+    // need: a copy of the frame's distance clauses in a solver.  false saves
+    // that memory on large runs; the questions then throw UsageError.
+    bool questions = true;
     // Output base name OUT (OUT.wcnf, OUT.opt, OUT.cnf are written and kept);
     // "": a private temporary folder, removed with the Result.
     std::string output;
@@ -134,7 +138,60 @@ struct Model {
     std::vector<long long> aggregate;
 };
 
+// A row of the distance table: a model of the integrity constraint over the
+// atoms (literals 1..A and the names of its true atoms), its distance to
+// each source, its aggregate, and whether it is merged.
+struct TableRow {
+    std::vector<int> literals;
+    std::vector<std::string> atoms;
+    std::vector<long long> distances;
+    std::vector<long long> aggregate;
+    bool merged = false;
+};
+
+// The distance table, rows sorted by aggregate (ties by their sets of true
+// atoms), as `-table` prints it.  Past the limit: no row, `complete` false
+// and `modelCount` the number of models ("" when not known).
+struct DistanceTable {
+    std::vector<TableRow> rows;
+    bool complete = false;
+    bool marked = false;  // the merged marks are known (a solver ran)
+    std::string modelCount;
+    bool sourceWithoutModel = false;  // no distance exists: no row
+};
+
+// Why (not) this interpretation, as `-explain` prints it.  `merged`,
+// `optimum` and `difference` mean something only when `optimised` (a solver
+// ran); `lossPosition` (from 1) and the two values there are those of the
+// lexicographic aggregations, `difference` that of the others.
+struct Explanation {
+    std::vector<int> literals;
+    std::vector<std::string> atoms;
+    bool satisfiesConstraint = false;
+    std::vector<std::string> violated;  // the falsified clauses (literals) or formulas (their texts)
+    bool sourceWithoutModel = false;
+    std::vector<long long> distances;
+    std::vector<long long> aggregate;
+    bool optimised = false;
+    bool hasOptimum = false;
+    std::vector<long long> optimum;
+    bool merged = false;
+    long long difference = 0;
+    long long lossPosition = 0, lossMine = 0, lossTheirs = 0;
+};
+
+// The answer to entails / consistent: `known` false without a solver;
+// `witness` a merged model that falsifies the formula (entails, when it does
+// not hold) or satisfies it (consistent, when it holds).
+struct FormulaAnswer {
+    bool known = false;
+    bool holds = false;
+    bool hasWitness = false;
+    Model witness;  // literals and names only
+};
+
 class Workspace;
+class RunQuestions;
 
 class Result {
    public:
@@ -151,10 +208,21 @@ class Result {
     // Copies the result CNF to `path` (IoError when there is none or the copy fails).
     void writeCnf(const std::string& path) const;
 
+    // The questions to the merged base, answered after the run as the
+    // command line's -table, -explain, -entails and -consistent answer them.
+    // A word that is no atom, or a malformed formula, is a UsageError.
+    DistanceTable table(long long limit = 4096) const;
+    // `atoms`: the true atoms, names or numbers separated by blanks or commas.
+    Explanation explain(const std::string& atoms) const;
+    // A formula in the profile syntax over the instance's names or numbers.
+    FormulaAnswer entails(const std::string& formula) const;
+    FormulaAnswer consistent(const std::string& formula) const;
+
    private:
     friend class ResultBuilder;
     std::string cnf;
     std::shared_ptr<Workspace> workspace;
+    std::shared_ptr<RunQuestions> questions;
 };
 
 // Merges the instance file `path` (extended DIMACS or a profile, plain or

@@ -1,0 +1,149 @@
+// The questions of a Result: each runs as a library call (errors thrown,
+// nothing printed), answered by the core's table, explanation and formula
+// answers, and turned into the public structures.
+#include <cstdint>
+
+#include "core/DistanceTable.h"
+#include "core/Entailment.h"
+#include "core/Explain.h"
+#include "lib/CallGuard.h"
+#include "lib/RunQuestions.h"
+#include "vantrel/vantrel.h"
+
+namespace vantrel {
+
+// The scope's clauses are skipped in the frame: they are the constraint's.
+RunQuestions::RunQuestions(const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame, std::string cnf,
+                           bool optimisedResult)
+    : kept(scope),
+      sourceDistances(frame.hardClauses(), scope.constraint->size(), frame.distancesEnd(), frame.distanceBits()),
+      cnfFile(std::move(cnf)),
+      optimised(optimisedResult) {
+    for (Minisat::ClauseSet::Clause c : *scope.constraint) constraint.add(0, c.begin(), (size_t)c.size());
+    kept.constraint = &constraint;
+    if (scope.constraintFormulas != nullptr) {
+        formulas = *scope.constraintFormulas;
+        kept.constraintFormulas = &formulas;
+    }
+}
+
+Minisat::ResultModels* RunQuestions::result() {
+    if (optimised && merged == nullptr) merged.reset(new Minisat::ResultModels(cnfFile, kept.atoms));
+    return merged.get();
+}
+
+static std::vector<long long> aggregateValues(const Minisat::Aggregate& a) {
+    if (!a.lexicographic) return {(long long)a.value};
+    std::vector<int64_t> v;
+    a.expanded(int64_t(1) << 20, v);  // as long as the report writes it
+    return std::vector<long long>(v.begin(), v.end());
+}
+
+static std::vector<int> literalsOf(const Minisat::Interpretation& i) {
+    std::vector<int> l;
+    for (size_t v = 0; v < i.size(); ++v) l.push_back(i[v] ? (int)v + 1 : -(int)v - 1);
+    return l;
+}
+
+static std::vector<std::string> trueAtoms(const Minisat::Interpretation& i, const Minisat::QuestionScope& scope) {
+    std::vector<std::string> atoms;
+    for (size_t v = 0; v < i.size(); ++v)
+        if (i[v]) atoms.push_back(scope.atom((int)v + 1));
+    return atoms;
+}
+
+static RunQuestions& askable(const std::shared_ptr<RunQuestions>& q) {
+    if (q == nullptr) throw UsageError("c This result keeps nothing to answer questions with");
+    return *q;
+}
+
+DistanceTable Result::table(long long limit) const {
+    RunQuestions& q = askable(questions);
+    if (limit < 1) throw UsageError("c The table limit must be at least 1, not " + std::to_string(limit));
+    DistanceTable t;
+    guardedCall(nullptr, nullptr, [&] {
+        const Minisat::QuestionScope& scope = q.scope();
+        const Minisat::DistanceTable built =
+            Minisat::buildDistanceTable(scope, "text", limit, q.distances(), q.result());
+        t.complete = built.complete;
+        t.marked = built.marked;
+        t.modelCount = built.count;
+        t.sourceWithoutModel = built.sourceWithoutModel;
+        for (const Minisat::DistanceTable::Row& row : built.rows) {
+            TableRow r;
+            r.literals = literalsOf(row.interpretation);
+            r.atoms = trueAtoms(row.interpretation, scope);
+            r.distances.assign(row.distances.begin(), row.distances.end());
+            r.aggregate = aggregateValues(row.aggregate);
+            r.merged = row.merged;
+            t.rows.push_back(std::move(r));
+        }
+    });
+    return t;
+}
+
+Explanation Result::explain(const std::string& atoms) const {
+    RunQuestions& q = askable(questions);
+    Explanation x;
+    guardedCall(nullptr, nullptr, [&] {
+        const Minisat::QuestionScope& scope = q.scope();
+        const Minisat::Interpretation i = Minisat::interpretationOf(atoms, scope);
+        const Minisat::Explanation e = Minisat::explain(atoms, i, scope, q.distances(), q.result());
+        x.literals = literalsOf(e.interpretation);
+        x.atoms = trueAtoms(e.interpretation, scope);
+        x.satisfiesConstraint = e.satisfiesConstraint;
+        for (const Minisat::Explanation::Violation& v : e.violated) {
+            if (v.clause == 0) {
+                x.violated.push_back(v.formula);
+                continue;
+            }
+            std::string lits;
+            for (int l : v.literals) lits += (lits.empty() ? "" : " ") + scope.literal(l);
+            x.violated.push_back(lits);
+        }
+        x.sourceWithoutModel = e.sourceWithoutModel;
+        x.distances.assign(e.distances.begin(), e.distances.end());
+        if (!e.sourceWithoutModel) x.aggregate = aggregateValues(e.aggregate);
+        x.optimised = e.optimised;
+        x.hasOptimum = e.hasOptimum;
+        if (e.hasOptimum) {
+            x.optimum = aggregateValues(e.optimum);
+            const Minisat::Aggregate::Loss loss = e.aggregate.lossTo(e.optimum);
+            x.difference = loss.difference;
+            x.lossPosition = loss.position;
+            x.lossMine = loss.mine;
+            x.lossTheirs = loss.theirs;
+        }
+        x.merged = e.merged;
+    });
+    return x;
+}
+
+static FormulaAnswer answer(const std::shared_ptr<RunQuestions>& questions, const char* option,
+                            const std::string& formula, bool entails) {
+    RunQuestions& q = askable(questions);
+    FormulaAnswer a;
+    guardedCall(nullptr, nullptr, [&] {
+        const Minisat::QuestionScope& scope = q.scope();
+        const Minisat::Formula f = Minisat::questionFormula(option, formula, scope);
+        Minisat::ResultModels* result = q.result();
+        if (result == nullptr) return;
+        const Minisat::FormulaAnswer found =
+            entails ? Minisat::entailedBy(f, *result) : Minisat::consistentWith(f, *result);
+        a.known = found.known;
+        a.holds = found.holds;
+        a.hasWitness = found.hasModel;
+        if (!found.hasModel) return;
+        a.witness.literals = literalsOf(found.model);
+        for (int l : a.witness.literals) a.witness.names.push_back(scope.literal(l));
+    });
+    return a;
+}
+
+FormulaAnswer Result::entails(const std::string& formula) const { return answer(questions, "-entails", formula, true); }
+
+FormulaAnswer Result::consistent(const std::string& formula) const {
+    return answer(questions, "-consistent", formula, false);
+}
+
+}  // namespace vantrel

@@ -1,0 +1,47 @@
+// What the questions to a merged base need once the run is over: the
+// instance as the questions see it (its names, weights, aggregation, its
+// integrity constraint's clauses and formulas, copied out of the run), the
+// distances of interpretations to the sources (built from the frame before
+// the frame goes), and the result CNF, read into a solver at the first
+// question that needs it.
+#ifndef vantrel_lib_RunQuestions_h
+#define vantrel_lib_RunQuestions_h
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Dimacs.h"
+#include "core/MergingOperator.h"
+#include "core/QuestionScope.h"
+#include "core/ResultModels.h"
+#include "core/SourceDistances.h"
+
+namespace vantrel {
+
+class RunQuestions {
+   public:
+    // `optimised`: a solver ran, so `cnfFile` holds the merged base.
+    RunQuestions(const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame, std::string cnfFile,
+                 bool optimised);
+    RunQuestions(const RunQuestions&) = delete;
+    RunQuestions& operator=(const RunQuestions&) = delete;
+
+    const Minisat::QuestionScope& scope() const { return kept; }
+    Minisat::SourceDistances& distances() { return sourceDistances; }
+    // The merged base; null without a solver.
+    Minisat::ResultModels* result();
+
+   private:
+    Minisat::QuestionScope kept;
+    Minisat::ClauseSet constraint;
+    std::vector<Minisat::WrittenFormula> formulas;
+    Minisat::SourceDistances sourceDistances;
+    std::string cnfFile;
+    bool optimised;
+    std::unique_ptr<Minisat::ResultModels> merged;
+};
+
+}  // namespace vantrel
+
+#endif
