@@ -115,10 +115,12 @@ PYBIND11_MODULE(_vantrel, m) {
         .def("consistent", &vantrel::Result::consistent, py::call_guard<py::gil_scoped_release>());
 
     // merge_file(path, format, distance, aggregation, within, power, solver,
-    // timeout, models, show, output) and merge_instance(instance, ...).
+    // timeout, models, show, output, questions) and merge_instance(instance, ...).
     auto options = [](const std::string& distance, const std::string& aggregation, const std::string& within, int power,
-                      const std::string& solver, int timeout, int models, bool show, const std::string& output) {
+                      const std::string& solver, int timeout, int models, bool show, const std::string& output,
+                      bool questions) {
         vantrel::Options o;
+        o.questions = questions;
         o.distance = distance;
         o.aggregation = aggregation;
         o.within = within;
@@ -133,8 +135,9 @@ PYBIND11_MODULE(_vantrel, m) {
     m.def("merge_file",
           [options](const std::string& path, const std::string& format, const std::string& distance,
                     const std::string& aggregation, const std::string& within, int power, const std::string& solver,
-                    int timeout, int models, bool show, const std::string& output) {
-              vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output);
+                    int timeout, int models, bool show, const std::string& output, bool questions) {
+              vantrel::Options o =
+                  options(distance, aggregation, within, power, solver, timeout, models, show, output, questions);
               o.format = format;
               py::gil_scoped_release unlocked;
               return vantrel::merge(path, o);
@@ -142,8 +145,9 @@ PYBIND11_MODULE(_vantrel, m) {
     m.def("merge_instance",
           [options](const vantrel::Instance& instance, const std::string& distance, const std::string& aggregation,
                     const std::string& within, int power, const std::string& solver, int timeout, int models, bool show,
-                    const std::string& output) {
-              vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output);
+                    const std::string& output, bool questions) {
+              vantrel::Options o =
+                  options(distance, aggregation, within, power, solver, timeout, models, show, output, questions);
               py::gil_scoped_release unlocked;
               return vantrel::merge(instance, o);
           });

@@ -74,3 +74,20 @@ def brute_merge(n, constraint, sources, source_weights, atom_weights, dist, agg,
             merged.append(w)
     lits = {tuple((i + 1) if b else -(i + 1) for i, b in enumerate(w)) for w in merged}
     return lits, best
+
+
+def brute_table(n, constraint, sources, source_weights, atom_weights, dist, agg, power=2):
+    """Every model of the constraint as (literals, distances, aggregate,
+    merged), in the order of the distance table: by aggregate, then by the
+    list of its true atoms."""
+    ws = interpretations(n)
+    source_models = [[v for v in ws if satisfies(v, s)] for s in sources]
+    rows = []
+    for w in ws:
+        if satisfies(w, constraint):
+            ds = [min(distance(dist, atom_weights, w, v) for v in ms) for ms in source_models]
+            rows.append((tuple((i + 1) if b else -(i + 1) for i, b in enumerate(w)), ds,
+                         aggregate(agg, ds, source_weights, power)))
+    best = min(r[2] for r in rows)
+    rows.sort(key=lambda r: (r[2], [l for l in r[0] if l > 0]))
+    return [(lits, ds, a, a == best) for lits, ds, a in rows]

@@ -99,7 +99,10 @@ def test_lists_names_and_cnf(solver, tmp_path):
     assert r.source_names == ["alice", "bob"]
     rows = r.table()
     rows = rows.to_dict("records") if hasattr(rows, "to_dict") else rows
-    assert rows == [{"model": "b", "alice": 1, "bob": 3, "aggregate": [3, 1, 1]}]
+    assert rows == [{"atoms": ("b",), "alice": 1, "bob": 3, "aggregate": [3, 1, 1], "merged": True},
+                    {"atoms": ("a",), "alice": 3, "bob": 1, "aggregate": [3, 3, 1], "merged": False},
+                    {"atoms": ("a", "b"), "alice": 0, "bob": 4, "aggregate": [4, 0, 0], "merged": False},
+                    {"atoms": (), "alice": 4, "bob": 0, "aggregate": [4, 4, 0], "merged": False}]
     out = tmp_path / "merged.cnf"
     r.write_cnf(out)
     assert out.read_text().startswith("p cnf ")

@@ -25,7 +25,7 @@ from . import _vantrel
 
 __version__ = _vantrel.__version__
 
-__all__ = ["Profile", "Source", "Result", "Model", "merge", "Error", "InputError", "UsageError",
+__all__ = ["Profile", "Source", "Result", "Model", "Explanation", "Answer", "merge", "Error", "InputError", "UsageError",
            "SolverError", "IoError", "OutOfMemory", "__version__"]
 
 
@@ -270,9 +270,59 @@ class Model:
         return "Model(%s, distances=%s, aggregate=%s)" % (self.atoms, self.distances, self.aggregate)
 
 
+class Explanation:
+    """Why (not) an interpretation: ``atoms`` (its true atoms),
+    ``literals``, ``satisfies_constraint``, ``violated`` (the falsified
+    formulas or clauses of the constraint), ``distances`` (to each source),
+    ``aggregate``, ``optimum``, ``merged`` (None without a solver),
+    ``difference`` (its aggregate minus the optimum; sum, max, psum) or
+    ``loses_at`` (position from 1, its value, the optimum's; leximin,
+    leximax), None when merged or unknown."""
+
+    def __init__(self, native, result):
+        self.atoms = list(native.atoms)
+        self.literals = list(native.literals)
+        self.satisfies_constraint = native.satisfies_constraint
+        self.violated = list(native.violated)
+        self.distances = None if native.source_without_model else list(native.distances)
+        self.aggregate = None if native.source_without_model else result._aggregate(native.aggregate)
+        self.optimum = result._aggregate(native.optimum) if native.has_optimum else None
+        self.merged = native.merged if native.optimised else None
+        lexicographic = result.aggregation in ("leximin", "leximax")
+        losing = native.has_optimum and not native.merged and native.satisfies_constraint
+        self.difference = native.difference if losing and not lexicographic else None
+        self.loses_at = ((native.loss_position, native.loss_mine, native.loss_theirs)
+                         if losing and lexicographic else None)
+
+    def __repr__(self):
+        return "Explanation(%s, distances=%s, aggregate=%s, optimum=%s, merged=%s)" % (
+            self.atoms, self.distances, self.aggregate, self.optimum, self.merged)
+
+
+class Answer:
+    """The answer to ``entails`` or ``consistent``: true or false as a bool
+    (``holds``), and ``witness``, a merged ``Model`` (literals, names,
+    atoms; no distances) that shows it, or None.  Without a solver there is
+    no merged base: the call raises ``UsageError``."""
+
+    def __init__(self, native, result, question):
+        if not native.known:
+            raise UsageError("%s: no merged base without a solver" % question, 64)
+        self.holds = native.holds
+        self.witness = Model(native.witness, False) if native.has_witness else None
+
+    def __bool__(self):
+        return self.holds
+
+    def __repr__(self):
+        return "Answer(%s, witness=%s)" % (self.holds, self.witness and self.witness.atoms)
+
+
 class Result:
     """The outcome of ``merge``: ``optimum``, ``models``, ``distances``,
-    ``report`` (the JSON report as a dict), ``write_cnf(path)``."""
+    ``report`` (the JSON report as a dict), ``write_cnf(path)``, and the
+    questions ``table()``, ``explain(atoms)``, ``entails(formula)``,
+    ``consistent(formula)``."""
 
     def __init__(self, native, profile, aggregation):
         self._native = native
@@ -295,22 +345,58 @@ class Result:
         """For each merged model, its distance to each source."""
         return [m.distances for m in self.models]
 
-    def table(self):
-        """The merged models as rows: the true atoms, one column per source
-        (its distance), the aggregate.  A pandas DataFrame when pandas is
-        installed, else a list of dicts."""
+    def _aggregate(self, values):
+        values = list(values)
+        if self.aggregation in ("leximin", "leximax"):
+            return values
+        return values[0] if values else None
+
+    def table(self, limit=4096):
+        """The distance table: every model of the integrity constraint over
+        the atoms, one row each, sorted by aggregate (ties by their sets of
+        true atoms) as the command line's ``-table`` sorts them.  A row is a
+        dict: ``atoms`` (a tuple of the true atoms' names), the distance to
+        each source (one key per source name), ``aggregate``, ``merged``
+        (None without a solver).  A pandas DataFrame when pandas is
+        installed, else a list of dicts.  More than ``limit`` models: a
+        ``UsageError`` saying how many."""
+        t = _native(self._native.table, int(limit))
+        if not t.complete and not t.source_without_model:
+            how = t.model_count or "more than %d" % int(limit)
+            raise UsageError("the integrity constraint has %s models over the atoms, more than the limit of %d: "
+                             "no table (table(limit=K) raises it)" % (how, int(limit)), 64)
         rows = []
-        for m in self.models:
-            row = {"model": " ".join(m.atoms)}
-            for name, d in zip(self.source_names, m.distances):
+        for r in t.rows:
+            row = {"atoms": tuple(r.atoms)}
+            for name, d in zip(self.source_names, r.distances):
                 row[name] = d
-            row["aggregate"] = m.aggregate
+            row["aggregate"] = self._aggregate(r.aggregate)
+            row["merged"] = r.merged if t.marked else None
             rows.append(row)
         try:
             import pandas
         except ImportError:
             return rows
-        return pandas.DataFrame(rows)
+        return pandas.DataFrame(rows, columns=["atoms"] + self.source_names + ["aggregate", "merged"])
+
+    def explain(self, atoms):
+        """Why (not) this interpretation: ``atoms`` its true atoms (a list of
+        names or numbers, or a string of them separated by blanks or commas
+        as on the command line), all others false.  An ``Explanation``."""
+        if not isinstance(atoms, str):
+            atoms = " ".join(str(a) for a in atoms)
+        return Explanation(_native(self._native.explain, atoms), self)
+
+    def entails(self, formula):
+        """Whether every merged model satisfies ``formula`` (the profile
+        syntax, over the atoms' names or numbers).  An ``Answer``: true or
+        false, with ``witness`` a merged model that falsifies it when not."""
+        return Answer(_native(self._native.entails, formula), self, "entails")
+
+    def consistent(self, formula):
+        """Whether some merged model satisfies ``formula``.  An ``Answer``:
+        true or false, with ``witness`` a merged model that satisfies it."""
+        return Answer(_native(self._native.consistent, formula), self, "consistent")
 
     def write_cnf(self, path):
         """Copies the result CNF to ``path``."""
@@ -321,7 +407,7 @@ class Result:
 
 
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
-          models=0, show=False, output=None):
+          models=0, show=False, output=None, questions=True):
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
     ``distance``: "hamming" or "drastic"; ``aggregation``: "sum", "max",
@@ -331,11 +417,13 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     a MaxSAT solver (None: the problem files only, no merged base);
     ``timeout``: seconds per solver run; ``models``: how many merged models
     to list (0 all, -1 none); ``output``: keep OUT.wcnf, OUT.opt, OUT.cnf
-    under that base name (else a private folder, removed with the result).
+    under that base name (else a private folder, removed with the result);
+    ``questions``: keep what ``Result.table``, ``explain``, ``entails`` and
+    ``consistent`` need (False saves memory on large runs).
     """
     args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
             int(timeout) if timeout is not None else 0, int(models), bool(show),
-            _os.fspath(output) if output is not None else "")
+            _os.fspath(output) if output is not None else "", bool(questions))
     if isinstance(profile, Profile):
         if profile._path:
             native = _native(_vantrel.merge_file, profile._path, profile._format or "", *args)
