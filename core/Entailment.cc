@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/CommandLine.h"
+#include "utils/Fatal.h"
 #include "utils/Progress.h"
 
 namespace Minisat {

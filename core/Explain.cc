@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/CommandLine.h"
 #include "minisat/core/Solver.h"
+#include "utils/Fatal.h"
 #include "utils/Progress.h"
 
 namespace Minisat {

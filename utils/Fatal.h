@@ -30,6 +30,13 @@ void runExitHook(int status, const char* message);
 
 [[noreturn]] void fatal(FILE* stream, ExitStatus status, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
+// A command line out of place: the line `fmt` and the hint "c see vantrel
+// --help" on standard error, the exit hook, then status Usage.  In the
+// library (FatalMode::Throw) nothing is printed: the line goes into the
+// exception.  usageError takes a format with one %s, given `what`.
+[[noreturn]] void usageError(const char* fmt, const char* what);
+[[noreturn]] void usageFailure(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
 // Ends a successful run with status Success, or with FileError when what was
 // printed did not all reach standard output: a report redirected to a full
 // disk does not end as a success.

@@ -1,5 +1,5 @@
 // A small exact weighted MaxSAT optimiser: the in-process solver of the
-// postulate checker (core/PostulateCheck.cc), of the tests' solver program
+// postulate checker (cli/PostulateCheck.cc), of the tests' solver program
 // exact-maxsat (tests/ExactMaxSat.cc) and of the differential fuzz target.  Branch and bound over
 // the soft clauses, heaviest first, with MiniSat for the hard clauses: exact,
 // and quick enough on the few dozen soft clauses of the tests' instances.

@@ -3,7 +3,7 @@
 // integrity constraint), then the integrity constraint's clauses, each
 // source as "s WEIGHT" followed by its clauses (literals then a space each),
 // and the weight table, entry 0 included.
-#include "core/InfoReport.h"
+#include "cli/InfoReport.h"
 
 #include <cstdio>
 #include <vector>

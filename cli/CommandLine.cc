@@ -3,7 +3,7 @@
 // place, so that nothing is read or written before the command line is
 // known to be whole.  Numbers go through one reader, decimalValue: an
 // optional sign and decimal digits, nothing else, within the range given.
-#include "core/CommandLine.h"
+#include "cli/CommandLine.h"
 
 #include <climits>
 #include <cstdarg>
@@ -99,37 +99,6 @@ void version() {
     printf("vantrel %s\n", VANTREL_VERSION);
     fflush(stdout);
     exit(static_cast<int>(ExitStatus::Success));
-}
-
-void usageFailure(const char* fmt, ...) {
-    fflush(stdout);
-    char line[1024];
-    va_list args;
-    va_start(args, fmt);
-    vsnprintf(line, sizeof line, fmt, args);
-    va_end(args);
-    if (fatalMode() == FatalMode::Throw) {
-        // The library: the message goes into the exception, nothing is printed.
-        std::string message = line;
-        while (!message.empty() && message.back() == '\n') message.pop_back();
-        throw FatalExit{static_cast<int>(ExitStatus::Usage), message};
-    }
-    fputs(line, stderr);
-    fputs("c see vantrel --help\n", stderr);
-    fflush(stderr);
-    size_t len = strlen(line);
-    while (len > 0 && line[len - 1] == '\n') line[--len] = '\0';
-    runExitHook(static_cast<int>(ExitStatus::Usage), line);
-    exit(static_cast<int>(ExitStatus::Usage));
-}
-
-void usageError(const char* fmt, const char* what) {
-    // Formats are the program's own, each with one %s.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
-#pragma GCC diagnostic ignored "-Wformat-security"
-    usageFailure(fmt, what);
-#pragma GCC diagnostic pop
 }
 
 static bool asksForHelp(const char* word) { return strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0; }

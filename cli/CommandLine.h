@@ -4,11 +4,12 @@
 // the problem (beginning with "c "), then the hint "c see vantrel --help",
 // and status Usage (64).  Asking for help (-h, --help, no argument) prints
 // the help on standard output with status Success.
-#ifndef vantrel_core_CommandLine_h
-#define vantrel_core_CommandLine_h
+#ifndef vantrel_cli_CommandLine_h
+#define vantrel_cli_CommandLine_h
 
 #include "core/QuestionOptions.h"
 #include "core/RunOptions.h"
+#include "utils/Fatal.h"
 
 namespace Minisat {
 
@@ -16,10 +17,6 @@ namespace Minisat {
 [[noreturn]] void help();
 // Prints "vantrel VERSION" and ends the process with status Success.
 [[noreturn]] void version();
-// The line `fmt` (one %s, given `what`) and the hint on standard error, the
-// report written if one was asked for, then status Usage.
-[[noreturn]] void usageError(const char* fmt, const char* what);
-[[noreturn]] void usageFailure(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 // Before the mode is known: no argument, -h or --help asks for the help,
 // --version for the version; a lone input name misses the output name.

@@ -23,7 +23,7 @@
 //        K2}) == Delta_mu1(K1); up to 12 draws per round to meet the premise,
 //        mu1 and mu2 mostly sharing one model.
 // An unsatisfiable constraint gives the empty merged base.
-#include "core/PostulateCheck.h"
+#include "cli/PostulateCheck.h"
 
 #include <cstdio>
 #include <cstring>

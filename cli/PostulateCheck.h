@@ -15,10 +15,10 @@
 //                                        "# formula LABEL", and one line
 //                                        "# IC6: ..." saying what breaks.
 // Status 0 whatever the verdicts; 3 when a merging run failed.
-#ifndef vantrel_core_PostulateCheck_h
-#define vantrel_core_PostulateCheck_h
+#ifndef vantrel_cli_PostulateCheck_h
+#define vantrel_cli_PostulateCheck_h
 
-#include "core/CommandLine.h"
+#include "cli/CommandLine.h"
 
 namespace Minisat {
 

@@ -1,8 +1,8 @@
 // The information mode ("input -info"): reads an instance and prints its
 // sizes, then every source with its weight and the variable weights, on
 // standard output.  Nothing is merged and no file is written.
-#ifndef vantrel_core_InfoReport_h
-#define vantrel_core_InfoReport_h
+#ifndef vantrel_cli_InfoReport_h
+#define vantrel_cli_InfoReport_h
 
 #include "core/InstanceInput.h"
 
