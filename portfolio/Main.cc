@@ -1,15 +1,25 @@
 // maxsat-portfolio FILE.wcnf: the shipped MaxSAT solver of vantrel (run by
-// scripts/clasp-maxsat).  It chooses what solves the file and says which on
-// a comment line: Sat4j's MaxSAT solver (64-bit weights) when a soft weight
-// exceeds clasp's bound of 2^31 - 1, else clasp's core-guided optimisation
-// with cores shrunk to subset-minimal ones (--opt-strategy=usc
-// --opt-usc-shrink=min), the best single set-up on merging problems
-// (bench/README.md).  The chosen solver replaces the process.
+// scripts/clasp-maxsat).  It chooses what solves the file: Sat4j alone when
+// a soft weight exceeds clasp's bound, the first set-up alone on one core,
+// else one set-up per core (Portfolio.h), and says which on a comment line.
 //
-// Environment, for tests: CLASP_MAXSAT_SAT4J, the command of the solver
-// with 64-bit weights (split at blanks).
+// Set-ups, in order of preference (on one core the first runs alone; on k
+// cores the first k):
+//   core-guided   clasp --opt-strategy=usc --opt-usc-shrink=min: raises the
+//                 lower bound core by core, the best single set-up on
+//                 merging problems (bench/README.md);
+//   model-guided  clasp with its defaults: lowers the upper bound;
+//   stratified    clasp --opt-strategy=usc,oll,stratify;
+//   one-per-core  clasp --opt-strategy=usc,one,stratify.
+//
+// Environment, for tests and campaigns: CLASP_MAXSAT_CORES (how many cores
+// to use instead of the CPU affinity's count), CLASP_MAXSAT_SETUPS
+// ("NAME=COMMAND;NAME=COMMAND", each command split at blanks), and
+// CLASP_MAXSAT_SAT4J (the command of the solver with 64-bit weights).
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -19,16 +29,14 @@
 #include <string>
 #include <vector>
 
+#include "portfolio/Portfolio.h"
 #include "portfolio/WcnfWeights.h"
+
+using portfolio::SetUp;
 
 namespace {
 
 constexpr uint64_t claspWeightMax = 2147483647;  // 2^31 - 1
-
-void printComment(const std::string& text) {
-    printf("c clasp-maxsat: %s\n", text.c_str());
-    fflush(stdout);
-}
 
 std::vector<std::string> words(const std::string& text) {
     std::istringstream in(text);
@@ -43,15 +51,43 @@ std::string joined(const std::vector<std::string>& argv) {
     return s;
 }
 
-// Runs `argv` with `wcnf` in place of this process.
+std::vector<SetUp> setUps() {
+    const char* text = getenv("CLASP_MAXSAT_SETUPS");
+    std::vector<SetUp> found;
+    if (text != nullptr) {
+        std::istringstream in(text);
+        for (std::string item; std::getline(in, item, ';');) {
+            size_t eq = item.find('=');
+            if (eq == std::string::npos) continue;
+            std::vector<std::string> name = words(item.substr(0, eq)), command = words(item.substr(eq + 1));
+            if (!name.empty() && !command.empty()) found.push_back({name[0], command});
+        }
+    }
+    if (!found.empty()) return found;
+    return {{"core-guided", {"clasp", "--opt-strategy=usc", "--opt-usc-shrink=min"}},
+            {"model-guided", {"clasp"}},
+            {"stratified", {"clasp", "--opt-strategy=usc,oll,stratify"}},
+            {"one-per-core", {"clasp", "--opt-strategy=usc,one,stratify"}}};
+}
+
+size_t cores() {
+    const char* text = getenv("CLASP_MAXSAT_CORES");
+    if (text != nullptr && atoi(text) > 0) return (size_t)atoi(text);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return (size_t)CPU_COUNT(&set);
+}
+
+// Runs `argv` with `wcnf` in place of the portfolio.
 [[noreturn]] void runAlone(std::vector<std::string> argv, const std::string& wcnf) {
     argv.push_back(wcnf);
     std::vector<char*> args;
     for (std::string& w : argv) args.push_back(&w[0]);
     args.push_back(nullptr);
     execvp(args[0], args.data());
-    printComment("cannot run " + argv[0] + ": " + strerror(errno));
-    printf("s UNKNOWN\n");
+    portfolio::printComment("cannot run " + argv[0] + ": " + strerror(errno));
+    portfolio::printLine("s UNKNOWN");
     exit(1);
 }
 
@@ -70,9 +106,20 @@ int main(int argc, char** argv) {
             text != nullptr && !words(text).empty()
                 ? words(text)
                 : std::vector<std::string>{"java", "-jar", "/usr/share/java/org.ow2.sat4j.maxsat.jar"};
-        printComment("soft weight " + std::to_string(weight) + " exceeds clasp's bound " +
-                     std::to_string(claspWeightMax) + ": solved by sat4j (" + joined(sat4j) + ")");
+        portfolio::printComment("soft weight " + std::to_string(weight) + " exceeds clasp's bound " +
+                                std::to_string(claspWeightMax) + ": solved by sat4j (" + joined(sat4j) + ")");
         runAlone(sat4j, wcnf);
     }
-    runAlone({"clasp", "--opt-strategy=usc", "--opt-usc-shrink=min"}, wcnf);
+    std::vector<SetUp> chosen = setUps();
+    const size_t n = std::min(cores(), std::min(chosen.size(), (size_t)portfolio::maxSetUps));
+    chosen.resize(n);
+    if (n == 1) {
+        portfolio::printComment("one core: " + chosen[0].name + " alone (" + joined(chosen[0].argv) + ")");
+        runAlone(chosen[0].argv, wcnf);
+    }
+    std::string list;
+    for (const SetUp& s : chosen) list += (list.empty() ? "" : ", ") + s.name + " (" + joined(s.argv) + ")";
+    portfolio::printComment(std::to_string(n) + " set-ups on " + std::to_string(n) + " cores: " + list);
+    portfolio::installTeardown();
+    return portfolio::runPortfolio(chosen, wcnf);
 }

@@ -15,12 +15,14 @@ namespace portfolio {
 
 namespace {
 
-// Reads "p wcnf VARS CLAUSES [TOP]"; `top` stays UINT64_MAX without TOP.
-void readHeader(const std::string& line, uint64_t& top) {
+// Reads "p wcnf VARS CLAUSES [TOP]"; whether it has TOP.
+bool readHeader(const std::string& line, uint64_t& top) {
     std::istringstream in(line);
     std::string p, format;
     unsigned long long vars = 0, clauses = 0, t = 0;
-    if ((in >> p >> format >> vars >> clauses) && (in >> t)) top = t;
+    if (!(in >> p >> format >> vars >> clauses) || !(in >> t)) return false;
+    top = t;
+    return true;
 }
 
 class Scan {
@@ -45,8 +47,8 @@ class Scan {
                     break;
                 case State::Header:
                     if (*p == '\n') {
-                        readHeader(header, top);
-                        if (top <= bound) return false;
+                        hasTop = readHeader(header, top);
+                        if (hasTop && top <= bound) return false;
                         state = State::LineStart;
                     } else if (header.size() < 256) {
                         header.push_back(*p);
@@ -59,7 +61,7 @@ class Scan {
                         weight = weight > (UINT64_MAX - d) / 10 ? UINT64_MAX : weight * 10 + d;
                         ++p;
                     } else {
-                        if (weight < top && weight > largest) largest = weight;
+                        if (soft(weight) && weight > largest) largest = weight;
                         state = State::Skip;
                     }
                     break;
@@ -77,15 +79,18 @@ class Scan {
 
     // The largest soft weight, a weight at the very end of the file included.
     uint64_t result() const {
-        if (state == State::Weight && weight < top && weight > largest) return weight;
+        if (state == State::Weight && soft(weight) && weight > largest) return weight;
         return largest;
     }
 
    private:
+    bool soft(uint64_t w) const { return !hasTop || w < top; }
+
     enum class State { LineStart, Header, Weight, Skip };
     State state = State::LineStart;
     uint64_t bound;
-    uint64_t top = UINT64_MAX;
+    bool hasTop = false;
+    uint64_t top = 0;
     uint64_t weight = 0, largest = 0;
     std::string header;
 };

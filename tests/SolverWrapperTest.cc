@@ -55,6 +55,40 @@ TEST(RealSolver, ShippedWrapperGivesTheOptimaAndResultsOfPlainClasp) {
             }
 }
 
+// The portfolio on two and on four cores (all its set-ups) on random small
+// instances under every aggregator: the merged base and the optimum of the
+// brute-force merging.
+TEST(RealSolver, ShippedPortfolioMatchesTheOracle) {
+    if (test::realSolver("clasp").empty()) return;  // failed already
+    const std::string solver = test::shippedSolver();
+    const test::AggregatorKind kinds[] = {test::AggregatorKind::Sum, test::AggregatorKind::Max,
+                                          test::AggregatorKind::Psum, test::AggregatorKind::Leximin,
+                                          test::AggregatorKind::Leximax};
+    std::mt19937 rng(2301);
+    for (const char* cores : {"2", "4"}) {
+        setenv("CLASP_MAXSAT_CORES", cores, 1);
+        for (int round = 0; round < 10 && !HasFailure(); ++round) {
+            test::Instance inst = test::randomInstance(rng);
+            test::AggregatorKind kind = kinds[round % 5];
+            test::DistanceKind d = round % 2 == 0 ? test::DistanceKind::Hamming : test::DistanceKind::Drastic;
+            SCOPED_TRACE(std::string(cores) + " cores, " + test::aggregatorWord(kind) + " " + test::distanceWord(d) +
+                         "\n" + inst.text());
+            test::TempDir dir;
+            test::writeFile(dir.file("in.txt"), inst.text());
+            test::RunResult r = test::runVantrel({dir.file("in.txt"), dir.file("out"), "-d", test::distanceWord(d),
+                                                  "-a", test::aggregatorWord(kind), "-path", solver});
+            ASSERT_EQ(r.status, 0) << r.out << r.err;
+            test::Merged expected = test::merge(inst, d, kind);
+            EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), inst.N), expected.base);
+            if (kind != test::AggregatorKind::Leximin && kind != test::AggregatorKind::Leximax) {
+                const std::string optimum = "c The optimal value found is: " + std::to_string(expected.sum) + "\n";
+                EXPECT_THAT(r.out, ::testing::HasSubstr(optimum));
+            }
+        }
+    }
+    unsetenv("CLASP_MAXSAT_CORES");
+}
+
 // The largest weight of a soft clause of a WCNF file (below the top weight
 // of its header), read here independently of the solver's own scan.
 uint64_t largestSoftWeight(const std::string& wcnf) {
