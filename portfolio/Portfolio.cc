@@ -57,7 +57,7 @@ static void blockEndings(int how) {
 
 static void signalGroup(int i, int sig) {
     kill(-startedPid[i], sig);
-    kill(startedPid[i], sig);  // in case it has not made its group yet
+    kill(startedPid[i], sig);  // in case it has not made its session yet
 }
 
 // Whether set-up i has not exited; it stays unreaped either way.
@@ -135,7 +135,7 @@ static std::string start(const SetUp& setUp, const std::string& wcnf) {
     blockEndings(SIG_BLOCK);
     pid_t pid = fork();
     if (pid == 0) {
-        setpgid(0, 0);
+        setsid();
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         for (int sig : endingSignals) signal(sig, SIG_DFL);
@@ -153,7 +153,6 @@ static std::string start(const SetUp& setUp, const std::string& wcnf) {
         error = strerror(errno);
         ::close(out[0]);
     } else {
-        setpgid(pid, pid);
         const int i = nbStarted;
         startedPid[i] = pid;
         startedFd[i] = out[0];

@@ -3,8 +3,11 @@
 // them all.
 //
 // Each set-up is started without a shell, standard input /dev/null, standard
-// error shared, in a process group of its own, with a parent-death signal
-// (SIGKILL), so that it dies with the portfolio whatever ends it.  Whenever
+// error shared, in a session (and so a process group) of its own, with a
+// parent-death signal (SIGKILL), so that it dies with the portfolio whatever
+// ends it.  A session of its own also makes a scheduler that shares the CPU
+// between sessions (Linux's autogroup) treat each set-up as a job of its
+// own: k set-ups get k shares, as k solvers started apart would, not one.  Whenever
 // the portfolio ends it ends each set-up's group and reaps the set-ups: at
 // once by SIGKILL once it has printed its answer; when it is itself ended by
 // SIGTERM, SIGINT, SIGHUP or SIGPIPE, by SIGTERM, up to graceSeconds for the
