@@ -7,9 +7,11 @@
 # written once by vantrel without a solver and each set-up is timed on that
 # WCNF alone; leximin and leximax are timed as whole vantrel runs with the
 # set-up as -path (one solver run per group).  A run that exceeds TIMEOUT
-# seconds shows as "-".  Every set-up must agree on the optimum (sum, max,
-# psum) or on the printed group optima (leximin, leximax); a disagreement is
-# reported as "WRONG".
+# seconds shows as "-", for sum, max and psum with the bounds it had printed
+# by then: "-[LB;UB]" (LB from "c LB N" or clasp's "c Progression : [N;..."
+# lines, UB the last "o" line, "?" for none).  Every set-up must agree on
+# the optimum (sum, max, psum) or on the printed group optima (leximin,
+# leximax); a disagreement is reported as "WRONG".
 #
 # Instances: "gen:N:n:m[:f]" is gen-instance with N variables, n sources of m
 # clauses of 3 literals, variable and source weights in 1..3, f % of each
@@ -33,7 +35,7 @@ build="${1:-$root/build}"
 vantrel="$build/vantrel"
 gen="$build/bench/gen-instance"
 TIMEOUT="${TIMEOUT:-20}"
-INSTANCES="${INSTANCES:-gen:50:5:100 gen:100:5:200 gen:200:5:400 gen:30:5:90:25 split:100:5 split:200:5 split:150:8}"
+INSTANCES="${INSTANCES:-gen:50:5:100 gen:100:5:200 gen:200:5:400 gen:30:5:90:25 gen:50:10:100 gen:100:10:200 gen:50:5:100:25 split:100:5 split:200:5 split:150:8 split:200:7}"
 AGGREGATORS="${AGGREGATORS:-sum leximin leximax}"
 DISTANCE="${DISTANCE:-hamming}"
 SEED="${SEED:-7}"
@@ -58,11 +60,14 @@ declare -A setup=(
     [bb-crafty]="clasp --configuration=crafty"
     [bb-hier]="clasp --opt-strategy=bb,hier"
     [sat4j]="java -jar $sat4j"
+    [portfolio]="$root/scripts/clasp-maxsat"
 )
-order="clasp usc usc-k usc-one usc-pmres usc-shrink usc-shrink-min usc-pmres-shrink-min usc-strat usc-strat-shrink-min usc-one-strat usc-pmres-strat usc-crafty usc-handy bb-crafty bb-hier sat4j"
+order="clasp usc usc-k usc-one usc-pmres usc-shrink usc-shrink-min usc-pmres-shrink-min usc-strat usc-strat-shrink-min usc-one-strat usc-pmres-strat usc-crafty usc-handy bb-crafty bb-hier sat4j portfolio"
 SETUPS="${SETUPS:-$order}"
 
-for tool in "$vantrel" "$gen"; do
+# The shipped solver of this build, on every core the bench may use.
+export CLASP_MAXSAT_PORTFOLIO="$build/maxsat-portfolio"
+for tool in "$vantrel" "$gen" "$CLASP_MAXSAT_PORTFOLIO"; do
     [ -x "$tool" ] || { echo "missing $tool: build first (make build)" >&2; exit 1; }
 done
 
@@ -101,8 +106,16 @@ timed() {
     fi
 }
 
+# "[LB;UB]": the last lower bound and cost in the output file $1.
+bounds() {
+    local lb ub
+    lb=$(sed -n -e 's/^c LB \([0-9][0-9]*\) *$/\1/p' -e 's/^c Progression : \[ *\([0-9][0-9]*\);.*/\1/p' "$1" | tail -n 1)
+    ub=$(sed -n 's/^o \([0-9][0-9]*\).*/\1/p' "$1" | tail -n 1)
+    echo "[${lb:-?};${ub:-?}]"
+}
+
 printf '%-9s %-16s' "aggregat." "instance"
-for s in $SETUPS; do printf ' %9s' "$s"; done
+for s in $SETUPS; do printf ' %14s' "$s"; done
 printf '\n'
 
 # Writes the instance named $1 (once) and prints its file name.
@@ -138,14 +151,15 @@ for agg in $AGGREGATORS; do
             if [ "$single" = 1 ]; then
                 t=$(timed "$WORK/out" "$WORK/$s" "$WORK/sum.wcnf")
                 got=$(grep '^o ' "$WORK/out" | tail -n 1 || true)
+                [ "$t" = "-" ] && t="-$(bounds "$WORK/out")"
             else
                 t=$(timed "$WORK/out" "$vantrel" "$inst" "$WORK/lex" -d "$DISTANCE" -a "$agg" -path "$WORK/$s")
                 got=$(grep -E '^c +[0-9]+: \(' "$WORK/out" | tr -d ' ' | tr '\n' ' ' || true)
             fi
-            if [ "$t" != "-" ]; then
+            if [ "${t:0:1}" != "-" ]; then
                 if [ -z "$answer" ]; then answer="$got"; elif [ "$got" != "$answer" ]; then wrong="$wrong $s"; fi
             fi
-            printf ' %9s' "$t"
+            printf ' %14s' "$t"
         done
         printf '   %s' "${answer:0:40}"
         [ -n "$wrong" ] && printf '  WRONG:%s' "$wrong"

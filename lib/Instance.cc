@@ -24,20 +24,20 @@ Instance Instance::fromFile(const std::string& path) {
     Instance instance;
     guardedCall(nullptr, nullptr, [&] {
         gzFile in = Minisat::openInput(path.c_str());
-        std::vector<Minisat::ClauseSet> sources;
+        std::vector<Minisat::ClauseSet> entries;
         std::vector<int> weightSource, weightVariable;
         Minisat::InstanceNotes notes;
-        Minisat::parse_SOURCES(in, sources, weightSource, weightVariable, &notes);
+        Minisat::parse_SOURCES(in, entries, weightSource, weightVariable, &notes);
         gzclose(in);
         auto clausesOf = [](const Minisat::ClauseSet& set) {
             std::vector<std::vector<int>> clauses;
             for (const auto& clause : set) clauses.emplace_back(clause.begin(), clause.end());
             return clauses;
         };
-        instance.constraint = clausesOf(sources[0]);
-        for (size_t k = 1; k < sources.size(); ++k) {
+        instance.constraint = clausesOf(entries[0]);
+        for (size_t k = 1; k < entries.size(); ++k) {
             Source s;
-            s.clauses = clausesOf(sources[k]);
+            s.clauses = clausesOf(entries[k]);
             s.weight = weightSource[k];
             instance.sources.push_back(std::move(s));
         }

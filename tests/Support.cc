@@ -181,6 +181,11 @@ std::string realSolver(const std::string& name) {
     return "";
 }
 
+std::string shippedSolver() {
+    setenv("CLASP_MAXSAT_PORTFOLIO", PORTFOLIO_BIN, 1);
+    return sourcePath("scripts/clasp-maxsat");
+}
+
 void writeScript(const std::string& path, const std::string& body) {
     writeFile(path, "#!/bin/sh\n" + body);
     chmod(path.c_str(), 0755);

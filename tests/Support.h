@@ -84,6 +84,10 @@ const std::string& exactMaxSat();
 // the group exists to run those solvers, never to skip them.
 std::string realSolver(const std::string& name);
 
+// The shipped solver, scripts/clasp-maxsat, set (through the environment
+// the runs inherit) to run the portfolio program of this build tree.
+std::string shippedSolver();
+
 // Path of program `name` in the folders of PATH, "" when none has it.
 std::string findInPath(const std::string& name);
 

@@ -1,0 +1,125 @@
+// maxsat-portfolio FILE.wcnf: the shipped MaxSAT solver of vantrel (run by
+// scripts/clasp-maxsat).  It chooses what solves the file: Sat4j alone when
+// a soft weight exceeds clasp's bound, the first set-up alone on one core,
+// else one set-up per core (Portfolio.h), and says which on a comment line.
+//
+// Set-ups, in order of preference (on one core the first runs alone; on k
+// cores the first k):
+//   core-guided   clasp --opt-strategy=usc --opt-usc-shrink=min: raises the
+//                 lower bound core by core, the best single set-up on
+//                 merging problems (bench/README.md);
+//   model-guided  clasp with its defaults: lowers the upper bound;
+//   stratified    clasp --opt-strategy=usc,oll,stratify;
+//   one-per-core  clasp --opt-strategy=usc,one,stratify.
+//
+// Environment, for tests and campaigns: CLASP_MAXSAT_CORES (how many cores
+// to use instead of the CPU affinity's count), CLASP_MAXSAT_SETUPS
+// ("NAME=COMMAND;NAME=COMMAND", each command split at blanks), and
+// CLASP_MAXSAT_SAT4J (the command of the solver with 64-bit weights).
+#include <sched.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "portfolio/Portfolio.h"
+#include "portfolio/WcnfWeights.h"
+
+using portfolio::SetUp;
+
+namespace {
+
+constexpr uint64_t claspWeightMax = 2147483647;  // 2^31 - 1
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    return w;
+}
+
+std::string joined(const std::vector<std::string>& argv) {
+    std::string s;
+    for (const std::string& w : argv) s += (s.empty() ? "" : " ") + w;
+    return s;
+}
+
+std::vector<SetUp> setUps() {
+    const char* text = getenv("CLASP_MAXSAT_SETUPS");
+    std::vector<SetUp> found;
+    if (text != nullptr) {
+        std::istringstream in(text);
+        for (std::string item; std::getline(in, item, ';');) {
+            size_t eq = item.find('=');
+            if (eq == std::string::npos) continue;
+            std::vector<std::string> name = words(item.substr(0, eq)), command = words(item.substr(eq + 1));
+            if (!name.empty() && !command.empty()) found.push_back({name[0], command});
+        }
+    }
+    if (!found.empty()) return found;
+    return {{"core-guided", {"clasp", "--opt-strategy=usc", "--opt-usc-shrink=min"}},
+            {"model-guided", {"clasp"}},
+            {"stratified", {"clasp", "--opt-strategy=usc,oll,stratify"}},
+            {"one-per-core", {"clasp", "--opt-strategy=usc,one,stratify"}}};
+}
+
+size_t cores() {
+    const char* text = getenv("CLASP_MAXSAT_CORES");
+    if (text != nullptr && atoi(text) > 0) return (size_t)atoi(text);
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+    return (size_t)CPU_COUNT(&set);
+}
+
+// Runs `argv` with `wcnf` in place of the portfolio.
+[[noreturn]] void runAlone(std::vector<std::string> argv, const std::string& wcnf) {
+    argv.push_back(wcnf);
+    std::vector<char*> args;
+    for (std::string& w : argv) args.push_back(&w[0]);
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    portfolio::printComment("cannot run " + argv[0] + ": " + strerror(errno));
+    portfolio::printLine("s UNKNOWN");
+    exit(1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: %s FILE.wcnf\n", argv[0]);
+        return 64;
+    }
+    const std::string wcnf = argv[1];
+    const uint64_t weight = portfolio::largestSoftWeight(wcnf, claspWeightMax);
+    if (weight > claspWeightMax) {
+        const char* text = getenv("CLASP_MAXSAT_SAT4J");
+        std::vector<std::string> sat4j =
+            text != nullptr && !words(text).empty()
+                ? words(text)
+                : std::vector<std::string>{"java", "-jar", "/usr/share/java/org.ow2.sat4j.maxsat.jar"};
+        portfolio::printComment("soft weight " + std::to_string(weight) + " exceeds clasp's bound " +
+                                std::to_string(claspWeightMax) + ": solved by sat4j (" + joined(sat4j) + ")");
+        runAlone(sat4j, wcnf);
+    }
+    std::vector<SetUp> chosen = setUps();
+    const size_t n = std::min(cores(), std::min(chosen.size(), (size_t)portfolio::maxSetUps));
+    chosen.resize(n);
+    if (n == 1) {
+        portfolio::printComment("one core: " + chosen[0].name + " alone (" + joined(chosen[0].argv) + ")");
+        runAlone(chosen[0].argv, wcnf);
+    }
+    std::string list;
+    for (const SetUp& s : chosen) list += (list.empty() ? "" : ", ") + s.name + " (" + joined(s.argv) + ")";
+    portfolio::printComment(std::to_string(n) + " set-ups on " + std::to_string(n) + " cores: " + list);
+    portfolio::installTeardown();
+    return portfolio::runPortfolio(chosen, wcnf);
+}
