@@ -43,6 +43,9 @@ static const char* const helpText =
     "  -verbose 1|0           1: size and time of every stage, file and solver run (default 0)\n"
     "  -timeout S             seconds allowed to each solver run, S >= 1 (default: no limit)\n"
     "  -report FILE.json      write a JSON report of the run, also on failure (default: none)\n"
+    "  -lex-encoding pairwise|compact\n"
+    "                         the sorting of -a leximin and -a leximax: pairwise exactly-one constraints,\n"
+    "                         clauses growing with n^3, or a sorting network, with n^2 (default pairwise)\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
     "SPLIT MODE: makes a merging instance OUT.cnfs out of an unsatisfiable CNF: a satisfiable part\n"
     "(pMu percent) becomes the integrity constraint, k bases are drawn from its cores with pDb percent\n"
@@ -107,9 +110,10 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {"-d",       "-a",       "-path",  "-models", "-show",
-                                          "-verbose", "-timeout", "-power", "-report"};
+                                          "-verbose", "-timeout", "-power", "-report", "-lex-encoding"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ", "power   ", "report  "};
+static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ", "timeout ",
+                                              "power   ", "report  ", "encoding"};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
@@ -134,6 +138,8 @@ static void recordOptions(char** full, const int* optActive) {
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.models >= 0) r->option("models", (long long)options.models);
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
+    // Only when given: a report without the option stays what it was.
+    if (optActive[optLexEncoding]) r->option("lex_encoding", std::string(full[optActive[optLexEncoding]]));
     r->option("show", options.show);
     r->option("verbose", options.verbose);
 }
@@ -154,6 +160,7 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
     checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
     runOptionsOf(full, optActive);
     psumPower(full, optActive, full[optActive[optAggregator]]);
+    lexEncodingOf(full, optActive, full[optActive[optAggregator]]);
     recordOptions(full, optActive);
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
@@ -245,6 +252,21 @@ int psumPower(char** argv, const int* optActive, const char* aggregatorWord) {
     if (!decimalValue(text, AgregatorPsum::minPower, AgregatorPsum::maxPower, v))
         usageError("c The value of -power must be an integer from 2 to 8: %s\n", text);
     return (int)v;
+}
+
+}  // namespace Minisat
+
+namespace Minisat {
+
+LexEncoding lexEncodingOf(char** argv, const int* optActive, const char* aggregatorWord) {
+    const char* text = optActive[optLexEncoding] ? argv[optActive[optLexEncoding]] : nullptr;
+    if (text == nullptr) return LexEncoding::pairwise;
+    if (strcmp(aggregatorWord, "leximin") != 0 && strcmp(aggregatorWord, "leximax") != 0)
+        usageError("c The option -lex-encoding goes with -a leximin or -a leximax only, not -a %s\n", aggregatorWord);
+    if (strcmp(text, "pairwise") == 0) return LexEncoding::pairwise;
+    if (strcmp(text, "compact") != 0)
+        usageError("c The value of -lex-encoding must be pairwise or compact: %s\n", text);
+    return LexEncoding::compact;
 }
 
 }  // namespace Minisat

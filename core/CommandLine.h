@@ -7,6 +7,7 @@
 #ifndef vantrel_core_CommandLine_h
 #define vantrel_core_CommandLine_h
 
+#include "core/AgregatorLexico.h"
 #include "core/RunOptions.h"
 
 namespace Minisat {
@@ -25,7 +26,8 @@ namespace Minisat {
 void helpOrVersion(int argc, char** argv);
 
 // The slots of the merging options in `optActive`: -d, -a and -path, then
-// the settings of the run (RunOptions), then the power of -a psum.
+// the settings of the run (RunOptions), then the power of -a psum, the report
+// and the encoding of -a leximin and -a leximax.
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -36,6 +38,7 @@ enum OptionSlot : int {
     optTimeout,
     optPower,
     optReport,
+    optLexEncoding,
     nbOptions
 };
 
@@ -60,6 +63,11 @@ RunOptions runOptionsOf(char** argv, const int* optActive);
 // The power of -a psum (-power, default 2); -power with another aggregator,
 // or a value out of 2..8, is a usage error.
 int psumPower(char** argv, const int* optActive, const char* aggregatorWord);
+
+// The encoding of the sorting stage of -a leximin and -a leximax
+// (-lex-encoding pairwise|compact, default pairwise); the option with another
+// aggregator, or another value, is a usage error.
+LexEncoding lexEncodingOf(char** argv, const int* optActive, const char* aggregatorWord);
 
 // The parameters of the split mode: "input output -split pMu pDb k r [seed]".
 struct SplitParameters {

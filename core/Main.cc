@@ -152,7 +152,8 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     else if (strcmp(aggregatorWord, "psum") == 0)
         a = new AgregatorPsum(options, N, power);
     else
-        a = new AgregatorLexico(options, N, strcmp(aggregatorWord, "leximin") == 0);
+        a = new AgregatorLexico(options, N, strcmp(aggregatorWord, "leximin") == 0,
+                                lexEncodingOf(argv, optActive, aggregatorWord));
 
     MergingTmp* merging = new MergingTmp(argv[2], sources, weightSource, weightVariable, solver, d, a, options);
     merging->run();
