@@ -94,10 +94,21 @@ class ResumingSolver : public Solver {
             for (int i = 0; i < nVars(); i++) model[i] = value(i);
             return true;
         }
-        if (conflict.size() == 0) ok = false;
-        backtrack(0);
+        // Refused under the assumptions: the levels of the assumptions
+        // before the refused one stay, their propagation holds for the next
+        // call that keeps them.  Without any assumption to blame, the CNF
+        // has no model at all.
+        if (conflict.size() == 0) {
+            ok = false;
+            backtrack(0);
+        }
         return false;
     }
+
+    // The decision levels on the trail: after a model, the assumptions and
+    // the decisions above them; after a refusal, the assumptions before the
+    // refused one.
+    int levels() const { return decisionLevel(); }
 
    private:
     // MiniSat's cancelUntil, keeping every value as the variable's next phase,
@@ -219,7 +230,7 @@ class ProjectedSearch {
         // Levels 1..min(kept, flipped position) hold unchanged assumptions.
         int keep = std::min(kept, path.size() - 1);
         if (!S.solveFrom(path, keep < 0 ? 0 : keep)) {
-            kept = 0;
+            kept = S.levels();
             return false;
         }
         kept = path.size();
@@ -233,12 +244,62 @@ class ProjectedSearch {
     ResumingSolver& S;
     const int N;
     bool started = false;
-    int kept = 0;               // decision levels of the last model that are assumptions
+    int kept = 0;               // decision levels on the trail that are assumptions of the path
     vec<Lit> path;              // assumption i is on variable i
     std::vector<bool> flipped;  // whether assumption i is the second value tried
 };
 
 }  // namespace
+
+// The least value, bit by bit from the top: each bit is assumed 0 when a
+// model agrees with that and with the bits above, 1 otherwise.  `witness`
+// is the last model found under the assumptions so far: a bit that is 0 in
+// it needs no call.  The input literals are the first N assumptions of every
+// call and stay on the trail from one call to the next, and from one bit
+// vector to the next for the same model.
+struct LeastValue::Impl {
+    Impl(const std::string& cnfFile, int nbInput) : N(nbInput) {
+        readCnfFile(cnfFile, S);
+        while (S.nVars() < N) S.newVar();
+    }
+
+    long long of(const vec<lbool>& found, const std::vector<int>& bits) {
+        int same = 0;
+        while (same < N && same < assumps.size() && same < kept && assumps[same] == mkLit(same, found[same] != l_True))
+            ++same;
+        kept = same;
+        assumps.clear();
+        for (int v = 0; v < N; ++v) assumps.push(mkLit(v, found[v] != l_True));
+        found.copyTo(witness);
+        long long value = 0;
+        for (size_t j = std::min<size_t>(bits.size(), 63); j-- > 0;) {
+            int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
+            if (v >= S.nVars()) continue;      // never mentioned: false
+            Lit zero = mkLit(v, bits[j] > 0);  // the bit's literal false
+            bool zeroHolds = v < witness.size() && (witness[v] == l_True) == (bits[j] < 0);
+            if (!zeroHolds) {
+                assumps.push(zero);
+                zeroHolds = S.solveFrom(assumps, std::min(kept, assumps.size() - 1));
+                kept = zeroHolds ? assumps.size() : S.levels();
+                if (zeroHolds) S.model.copyTo(witness);
+                assumps.pop();
+            }
+            assumps.push(zeroHolds ? zero : ~zero);
+            if (!zeroHolds) value |= 1LL << j;
+        }
+        return value;
+    }
+
+    const int N;
+    ResumingSolver S;
+    vec<Lit> assumps;  // of the last call: the inputs, then the bits fixed
+    int kept = 0;      // decision levels on the trail that are assumptions of `assumps`
+    vec<lbool> witness;
+};
+
+LeastValue::LeastValue(const std::string& cnfFile, int N) : impl(new Impl(cnfFile, N)) {}
+LeastValue::~LeastValue() = default;
+long long LeastValue::of(const vec<lbool>& found, const std::vector<int>& bits) { return impl->of(found, bits); }
 
 struct ProjectedModels::Impl {
     Impl(const std::string& cnfFile, int N) : search(S, N) {

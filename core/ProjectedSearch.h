@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "minisat/core/Solver.h"
 
@@ -27,6 +28,22 @@ class ProjectedModels {
     // The values of the last model (entry v-1 for variable v; the auxiliary
     // variables hold the values of one extension).
     const vec<lbool>& model() const;
+
+   private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// The least value of a bit vector of a CNF (literals, least significant
+// bit first; a variable the CNF never mentions is false) over the models
+// that agree with a given model on the input variables 1..N.  Calls for the
+// same inputs, one after the other, share the inputs' propagation.
+class LeastValue {
+   public:
+    LeastValue(const std::string& cnfFile, int N);
+    ~LeastValue();
+    // `found`: a model of the CNF (entry v-1 for variable v).
+    long long of(const vec<lbool>& found, const std::vector<int>& bits);
 
    private:
     struct Impl;
