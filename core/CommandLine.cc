@@ -137,6 +137,7 @@ static void recordOptions(char** full, const int* optActive) {
     if (strcmp(aggregation, "psum") == 0) r->option("power", (long long)psumPower(full, optActive, aggregation));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.models >= 0) r->option("models", (long long)options.models);
+    if (options.models >= 0) r->listingAsked();
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
     // Only when given: a report without the option stays what it was.
     if (optActive[optLexEncoding]) r->option("lex_encoding", std::string(full[optActive[optLexEncoding]]));

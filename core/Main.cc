@@ -56,14 +56,17 @@ static double userTime() {
 // there is none: the sum, max and psum aggregators write no CNF
 // (`wcnfOnly`), the lexicographic ones an unoptimised CNF, whose models are
 // not the merged base.
-static void listModels(const std::string& outputBase, int N, const char* solver, bool wcnfOnly, int limit,
-                       const ModelNotes& notes) {
-    if (solver == nullptr && wcnfOnly)
+static void listModels(const RunOptions& options, const std::string& outputBase, int N, const char* solver,
+                       bool wcnfOnly, const ModelNotes& notes) {
+    if (solver == nullptr && wcnfOnly) {
         printf("c No result CNF to enumerate: -models needs -path\n");
-    else if (solver == nullptr)
+    } else if (solver == nullptr) {
         printf("c No merged base to enumerate: the result CNF is not optimised without -path\n");
-    else
-        printMergedModels(OutputNames(outputBase).cnf, N, limit, notes);
+    } else {
+        Stopwatch clock;
+        long long count = printMergedModels(OutputNames(outputBase).cnf, N, options.models, notes);
+        listingDone(options, count, clock.seconds());
+    }
 }
 
 // What the listing shows beside each model: the distances read from the
@@ -159,7 +162,7 @@ static void guardOutputs(const char* input, const std::string& outputBase) {
     merging->run();
     printf("c Compilation time: %12.2f\n", userTime() - startTime);
     if (options.models >= 0)
-        listModels(argv[2], N, solver, !lexico, options.models,
+        listModels(options, argv[2], N, solver, !lexico,
                    modelNotes(*merging, weightSource, aggregatorWord, power, instanceNotes, N));
     delete merging;
     delete a;  // released only now that nothing can use them (exit unwinds nothing)

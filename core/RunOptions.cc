@@ -15,6 +15,11 @@ void stageDone(const RunOptions& options, const char* name, int variables, size_
     if (options.verbose) reportStage(name, variables, clauses, seconds);
 }
 
+void listingDone(const RunOptions& options, long long models, double seconds) {
+    if (Report* r = Report::current()) r->listingTime(seconds);
+    if (options.verbose) reportListing(models, seconds);
+}
+
 void reportStage(const char* name, int variables, size_t clauses, double seconds) {
     printf("c stage %s: +%d variables, +%zu clauses, %.3f s\n", name, variables, clauses, seconds);
     fflush(stdout);
@@ -34,6 +39,11 @@ void reportSolverRun(int run, double seconds) {
 
 void reportSolverCost(long long cost) {
     printf("c solver: o %lld\n", cost);
+    fflush(stdout);
+}
+
+void reportListing(long long models, double seconds) {
+    printf("c listing: %lld models, %.3f s\n", models, seconds);
     fflush(stdout);
 }
 
