@@ -120,7 +120,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
         if (distances) {
             d.clear();
             for (const std::vector<int>& bits : notes.distanceBits)
-                d.push_back(least ? least->of(model, bits) : bitValue(model, bits));
+                d.push_back(least ? least->of(search.inputs(), model, bits) : bitValue(model, bits));
             line += distanceLine(d, notes);
         }
         fputs(line.c_str(), stdout);

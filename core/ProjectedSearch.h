@@ -28,6 +28,9 @@ class ProjectedModels {
     // The values of the last model (entry v-1 for variable v; the auxiliary
     // variables hold the values of one extension).
     const vec<lbool>& model() const;
+    // The input literals of the last model, in the order of the search: the
+    // literals of consecutive models agree up to where their branches part.
+    const vec<Lit>& inputs() const;
 
    private:
     struct Impl;
@@ -36,14 +39,16 @@ class ProjectedModels {
 
 // The least value of a bit vector of a CNF (literals, least significant
 // bit first; a variable the CNF never mentions is false) over the models
-// that agree with a given model on the input variables 1..N.  Calls for the
-// same inputs, one after the other, share the inputs' propagation.
+// that agree with a given model on the input variables 1..N.  Calls one
+// after the other share the propagation of the input literals that their
+// orders have in common from the first on.
 class LeastValue {
    public:
     LeastValue(const std::string& cnfFile, int N);
     ~LeastValue();
-    // `found`: a model of the CNF (entry v-1 for variable v).
-    long long of(const vec<lbool>& found, const std::vector<int>& bits);
+    // `inputs`: the input literals of `found`, a model of the CNF (entry
+    // v-1 for variable v), one per input variable in any order.
+    long long of(const vec<Lit>& inputs, const vec<lbool>& found, const std::vector<int>& bits);
 
    private:
     struct Impl;

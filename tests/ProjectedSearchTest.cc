@@ -99,7 +99,7 @@ TEST(ProjectedSearch, ListingAndLeastValuesMatchBruteForce) {
             for (int v = 0; v < t.N; ++v)
                 if (model[v] == l_True) x |= 1u << v;
             EXPECT_EQ(got.count(x), 0u) << "listed twice: " << x;
-            got[x] = least.of(model, t.bits);
+            got[x] = least.of(search.inputs(), model, t.bits);
         }
         EXPECT_EQ(got, expected);
     }
