@@ -13,6 +13,8 @@
 # weights 1..3) in one run with -models 0 -verbose 1, and sets the listing's
 # time (its "c listing" line) against the optimisation's (the sum of the
 # "c solver run" lines), each run bounded by LIMIT seconds (default 600).
+# With BEFORE, the older binary's listing time beside it: its run with
+# -models 0 less its run without (an older binary prints no listing time).
 # PARTS (default "k generated") chooses the tables.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,7 +22,8 @@ bin=${1:-$root/build/vantrel}
 gen=$(dirname "$bin")/bench/gen-instance
 PARTS=${PARTS:-"k generated"}
 LIMIT=${LIMIT:-600}
-GENERATED=${GENERATED:-"50:4:100:25:9:sum 50:4:100:25:1:max"}
+GENERATED=${GENERATED:-"50:4:100:25:9:sum 50:4:100:25:1:leximin 50:4:100:25:9:leximax 50:4:100:25:1:sum \
+    40:4:40:25:1:max 50:4:100:25:1:max 30:4:20:25:1:sum 30:4:20:25:1:max"}
 solver=$root/scripts/clasp-maxsat
 KS=${KS:-"10000 50000 200000"}
 REPEAT=${REPEAT:-3}
@@ -101,7 +104,7 @@ fi
 
 if [[ " $PARTS " == *" generated "* ]]; then
     echo
-    printf '%-22s %-8s %8s %12s %10s %8s\n' instance agg models optimise listing ratio
+    printf '%-22s %-8s %8s %9s %9s %7s %9s\n' instance agg models optimise listing ratio before
     for g in $GENERATED; do
         IFS=: read -r N n m flip seed agg <<<"$g"
         "$gen" "$N" "$n" "$m" 3 3 3 "$seed" "$flip" > "$work/gen.txt"
@@ -120,6 +123,19 @@ if [[ " $PARTS " == *" generated "* ]]; then
             ratio=$(awk -v l="$listing" -v o="$optimise" 'BEGIN { printf (o > 0 ? "%.2f" : "-"), l / o }')
             listing=$(printf '%.2f' "$listing")
         fi
-        printf '%-22s %-8s %8s %12s %10s %8s\n' "gen:$N:$n:$m:$flip:$seed" "$agg" "$models" "$optimise" "$listing" "$ratio"
+        before=skipped
+        if [ -n "${BEFORE:-}" ]; then
+            genArgs=("$work/gen.txt" "$work/old" -d hamming -a "$agg" -path "$solver")
+            t0=$(date +%s.%N)
+            timeout -k 5 "$LIMIT" "$BEFORE" "${genArgs[@]}" > /dev/null 2>&1 || true
+            t1=$(date +%s.%N)
+            if timeout -k 5 "$LIMIT" "$BEFORE" "${genArgs[@]}" -models 0 > /dev/null 2>&1; then
+                before=$(echo "$(date +%s.%N) - $t1 - ($t1 - $t0)" | bc -l | xargs printf '%.2f')
+            else
+                before="> $LIMIT"
+            fi
+        fi
+        printf '%-22s %-8s %8s %9s %9s %7s %9s\n' "gen:$N:$n:$m:$flip:$seed" "$agg" "$models" "$optimise" "$listing" \
+            "$ratio" "$before"
     done
 fi
