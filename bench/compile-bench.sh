@@ -25,7 +25,11 @@
 # Environment: CASES (default below), VANTREL (the program to time, default
 # the one of BUILD_DIR), BIG=1 adds the largest cases (N = 20000,
 # n = 50: a 450 MB WCNF; with leximin 50 of them), TMP (default /tmp) for the
-# files, which are removed at the end.
+# files, which are removed at the end, LEX_ENCODING (pairwise or compact:
+# the -lex-encoding of the leximin cases; default: the option left out).
+#
+# Each case also prints its clauses: those of the aggregator stage and those
+# of the result, and the summary gives them in millions.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -79,6 +83,8 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf (b > 0 ? "%.2f" : "-"), a / b 
 mbps() { awk -v bytes="$1" -v s="$2" 'BEGIN { printf (s > 0 ? "%.0f" : "-"), bytes / 1e6 / s }'; }
 copy() { cat "$1" >"$2"; }
 stage() { awk -v s="$1" '$1 == "c" && $2 == "stage" && $3 == s ":" { print $(NF - 1) }' "$2"; }
+# "c stage NAME: +V variables, +C clauses, T s": C of the stage.
+stageClauses() { awk -v s="$1" '$1 == "c" && $2 == "stage" && $3 == s ":" { c = $6; sub("^[+]", "", c); print c }' "$2"; }
 
 summary=()
 for case in $CASES; do
@@ -90,6 +96,7 @@ for case in $CASES; do
     out="$work/out"
     args=(-d hamming -a "$agg" -verbose 1)
     [ "$agg" = leximin ] && args+=(-path "$work/stub-solver")
+    [ "$agg" = leximin ] && [ -n "${LEX_ENCODING:-}" ] && args+=(-lex-encoding "$LEX_ENCODING")
 
     compile "$input" "$out" "${args[@]}"
     read -r _ wall _ rss _ status <"$work/stat"
@@ -103,6 +110,9 @@ for case in $CASES; do
         "gzip $(awk -v b="$(stat -c %s "$input.gz")" 'BEGIN { printf "%.1f", b / 1e6 }') MB"
     printf '  %-12s %8s s  %6s MB/s\n' read "$read_s" "$(mbps "$inBytes" "$read_s")"
     for s in frame distances aggregator; do printf '  %-12s %8s s\n' "$s" "$(stage "$s" "$work/log")"; done
+    aggClauses=$(stageClauses aggregator "$work/log")
+    allClauses=$(awk '$1 == "c" && $2 == "stage" { sum += $6 } END { print sum }' "$work/log")
+    printf '  clauses      aggregator %s of %s\n' "$aggClauses" "$allClauses"
 
     # Each file written against a copy of it; the copies add up to the cost of
     # the output bytes of the whole run.
@@ -146,13 +156,14 @@ for case in $CASES; do
         "$(awk -v b="$bytesTotal" 'BEGIN { print b / 1e6 }')" "$copyTotal" "$(ratio "$wall" "$copyTotal")"
     rm -f "$out".* "$input" "$input.gz"
 
-    summary+=("$(printf '%-26s %7s %7s %7s %7s %7s %7s' "$case" "$(mbps "$inBytes" "$read_s")" \
+    summary+=("$(printf '%-26s %7s %7s %7s %7s %7s %7s %7s %7s' "$case" "$(mbps "$inBytes" "$read_s")" \
         "$(ratio "$gzread_s" "$zcat_s")" "$(mbps "$bytesTotal" "$writeTotal")" "$(ratio "$writeTotal" "$copyTotal")" \
-        "$perLit" "$(ratio "$wall" "$copyTotal")")")
+        "$perLit" "$(ratio "$wall" "$copyTotal")" "$(awk -v c="$aggClauses" 'BEGIN { printf "%.2f", c / 1e6 }')" \
+        "$(awk -v c="$allClauses" 'BEGIN { printf "%.2f", c / 1e6 }')")")
 done
 
 echo
 echo "Summary (targets: read >= 400 MB/s, gzip read <= 1.3 x zcat, write >= 1000 MB/s and <= 5 x cat,"
 echo "         <= 6 bytes per literal, whole run <= 10 x the copy of its output)"
-printf '%-26s %7s %7s %7s %7s %7s %7s\n' case "read" "gz/zcat" write "w/cat" "B/lit" "run/cp"
+printf '%-26s %7s %7s %7s %7s %7s %7s %7s %7s\n' case "read" "gz/zcat" write "w/cat" "B/lit" "run/cp" "agg M" "all M"
 printf '%s\n' "${summary[@]}"

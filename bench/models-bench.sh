@@ -7,9 +7,23 @@
 # same run without it (best of REPEAT runs each).
 #
 #   bench/models-bench.sh [build/vantrel]     K list in KS (default 10000 50000 200000)
+#
+# A second table lists every merged model of generated instances (GENERATED,
+# "N:n:m:flip:seed:aggregation", gen-instance with clauses of 3 literals and
+# weights 1..3) in one run with -models 0 -verbose 1, and sets the listing's
+# time (its "c listing" line) against the optimisation's (the sum of the
+# "c solver run" lines), each run bounded by LIMIT seconds (default 600).
+# With BEFORE, the older binary's listing time beside it: its run with
+# -models 0 less its run without (an older binary prints no listing time).
+# PARTS (default "k generated") chooses the tables.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$root/build/vantrel}
+gen=$(dirname "$bin")/bench/gen-instance
+PARTS=${PARTS:-"k generated"}
+LIMIT=${LIMIT:-600}
+GENERATED=${GENERATED:-"50:4:100:25:9:sum 50:4:100:25:1:leximin 50:4:100:25:9:leximax 50:4:100:25:1:sum \
+    40:4:40:25:1:max 50:4:100:25:1:max 30:4:20:25:1:sum 30:4:20:25:1:max"}
 solver=$root/scripts/clasp-maxsat
 KS=${KS:-"10000 50000 200000"}
 REPEAT=${REPEAT:-3}
@@ -57,31 +71,71 @@ asp() {  # cnf N
 ASP
 }
 
-printf '%-14s %8s %10s %10s %10s\n' instance K before after clingo
-for instanceKind in "free 18" "pairs 24"; do
-    set -- $instanceKind
-    instance "$1" "$2" > "$work/in.txt"
-    args=("$work/in.txt" "$work/out" -d hamming -a sum -path "$solver")
-    base=$(best "$bin" "${args[@]}")
-    before_base=""
-    if [ -n "${BEFORE:-}" ]; then before_base=$(best "$BEFORE" "${args[@]}"); fi
-    "$bin" "${args[@]}" > /dev/null 2>&1
-    have_clingo=0
-    if command -v clingo > /dev/null; then
-        have_clingo=1
-        asp "$work/out.cnf" "$2" > "$work/out.lp"
-    fi
-    for K in $KS; do
-        after=$(echo "$(best "$bin" "${args[@]}" -models "$K") - $base" | bc -l)
-        grep -q "^c Number of merged models: " "$work/out.txt"
+if [[ " $PARTS " == *" k "* ]]; then
+    printf '%-14s %8s %10s %10s %10s\n' instance K before after clingo
+    for instanceKind in "free 18" "pairs 24"; do
+        set -- $instanceKind
+        instance "$1" "$2" > "$work/in.txt"
+        args=("$work/in.txt" "$work/out" -d hamming -a sum -path "$solver")
+        base=$(best "$bin" "${args[@]}")
+        before_base=""
+        if [ -n "${BEFORE:-}" ]; then before_base=$(best "$BEFORE" "${args[@]}"); fi
+        "$bin" "${args[@]}" > /dev/null 2>&1
+        have_clingo=0
+        if command -v clingo > /dev/null; then
+            have_clingo=1
+            asp "$work/out.cnf" "$2" > "$work/out.lp"
+        fi
+        for K in $KS; do
+            after=$(echo "$(best "$bin" "${args[@]}" -models "$K") - $base" | bc -l)
+            grep -q "^c Number of merged models: " "$work/out.txt"
+            before=skipped
+            if [ -n "${BEFORE:-}" ]; then
+                before=$(printf '%.2f' "$(echo "$(best "$BEFORE" "${args[@]}" -models "$K") - $before_base" | bc -l)")
+            fi
+            ascp="not installed: skipped"
+            if [ $have_clingo = 1 ]; then
+                ascp=$(best clingo --project -n "$K" -q "$work/out.lp")
+            fi
+            printf '%-14s %8s %10s %10.2f %10s\n' "$1 N=$2" "$K" "$before" "$after" "$ascp"
+        done
+    done
+fi
+
+if [[ " $PARTS " == *" generated "* ]]; then
+    echo
+    printf '%-22s %-8s %8s %9s %9s %7s %9s\n' instance agg models optimise listing ratio before
+    for g in $GENERATED; do
+        IFS=: read -r N n m flip seed agg <<<"$g"
+        "$gen" "$N" "$n" "$m" 3 3 3 "$seed" "$flip" > "$work/gen.txt"
+        rc=0
+        timeout -k 5 "$LIMIT" "$bin" "$work/gen.txt" "$work/gen" -d hamming -a "$agg" -path "$solver" -models 0 \
+            -verbose 1 > "$work/gen.out" 2>&1 || rc=$?
+        optimise=$(awk '/^c solver run [0-9]+:/ { s += $(NF - 1) } END { printf "%.2f", s }' "$work/gen.out")
+        models=$(awk '/^c listing:/ { print $3 }' "$work/gen.out")
+        listing=$(awk '/^c listing:/ { print $(NF - 1) }' "$work/gen.out")
+        if [ -z "$listing" ]; then
+            models="-"
+            listing="> $LIMIT"
+            ratio="-"
+            [ "$rc" = 124 ] || listing="failed ($rc)"
+        else
+            ratio=$(awk -v l="$listing" -v o="$optimise" 'BEGIN { printf (o > 0 ? "%.2f" : "-"), l / o }')
+            listing=$(printf '%.2f' "$listing")
+        fi
         before=skipped
         if [ -n "${BEFORE:-}" ]; then
-            before=$(printf '%.2f' "$(echo "$(best "$BEFORE" "${args[@]}" -models "$K") - $before_base" | bc -l)")
+            genArgs=("$work/gen.txt" "$work/old" -d hamming -a "$agg" -path "$solver")
+            t0=$(date +%s.%N)
+            timeout -k 5 "$LIMIT" "$BEFORE" "${genArgs[@]}" > /dev/null 2>&1 || true
+            t1=$(date +%s.%N)
+            if timeout -k 5 "$LIMIT" "$BEFORE" "${genArgs[@]}" -models 0 > /dev/null 2>&1; then
+                before=$(echo "$(date +%s.%N) - $t1 - ($t1 - $t0)" | bc -l | xargs printf '%.2f')
+            else
+                before="> $LIMIT"
+            fi
         fi
-        ascp="not installed: skipped"
-        if [ $have_clingo = 1 ]; then
-            ascp=$(best clingo --project -n "$K" -q "$work/out.lp")
-        fi
-        printf '%-14s %8s %10s %10.2f %10s\n' "$1 N=$2" "$K" "$before" "$after" "$ascp"
+        printf '%-22s %-8s %8s %9s %9s %7s %9s\n' "gen:$N:$n:$m:$flip:$seed" "$agg" "$models" "$optimise" "$listing" \
+            "$ratio" "$before"
     done
-done
+fi

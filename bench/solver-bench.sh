@@ -27,6 +27,8 @@
 # AGGREGATORS (default "sum leximin leximax"; max and psum too), POWER (of
 # psum, default 2), DISTANCE (default hamming),
 # SETUPS (names from the list below, default all), SEED (default 7),
+# LEX_ENCODING (pairwise or compact: the -lex-encoding of the leximin and
+# leximax runs; default: the option left out),
 # WORK (scratch folder, default a fresh one under /tmp, removed at the end).
 set -euo pipefail
 
@@ -153,7 +155,8 @@ for agg in $AGGREGATORS; do
                 got=$(grep '^o ' "$WORK/out" | tail -n 1 || true)
                 [ "$t" = "-" ] && t="-$(bounds "$WORK/out")"
             else
-                t=$(timed "$WORK/out" "$vantrel" "$inst" "$WORK/lex" -d "$DISTANCE" -a "$agg" -path "$WORK/$s")
+                t=$(timed "$WORK/out" "$vantrel" "$inst" "$WORK/lex" -d "$DISTANCE" -a "$agg" -path "$WORK/$s" \
+                    ${LEX_ENCODING:+-lex-encoding "$LEX_ENCODING"})
                 got=$(grep -E '^c +[0-9]+: \(' "$WORK/out" | tr -d ' ' | tr '\n' ' ' || true)
             fi
             if [ "${t:0:1}" != "-" ]; then

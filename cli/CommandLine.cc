@@ -51,6 +51,9 @@ static const char* const helpText =
     "                         or .profile.gz, dimacs otherwise)\n"
     "  -within sum|max        DA² merging: each clause of a source is an item, the distance to the source\n"
     "                         is the sum or the largest of the distances to its items (default: none)\n"
+    "  -lex-encoding pairwise|compact\n"
+    "                         the sorting of -a leximin and -a leximax: pairwise exactly-one constraints,\n"
+    "                         clauses growing with n^3, or a sorting network, with n^2 (default pairwise)\n"
     "QUESTIONS, answered after the run (names or numbers of the input's atoms; merged marks need -path):\n"
     "  -table text|md|tex     every model of the integrity constraint with its distance to each source,\n"
     "                         its aggregate and a mark on the merged ones, as aligned text, Markdown or LaTeX\n"
@@ -111,13 +114,13 @@ void helpOrVersion(int argc, char** argv) {
 
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
-static const char* const optionWords[] = {"-d",           "-a",       "-path",    "-models",    "-show",   "-verbose",
-                                          "-timeout",     "-power",   "-report",  "-format",    "-within", "-table",
-                                          "-table-limit", "-explain", "-entails", "-consistent"};
+static const char* const optionWords[] = {
+    "-d",      "-a",      "-path",  "-models",      "-show",    "-verbose", "-timeout",    "-power",       "-report",
+    "-format", "-within", "-table", "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",  "timeout ", "power   ",
-                                              "report  ", "format  ", "within  ",  "table   ", "table-limit",
-                                              "explain ", "entails ", "consistent"};
+static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",   "timeout ", "power   ",
+                                              "report  ", "format  ", "within  ",   "table   ", "table-limit",
+                                              "explain ", "entails ", "consistent", "encoding"};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
@@ -149,7 +152,10 @@ static void recordOptions(char** full, const int* optActive) {
     if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.models >= 0) r->option("models", (long long)options.models);
+    if (options.models >= 0) r->listingAsked();
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
+    // Only when given: a report without the option stays what it was.
+    if (optActive[optLexEncoding]) r->option("lex_encoding", std::string(full[optActive[optLexEncoding]]));
     r->option("show", options.show);
     r->option("verbose", options.verbose);
     if (const char* format = formatWordOf(full, optActive)) r->option("format", std::string(format));
@@ -182,6 +188,7 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
     formatWordOf(full, optActive);
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
+    lexEncodingOf(full, optActive, full[optActive[optAggregator]]);
     recordOptions(full, optActive);
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
@@ -358,6 +365,21 @@ int psumPower(char** argv, const int* optActive, const char* aggregatorWord) {
     if (!decimalValue(text, AgregatorPsum::minPower, AgregatorPsum::maxPower, v))
         usageError("c The value of -power must be an integer from 2 to 8: %s\n", text);
     return (int)v;
+}
+
+}  // namespace Minisat
+
+namespace Minisat {
+
+LexEncoding lexEncodingOf(char** argv, const int* optActive, const char* aggregatorWord) {
+    const char* text = optActive[optLexEncoding] ? argv[optActive[optLexEncoding]] : nullptr;
+    if (text == nullptr) return LexEncoding::pairwise;
+    if (strcmp(aggregatorWord, "leximin") != 0 && strcmp(aggregatorWord, "leximax") != 0)
+        usageError("c The option -lex-encoding goes with -a leximin or -a leximax only, not -a %s\n", aggregatorWord);
+    if (strcmp(text, "pairwise") == 0) return LexEncoding::pairwise;
+    if (strcmp(text, "compact") != 0)
+        usageError("c The value of -lex-encoding must be pairwise or compact: %s\n", text);
+    return LexEncoding::compact;
 }
 
 }  // namespace Minisat

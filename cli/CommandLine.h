@@ -7,6 +7,7 @@
 #ifndef vantrel_cli_CommandLine_h
 #define vantrel_cli_CommandLine_h
 
+#include "core/AgregatorLexico.h"
 #include "core/QuestionOptions.h"
 #include "core/RunOptions.h"
 #include "utils/Fatal.h"
@@ -24,7 +25,8 @@ void helpOrVersion(int argc, char** argv);
 
 // The slots of the merging options in `optActive`: -d, -a and -path, then
 // the settings of the run (RunOptions), the power of -a psum, the report,
-// then the questions (QuestionOptions).
+// the format, -within, the questions (QuestionOptions), then the encoding
+// of -a leximin and -a leximax.
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -42,6 +44,7 @@ enum OptionSlot : int {
     optExplain,
     optEntails,
     optConsistent,
+    optLexEncoding,
     nbOptions
 };
 
@@ -97,6 +100,10 @@ struct PostulateParameters {
 // Reads them from argv[2] on; an unknown word, a missing value, -d or -a, or
 // a value out of place is a usage error.
 PostulateParameters postulateParametersOf(int argc, char** argv);
+// The encoding of the sorting stage of -a leximin and -a leximax
+// (-lex-encoding pairwise|compact, default pairwise); the option with another
+// aggregator, or another value, is a usage error.
+LexEncoding lexEncodingOf(char** argv, const int* optActive, const char* aggregatorWord);
 
 // The parameters of the split mode: "input output -split pMu pDb k r [seed]".
 struct SplitParameters {

@@ -18,14 +18,15 @@
 #include <string>
 #include <vector>
 
+#include "cli/CommandLine.h"
+#include "cli/InfoReport.h"
+#include "cli/PostulateCheck.h"
 #include "core/AgregatorLexico.h"
 #include "core/AgregatorMax.h"
 #include "core/AgregatorPsum.h"
 #include "core/AgregatorSum.h"
-#include "cli/CommandLine.h"
 #include "core/Dimacs.h"
 #include "core/Distance.h"
-#include "cli/InfoReport.h"
 #include "core/InstanceInput.h"
 #include "core/InstanceWriter.h"
 #include "core/MergedModels.h"
@@ -34,7 +35,6 @@
 #include "core/MergingWithin.h"
 #include "core/OutputFiles.h"
 #include "core/OutputNames.h"
-#include "cli/PostulateCheck.h"
 #include "core/Questions.h"
 #include "core/Report.h"
 #include "core/RunOptions.h"
@@ -102,6 +102,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     request.power = power;
     if (optActive[optPath] != 0) request.solver = argv[optActive[optPath]];
     if (const char* within = withinWord(argv, optActive)) request.within = within;
+    request.lexEncoding = lexEncodingOf(argv, optActive, aggregatorWord);
     request.options = options;
     request.questions = questionOptions;
     request.startTime = startTime;

@@ -13,7 +13,8 @@
 //
 // Fresh variables are taken in this order: selectAgent (row-major),
 // matchingAgent, the comparators pair by pair, per pair the bit differences
-// then E, the group counter rows.
+// then E, the group counter rows.  This is the pairwise encoding; the
+// compact one is in AgregatorLexicoNetwork.cc and shares the differences.
 #include "core/AgregatorLexico.h"
 
 #include <algorithm>
@@ -45,9 +46,10 @@ void AgregatorLexico::agregate(std::vector<std::vector<int>>& setBitVec, std::ve
     // gigabytes of them are built (every variable is checked as it is taken
     // anyway).
     const int64_t n = (int64_t)setBitVec.size();
-    if (limitVar + n * n + (n - 1) * (n + 2) / 2 > (int64_t)INT_MAX) tooManyVariables();
+    if (encoding == LexEncoding::pairwise && limitVar + n * n + (n - 1) * (n + 2) / 2 > (int64_t)INT_MAX)
+        tooManyVariables();
     LexicoEncoding enc;
-    encodeSorting(setBitVec, clauses, limitVar, enc);
+    encodeSorting(setBitVec, weights, clauses, limitVar, enc);
     encodeGroups(weights, clauses, limitVar, enc);
     // NOTE: header count = limitVar, the next free index: one more than the largest variable.
     const int headerVars = limitVar;
@@ -197,8 +199,16 @@ void AgregatorLexico::encodeGroupCounter(ClauseSet& clauses, int& limitVar, Lexi
         }
 }
 
-void AgregatorLexico::encodeSorting(const std::vector<std::vector<int>>& setBitVec, ClauseSet& clauses, int& limitVar,
-                                    LexicoEncoding& enc) {
+void AgregatorLexico::encodeSorting(const std::vector<std::vector<int>>& setBitVec, const std::vector<int>& weights,
+                                    ClauseSet& clauses, int& limitVar, LexicoEncoding& enc) {
+    if (encoding == LexEncoding::compact)
+        encodeSortingCompact(setBitVec, weights, clauses, limitVar, enc);
+    else
+        encodeSortingPairwise(setBitVec, clauses, limitVar, enc);
+}
+
+void AgregatorLexico::encodeSortingPairwise(const std::vector<std::vector<int>>& setBitVec, ClauseSet& clauses,
+                                            int& limitVar, LexicoEncoding& enc) {
     int n = (int)setBitVec.size();
     builtMatrixFreshVar(enc.selectAgent, n, n, limitVar);
     notHitTower(enc.selectAgent, clauses);

@@ -12,6 +12,15 @@
 // fixed by unit clauses; without one, the unoptimised CNF is written and the
 // literals to optimise are printed.
 //
+// Two encodings of the sorting stage give the same rows, groups and
+// optimisation.  The pairwise one (the default) places the sources by a
+// permutation matrix with pairwise exactly-one constraints and numbers the
+// groups with pairwise at-most-one rows: its clauses grow with n^3.  The
+// compact one (`-lex-encoding compact`) sorts the distance bit vectors by a
+// network of compare-exchange elements that carry each source's weight class
+// along, and ties every group counter row to the previous one: its clauses
+// grow with n^2 (AgregatorLexicoNetwork.cc).
+//
 // Encoders only append to the clause set and take fresh variables from the
 // shared counter, which always holds the next free index.  The order in which
 // variables are taken and clauses emitted is visible in the output files.
@@ -31,6 +40,9 @@ namespace Minisat {
 
 using Matrix = std::vector<std::vector<int>>;
 
+// The encoding of the sorting stage (see above).
+enum class LexEncoding { pairwise, compact };
+
 // The literals of one lexicographic encoding.  Notation of the comments:
 // s(p,a) = selectAgent[p][a], M(p,k) = matchingAgent[p][k], E(p) =
 // isDifferent[p], T(r,c) = timerSum[r][c], A(p,c) = activedW[p][c], W(p,k) =
@@ -38,7 +50,7 @@ using Matrix = std::vector<std::vector<int>>;
 struct LexicoEncoding {
     // Sorting stage.
     int maxBit = 0;                // width of the distances
-    Matrix selectAgent;            // n x n: source a sits at position p
+    Matrix selectAgent;            // n x n: source a sits at position p (pairwise encoding only)
     Matrix matchingAgent;          // n x maxBit: the distance at position p
     std::vector<int> isDifferent;  // n-1: positions p and p+1 differ
     Matrix timerSum;               // row r (r+2 wide): position r+1 is in group c
@@ -55,16 +67,19 @@ struct LexicoEncoding {
 
 class AgregatorLexico : public Agregator {
    public:
-    AgregatorLexico(const RunOptions& options, int nbInputVariables, bool _lexMin)
-        : Agregator(options, nbInputVariables), lexMin(_lexMin) {}
+    AgregatorLexico(const RunOptions& options, int nbInputVariables, bool _lexMin,
+                    LexEncoding _encoding = LexEncoding::pairwise)
+        : Agregator(options, nbInputVariables), lexMin(_lexMin), encoding(_encoding) {}
 
     void agregate(std::vector<std::vector<int>>& setBitVec, std::vector<int>& weights, ClauseSet& clauses,
                   const char* solver, const char* outputBase, int& limitVar, bool compile) override;
 
     // The two encoding stages of `agregate`, in this order.  Pre: the
-    // weights are at least 1, one per bit vector.
-    void encodeSorting(const std::vector<std::vector<int>>& setBitVec, ClauseSet& clauses, int& limitVar,
-                       LexicoEncoding& enc);
+    // weights are at least 1, one per bit vector.  The compact sorting stage
+    // also fills the weight classes and `activedW`, which the pairwise one
+    // leaves to the grouping stage.
+    void encodeSorting(const std::vector<std::vector<int>>& setBitVec, const std::vector<int>& weights,
+                       ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeGroups(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
 
     // Appends nbL rows of nbC fresh variables each to m, row-major.
@@ -83,6 +98,18 @@ class AgregatorLexico : public Agregator {
     // than bv2 on bits t..i.
     static void bitVectorGreaterEqual(const std::vector<int>& bv1, const std::vector<int>& bv2, int maxBit,
                                       int& limitVar, ClauseSet& setOfHardClauses);
+
+    // The compare-exchange elements of Batcher's merge exchange sort (Knuth,
+    // TAOCP 5.2.2, algorithm M) on n wires, in the order they apply: pairs
+    // (i, j), i < j, after which wire i holds the smaller value.
+    static std::vector<std::pair<int, int>> sortingNetwork(int n);
+    // A literal that holds exactly when value(x) > value(y) (same widths, at
+    // least 1): the carry chain g_k <-> maj(x_k, -y_k, g_{k-1}), 3 + 6 (w-1)
+    // clauses and w fresh variables.
+    static int greaterThan(const std::vector<int>& x, const std::vector<int>& y, int& limitVar, ClauseSet& clauses);
+    // A literal equal to (c ? b : a): a itself when a = b, else a fresh
+    // variable and six clauses.
+    static int choose(int c, int a, int b, int& limitVar, ClauseSet& clauses);
 
     // Optimises the groups one by one with `solver`, then writes the result
     // CNF.  `headerVars` is the variable count of the files' headers.
@@ -107,12 +134,19 @@ class AgregatorLexico : public Agregator {
                               int headerVars, const char* solver);
     void encodeDifferences(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeGroupCounter(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
+    void encodeSortingPairwise(const std::vector<std::vector<int>>& setBitVec, ClauseSet& clauses, int& limitVar,
+                               LexicoEncoding& enc);
+    void encodeSortingCompact(const std::vector<std::vector<int>>& setBitVec, const std::vector<int>& weights,
+                              ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
+    void encodeGroupCounterCompact(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
+    static void classifyWeights(const std::vector<int>& weights, LexicoEncoding& enc);
     void encodeWeightClasses(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeRunningWeights(ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeGroupScores(ClauseSet& clauses, const LexicoEncoding& enc);
     void encodeGroupWeights(ClauseSet& clauses, const LexicoEncoding& enc);
 
     bool lexMin;             // true: leximin, false: leximax
+    LexEncoding encoding;    // of the sorting stage
     bool optimised = false;  // optimalGroups holds the optimum of the last agregate
     std::vector<std::pair<int64_t, int64_t>> optimalGroups;
 };

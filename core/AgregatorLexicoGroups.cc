@@ -31,9 +31,10 @@ namespace Minisat {
 // (the top weight) included.
 static constexpr int maxSoftBits = 62;
 
-// A(p,c) <-> the source at position p has weight class c.
-void AgregatorLexico::encodeWeightClasses(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar,
-                                          LexicoEncoding& enc) {
+// The distinct weights in order of first occurrence, and their sources.
+void AgregatorLexico::classifyWeights(const std::vector<int>& weights, LexicoEncoding& enc) {
+    enc.diffWeights.clear();
+    enc.mapDiffW.clear();
     for (size_t a = 0; a < weights.size(); ++a) {
         size_t c = 0;
         while (c < enc.diffWeights.size() && enc.diffWeights[c] != weights[a]) ++c;
@@ -43,6 +44,12 @@ void AgregatorLexico::encodeWeightClasses(const std::vector<int>& weights, Claus
         }
         enc.mapDiffW[c].push_back((int)a);
     }
+}
+
+// A(p,c) <-> the source at position p has weight class c.
+void AgregatorLexico::encodeWeightClasses(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar,
+                                          LexicoEncoding& enc) {
+    classifyWeights(weights, enc);
     int n = (int)weights.size(), K = (int)enc.diffWeights.size();
     builtMatrixFreshVar(enc.activedW, n, K, limitVar);
     std::vector<int> lits;
@@ -142,7 +149,8 @@ void AgregatorLexico::encodeGroups(const std::vector<int>& weights, ClauseSet& c
         enc.sumWeightAgent += w;
     }
     enc.nbBits = bitLength(enc.sumWeightAgent);
-    encodeWeightClasses(weights, clauses, limitVar, enc);
+    // The compact sorting stage has classified the positions already.
+    if (encoding == LexEncoding::pairwise) encodeWeightClasses(weights, clauses, limitVar, enc);
     encodeRunningWeights(clauses, limitVar, enc);
     builtMatrixFreshVar(enc.finalScore, n, enc.maxBit, limitVar);
     builtMatrixFreshVar(enc.finalWeight, n, enc.nbBits, limitVar);

@@ -32,37 +32,9 @@ long long bitValue(const vec<lbool>& model, const std::vector<int>& bits) {
 // In a max-merged result the bound only caps every weighted distance: the
 // copy of a source other than the farthest may sit farther from the model
 // than the source's nearest model, so its bits overstate the distance.  The
-// least value is found on a second solver over the same CNF: the model's
-// input literals are assumed, and the bit vector is lowered from its most
-// significant bit down, each bit kept at 0 when the rest still has a model.
-class LeastDistances {
-   public:
-    LeastDistances(const std::string& cnfFile, int nbInput) : N(nbInput) {
-        readCnfFile(cnfFile, S);
-        while (S.nVars() < N) S.newVar();
-    }
-
-    long long of(const vec<lbool>& found, const std::vector<int>& bits) {
-        vec<Lit> assumps;
-        for (int v = 0; v < N; ++v) assumps.push(mkLit(v, found[v] != l_True));
-        long long value = 0;
-        for (size_t j = std::min<size_t>(bits.size(), 63); j-- > 0;) {
-            int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
-            if (v >= S.nVars()) continue;      // never mentioned: false
-            Lit zero = mkLit(v, bits[j] > 0);  // the bit's literal false
-            assumps.push(zero);
-            if (!S.solve(assumps)) {
-                assumps.last() = ~zero;
-                value |= 1LL << j;
-            }
-        }
-        return value;
-    }
-
-   private:
-    int N;
-    Solver S;
-};
+// least value is found on a second solver over the same CNF (LeastValue):
+// the model's input literals are assumed, and the bit vector is lowered from
+// its most significant bit down.
 
 // "c distances d1 .. dn, AGG A" for the distances d of a model.
 std::string distanceLine(const std::vector<long long>& d, const ModelNotes& notes) {
@@ -114,8 +86,8 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     const bool named = !notes.names.empty();
     // Over no input variable every distance is 0: no distance line.
     const bool distances = !notes.aggregation.empty() && N > 0;
-    std::unique_ptr<LeastDistances> least;
-    if (distances && notes.aggregation == "max") least.reset(new LeastDistances(cnfFile, N));
+    std::unique_ptr<LeastValue> least;
+    if (distances && notes.aggregation == "max") least.reset(new LeastValue(cnfFile, N));
     std::vector<long long> d;
     Report* report = Report::current();
     std::vector<int> literals;
@@ -155,7 +127,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
         if (distances) {
             d.clear();
             for (const std::vector<int>& bits : notes.distanceBits)
-                d.push_back(least ? least->of(model, bits) : bitValue(model, bits));
+                d.push_back(least ? least->of(search.inputs(), model, bits) : bitValue(model, bits));
             line += distanceLine(d, notes);
         }
         fputs(line.c_str(), progressStream());

@@ -36,14 +36,17 @@ double processUserTime() {
 // there is none: the sum, max and psum aggregators write no CNF
 // (`wcnfOnly`), the lexicographic ones an unoptimised CNF, whose models are
 // not the merged base.
-static void listModels(const std::string& outputBase, int N, bool solver, bool wcnfOnly, int limit,
+static void listModels(const RunOptions& options, const std::string& outputBase, int N, bool solver, bool wcnfOnly,
                        const ModelNotes& notes) {
-    if (!solver && wcnfOnly)
+    if (!solver && wcnfOnly) {
         fprintf(progressStream(), "c No result CNF to enumerate: -models needs -path\n");
-    else if (!solver)
+    } else if (!solver) {
         fprintf(progressStream(), "c No merged base to enumerate: the result CNF is not optimised without -path\n");
-    else
-        printMergedModels(OutputNames(outputBase).cnf, N, limit, notes);
+    } else {
+        Stopwatch clock;
+        const long long count = printMergedModels(OutputNames(outputBase).cnf, N, options.models, notes);
+        listingDone(options, count, clock.seconds());
+    }
 }
 
 // What the listing shows beside each model: the aggregate, the names of the
@@ -133,7 +136,7 @@ void runMerging(const MergingRequest& request) {
     else if (request.aggregation == "psum")
         a.reset(new AgregatorPsum(options, atoms, request.power));
     else
-        a.reset(new AgregatorLexico(options, atoms, request.aggregation == "leximin"));
+        a.reset(new AgregatorLexico(options, atoms, request.aggregation == "leximin", request.lexEncoding));
 
     // -within: the DA² frame; the items of a source are its formula lines in
     // a profile, its clauses in a DIMACS instance.
@@ -151,7 +154,7 @@ void runMerging(const MergingRequest& request) {
     if (options.models >= 0) {
         ModelNotes listed = notes;
         listed.distanceBits = merging->distanceBits();
-        listModels(request.outputBase, atoms, solver != nullptr, !lexico, options.models, listed);
+        listModels(options, request.outputBase, atoms, solver != nullptr, !lexico, listed);
     }
     if (request.afterRun) request.afterRun(scope, *merging);
     answerQuestions(questions, scope, *merging, OutputNames(request.outputBase).cnf, solver != nullptr);

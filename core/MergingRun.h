@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "core/AgregatorLexico.h"
 #include "core/InstanceInput.h"
 #include "core/QuestionOptions.h"
 #include "core/RunOptions.h"
@@ -23,12 +24,13 @@ struct QuestionScope;
 struct MergingRequest {
     std::string input;  // the instance file, plain or gzipped
     InputFormat format = InputFormat::Dimacs;
-    std::string outputBase;            // OUT: OUT.wcnf, OUT.opt, OUT.cnf
-    std::string distance = "hamming";  // "hamming" or "drastic"
-    std::string aggregation = "sum";   // "sum", "max", "psum", "leximin", "leximax"
-    int power = 2;                     // of "psum"
-    std::string solver;                // the MaxSAT solver path; "" for none
-    std::string within;                // DA²: "sum" or "max"; "" for the model-based operators
+    std::string outputBase;                           // OUT: OUT.wcnf, OUT.opt, OUT.cnf
+    std::string distance = "hamming";                 // "hamming" or "drastic"
+    std::string aggregation = "sum";                  // "sum", "max", "psum", "leximin", "leximax"
+    int power = 2;                                    // of "psum"
+    std::string solver;                               // the MaxSAT solver path; "" for none
+    std::string within;                               // DA²: "sum" or "max"; "" for the model-based operators
+    LexEncoding lexEncoding = LexEncoding::pairwise;  // the sorting stage of "leximin" and "leximax"
     RunOptions options;
     QuestionOptions questions;  // -table, -explain, -entails, -consistent
     double startTime = 0;       // processUserTime() when the run began

@@ -1,10 +1,14 @@
 // Enumeration of the merged base without blocking clauses.  The models are
 // visited in the order of a depth-first search over x1..xN: the current path
-// is a vector of assumptions, one per input variable from x1 on.  After a
-// model, the search goes back to the deepest assumption not yet flipped,
-// flips it and asks the solver for a model under the path up to there; the
-// solver completes the other input variables, which are pushed as new
-// assumptions.  A refused path is left at once, and further: the solver's
+// is a vector of assumptions, one per input variable.  After a model, the
+// search goes back to the deepest assumption not yet flipped, flips it and
+// asks the solver for a model under the path up to there; the solver
+// completes the other input variables, which are pushed as new assumptions
+// in the order the solver assigned them.  That order puts first the inputs
+// that the path implies (their flips are refused at once, by propagation)
+// and those the solver decided early, and last those it decided late, the
+// freest, so the branches found empty are few and cheap to find empty.  A
+// refused path is left at once, and further: the solver's
 // final conflict names the assumptions that cannot hold together, and every
 // flip below the deepest of them keeps them all, so those flips are skipped.
 // No clause is added, so a solver call costs the same after a million models
@@ -95,9 +99,30 @@ class ResumingSolver : public Solver {
             for (int i = 0; i < nVars(); i++) model[i] = value(i);
             return true;
         }
-        if (conflict.size() == 0) ok = false;
-        backtrack(0);
+        // Refused under the assumptions: the levels of the assumptions
+        // before the refused one stay, their propagation holds for the next
+        // call that keeps them.  Without any assumption to blame, the CNF
+        // has no model at all.
+        if (conflict.size() == 0) {
+            ok = false;
+            backtrack(0);
+        }
         return false;
+    }
+
+    // The decision levels on the trail: after a model, the assumptions and
+    // the decisions above them; after a refusal, the assumptions before the
+    // refused one.
+    int levels() const { return decisionLevel(); }
+
+    // The input variables 0..N-1 whose `place` is negative, in the order
+    // the last model assigned them.
+    void inputsInTrailOrder(int N, const std::vector<int>& place, std::vector<Var>& out) const {
+        out.clear();
+        for (int i = 0; i < trail.size(); ++i) {
+            Var v = var(trail[i]);
+            if (v < N && place[(size_t)v] < 0) out.push_back(v);
+        }
     }
 
    private:
@@ -188,7 +213,7 @@ class ResumingSolver : public Solver {
 // The depth-first search over the input variables 0..N-1 (solver indices).
 class ProjectedSearch {
    public:
-    ProjectedSearch(ResumingSolver& solver, int nbInput) : S(solver), N(nbInput) {}
+    ProjectedSearch(ResumingSolver& solver, int nbInput) : S(solver), N(nbInput), place((size_t)nbInput, -1) {}
 
     // The next model (left in S.model), false when there is none.
     bool next() {
@@ -197,49 +222,106 @@ class ProjectedSearch {
             return S.okay() && solveAndExtend();
         }
         for (;;) {
-            while (path.size() > 0 && flipped.back()) {
-                path.pop();
-                flipped.pop_back();
-            }
+            while (path.size() > 0 && flipped.back()) pop();
             if (path.size() == 0) return false;
             path.last() = ~path.last();
             flipped.back() = true;
             if (solveAndExtend()) return true;
             // Keep the path up to the deepest assumption of the conflict.
             int deepest = -1;
-            for (int i = 0; i < S.conflict.size(); ++i) deepest = std::max(deepest, var(S.conflict[i]));
-            while (path.size() > deepest + 1) {
-                path.pop();
-                flipped.pop_back();
-            }
+            for (int i = 0; i < S.conflict.size(); ++i) deepest = std::max(deepest, place[(size_t)var(S.conflict[i])]);
+            while (path.size() > deepest + 1) pop();
         }
     }
+
+    const vec<Lit>& inputs() const { return path; }
 
    private:
     bool solveAndExtend() {
         // Levels 1..min(kept, flipped position) hold unchanged assumptions.
         int keep = std::min(kept, path.size() - 1);
         if (!S.solveFrom(path, keep < 0 ? 0 : keep)) {
-            kept = 0;
+            kept = S.levels();
             return false;
         }
         kept = path.size();
-        for (int v = path.size(); v < N; ++v) {
+        S.inputsInTrailOrder(N, place, rest);
+        for (Var v : rest) {
+            place[(size_t)v] = path.size();
             path.push(mkLit(v, S.model[v] != l_True));
             flipped.push_back(false);
         }
         return true;
     }
 
+    void pop() {
+        place[(size_t)var(path.last())] = -1;
+        path.pop();
+        flipped.pop_back();
+    }
+
     ResumingSolver& S;
     const int N;
     bool started = false;
-    int kept = 0;               // decision levels of the last model that are assumptions
-    vec<Lit> path;              // assumption i is on variable i
+    int kept = 0;               // decision levels on the trail that are assumptions of the path
+    vec<Lit> path;              // the assumptions, one per input variable
     std::vector<bool> flipped;  // whether assumption i is the second value tried
+    std::vector<int> place;     // per input variable, its index in the path (-1: none)
+    std::vector<Var> rest;      // the inputs a model adds to the path
 };
 
 }  // namespace
+
+// The least value, bit by bit from the top: each bit is assumed 0 when a
+// model agrees with that and with the bits above, 1 otherwise.  `witness`
+// is the last model found under the assumptions so far: a bit that is 0 in
+// it needs no call.  The input literals are the first N assumptions of every
+// call, in the order given, and stay on the trail from one call to the
+// next, from one bit vector to the next for the same model, and from one
+// model to the next as far as their orders agree.
+struct LeastValue::Impl {
+    Impl(const std::string& cnfFile, int nbInput) : N(nbInput) {
+        readCnfFile(cnfFile, S);
+        while (S.nVars() < N) S.newVar();
+    }
+
+    long long of(const vec<Lit>& inputs, const vec<lbool>& found, const std::vector<int>& bits) {
+        int same = 0;
+        while (same < inputs.size() && same < assumps.size() && same < kept && assumps[same] == inputs[same]) ++same;
+        kept = same;
+        inputs.copyTo(assumps);
+        found.copyTo(witness);
+        long long value = 0;
+        for (size_t j = std::min<size_t>(bits.size(), 63); j-- > 0;) {
+            int v = (bits[j] < 0 ? -bits[j] : bits[j]) - 1;
+            if (v >= S.nVars()) continue;      // never mentioned: false
+            Lit zero = mkLit(v, bits[j] > 0);  // the bit's literal false
+            bool zeroHolds = v < witness.size() && (witness[v] == l_True) == (bits[j] < 0);
+            if (!zeroHolds) {
+                assumps.push(zero);
+                zeroHolds = S.solveFrom(assumps, std::min(kept, assumps.size() - 1));
+                kept = zeroHolds ? assumps.size() : S.levels();
+                if (zeroHolds) S.model.copyTo(witness);
+                assumps.pop();
+            }
+            assumps.push(zeroHolds ? zero : ~zero);
+            if (!zeroHolds) value |= 1LL << j;
+        }
+        return value;
+    }
+
+    const int N;
+    ResumingSolver S;
+    vec<Lit> assumps;  // of the last call: the inputs, then the bits fixed
+    int kept = 0;      // decision levels on the trail that are assumptions of `assumps`
+    vec<lbool> witness;
+};
+
+LeastValue::LeastValue(const std::string& cnfFile, int N) : impl(new Impl(cnfFile, N)) {}
+LeastValue::~LeastValue() = default;
+long long LeastValue::of(const vec<Lit>& inputs, const vec<lbool>& found, const std::vector<int>& bits) {
+    return impl->of(inputs, found, bits);
+}
 
 struct ProjectedModels::Impl {
     Impl(const std::string& cnfFile, int N) : search(S, N) {
@@ -267,5 +349,6 @@ ProjectedModels::ProjectedModels(const ClauseSet& clauses, int N) : impl(new Imp
 ProjectedModels::~ProjectedModels() = default;
 bool ProjectedModels::next() { return impl->search.next(); }
 const vec<lbool>& ProjectedModels::model() const { return impl->S.model; }
+const vec<Lit>& ProjectedModels::inputs() const { return impl->search.inputs(); }
 
 }  // namespace Minisat

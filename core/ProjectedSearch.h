@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "minisat/core/Solver.h"
 #include "utils/ClauseSet.h"
@@ -30,6 +31,27 @@ class ProjectedModels {
     // The values of the last model (entry v-1 for variable v; the auxiliary
     // variables hold the values of one extension).
     const vec<lbool>& model() const;
+    // The input literals of the last model, in the order of the search: the
+    // literals of consecutive models agree up to where their branches part.
+    const vec<Lit>& inputs() const;
+
+   private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+// The least value of a bit vector of a CNF (literals, least significant
+// bit first; a variable the CNF never mentions is false) over the models
+// that agree with a given model on the input variables 1..N.  Calls one
+// after the other share the propagation of the input literals that their
+// orders have in common from the first on.
+class LeastValue {
+   public:
+    LeastValue(const std::string& cnfFile, int N);
+    ~LeastValue();
+    // `inputs`: the input literals of `found`, a model of the CNF (entry
+    // v-1 for variable v), one per input variable in any order.
+    long long of(const vec<Lit>& inputs, const vec<lbool>& found, const std::vector<int>& bits);
 
    private:
     struct Impl;

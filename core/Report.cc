@@ -177,6 +177,9 @@ void Report::timedOut() { doc->root["timed_out"] = true; }
 
 void Report::startModels() { doc->root["models"] = json::array(); }
 
+void Report::listingAsked() { doc->root["listing_seconds"] = nullptr; }
+void Report::listingTime(double seconds) { doc->root["listing_seconds"] = seconds; }
+
 void Report::model(const std::vector<int>& literals, const std::vector<std::string>* names,
                    const std::vector<long long>& distances, const ModelNotes& notes) {
     json m = {{"literals", literals}, {"names", nullptr}, {"distances", nullptr}, {"aggregate", nullptr}};

@@ -98,6 +98,10 @@ class Report {
     void model(const std::vector<int>& literals, const std::vector<std::string>* names,
                const std::vector<long long>& distances, const ModelNotes& notes);
     void modelCount(long long count, bool complete, int N, int declaredVariables);
+    // The listing's wall time: `listing_seconds`, a field that only a run
+    // with -models has (null until the listing ends).
+    void listingAsked();
+    void listingTime(double seconds);
     void result(int variables, size_t clauses);
     // The answers to the questions of QuestionOptions; each field appears
     // only when its question was asked.

@@ -16,6 +16,11 @@ void stageDone(const RunOptions& options, const char* name, int variables, size_
     if (options.verbose) reportStage(name, variables, clauses, seconds);
 }
 
+void listingDone(const RunOptions& options, long long models, double seconds) {
+    if (Report* r = Report::current()) r->listingTime(seconds);
+    if (options.verbose) reportListing(models, seconds);
+}
+
 void reportStage(const char* name, int variables, size_t clauses, double seconds) {
     fprintf(progressStream(), "c stage %s: +%d variables, +%zu clauses, %.3f s\n", name, variables, clauses, seconds);
     fflush(progressStream());
@@ -36,6 +41,11 @@ void reportSolverRun(int run, double seconds) {
 void reportSolverCost(long long cost) {
     fprintf(progressStream(), "c solver: o %lld\n", cost);
     fflush(progressStream());
+}
+
+void reportListing(long long models, double seconds) {
+    fprintf(progressStream(), "c listing: %lld models, %.3f s\n", models, seconds);
+    fflush(stdout);
 }
 
 }  // namespace Minisat

@@ -36,6 +36,11 @@ class Stopwatch {
 // printed by reportStage with -verbose 1.
 void stageDone(const RunOptions& options, const char* name, int variables, size_t clauses, double seconds);
 
+// The end of the listing of `models` merged models: its time recorded in
+// the JSON report when there is one, and printed by reportListing with
+// -verbose 1.
+void listingDone(const RunOptions& options, long long models, double seconds);
+
 // The verbose report lines.  Each is flushed at once, so that a long run
 // shows its progress through a pipe.
 //   "c stage NAME: +V variables, +C clauses, T s"
@@ -46,6 +51,8 @@ void reportWrite(const std::string& file, double seconds);
 void reportSolverRun(int run, double seconds);
 //   "c solver: o COST", as the solver prints its costs
 void reportSolverCost(long long cost);
+//   "c listing: M models, T s"
+void reportListing(long long models, double seconds);
 
 }  // namespace Minisat
 

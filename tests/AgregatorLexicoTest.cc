@@ -179,7 +179,7 @@ TEST(AgregatorLexicoParts, WeightClassesInOrderOfFirstOccurrence) {
         int counter = 2;
         LexicoEncoding enc;
         AgregatorLexico lex(RunOptions(), 0, true);
-        lex.encodeSorting(dist, cls, counter, enc);
+        lex.encodeSorting(dist, t.weights, cls, counter, enc);
         lex.encodeGroups(t.weights, cls, counter, enc);
         EXPECT_EQ(enc.diffWeights, t.diffWeights);
         EXPECT_EQ(enc.mapDiffW, t.mapDiffW);
@@ -195,7 +195,7 @@ TEST(AgregatorLexicoParts, VariableNumberingOfBothStages) {
     int counter = s;
     LexicoEncoding enc;
     AgregatorLexico lex(RunOptions(), 0, true);
-    lex.encodeSorting({{1}, {2}}, cls, counter, enc);
+    lex.encodeSorting({{1}, {2}}, {1, 1}, cls, counter, enc);
     EXPECT_EQ(enc.selectAgent, (Matrix{{s, s + 1}, {s + 2, s + 3}}));
     EXPECT_EQ(enc.matchingAgent, (Matrix{{s + 4}, {s + 5}}));
     // s+6: the comparator, s+7: the bit difference.
@@ -230,6 +230,17 @@ std::vector<Group> expectedGroups(const std::vector<int>& dist, const std::vecto
     return groups;
 }
 
+// The weights of the sources in sorted order of their distances.
+std::vector<int> sortedWeightsOf(const std::vector<int>& dist, const std::vector<int>& weights, bool lexMin) {
+    std::vector<size_t> order(dist.size());
+    for (size_t a = 0; a < order.size(); ++a) order[a] = a;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return lexMin ? dist[a] < dist[b] : dist[a] > dist[b]; });
+    std::vector<int> w;
+    for (size_t a : order) w.push_back(weights[a]);
+    return w;
+}
+
 // Both stages on distances made of free variables 1.., fixed to `dist` by
 // the assumptions.  `fresh` is the first variable the encoding leaves free.
 struct Encoded {
@@ -239,14 +250,15 @@ struct Encoded {
     int fresh = 0;
 };
 
-void encodeFixed(Encoded& e, const std::vector<int>& dist, const std::vector<int>& weights, int width, bool lexMin) {
+void encodeFixed(Encoded& e, const std::vector<int>& dist, const std::vector<int>& weights, int width, bool lexMin,
+                 LexEncoding encoding = LexEncoding::pairwise) {
     std::vector<std::vector<int>> bits(dist.size());
     int counter = 1;
     for (auto& bv : bits)
         for (int k = 0; k < width; ++k) bv.push_back(counter++);
     ClauseSet cls;
-    AgregatorLexico lex(RunOptions(), 0, lexMin);
-    lex.encodeSorting(bits, cls, counter, e.enc);
+    AgregatorLexico lex(RunOptions(), 0, lexMin, encoding);
+    lex.encodeSorting(bits, weights, cls, counter, e.enc);
     lex.encodeGroups(weights, cls, counter, e.enc);
     e.sat.add(cls);
     e.fresh = counter;
@@ -272,15 +284,17 @@ bool canDiffer(test::Sat& sat, std::vector<int> assume, const std::vector<int>& 
 // expected groups (the group counter of the last position names the last
 // group, the rows of the used groups hold their distances and weights) and
 // the sorted distances on the positions.
-void checkGroups(const std::vector<int>& dist, const std::vector<int>& weights, int width, bool lexMin) {
-    std::string what = std::string(lexMin ? "leximin" : "leximax") + " distances";
+void checkGroups(const std::vector<int>& dist, const std::vector<int>& weights, int width, bool lexMin,
+                 LexEncoding encoding) {
+    std::string what = std::string(encoding == LexEncoding::compact ? "compact " : "pairwise ") +
+                       (lexMin ? "leximin" : "leximax") + " distances";
     for (int d : dist) what += " " + std::to_string(d);
     what += " weights";
     for (int w : weights) what += " " + std::to_string(w);
     SCOPED_TRACE(what);
 
     Encoded e;
-    encodeFixed(e, dist, weights, width, lexMin);
+    encodeFixed(e, dist, weights, width, lexMin, encoding);
     const LexicoEncoding& enc = e.enc;
     std::vector<Group> groups = expectedGroups(dist, weights, lexMin);
     ASSERT_TRUE(e.sat.solve(e.assume));
@@ -294,6 +308,31 @@ void checkGroups(const std::vector<int>& dist, const std::vector<int>& weights, 
         a.push_back(-lastGroup);
         EXPECT_FALSE(e.sat.solve(a));
     }
+    // Every row of the group counter holds exactly the group of its position.
+    std::vector<int> sortedDist = dist;
+    std::sort(sortedDist.begin(), sortedDist.end());
+    if (!lexMin) std::reverse(sortedDist.begin(), sortedDist.end());
+    for (int r = 0, group = 0; r + 1 < n; ++r) {
+        group += sortedDist[r + 1] != sortedDist[r];
+        for (int c = 0; c < (int)enc.timerSum[r].size(); ++c) {
+            std::vector<int> a = e.assume;
+            a.push_back(c == group ? -enc.timerSum[r][c] : enc.timerSum[r][c]);
+            EXPECT_FALSE(e.sat.solve(a)) << "position " << r + 1 << ", group " << c;
+        }
+    }
+    // Every position has exactly its weight class (known when tied
+    // distances have equal weights).
+    bool tiesAgree = true;
+    for (int a = 0; a < n; ++a)
+        for (int b = 0; b < n; ++b) tiesAgree = tiesAgree && (dist[a] != dist[b] || weights[a] == weights[b]);
+    std::vector<int> sortedWeights = sortedWeightsOf(dist, weights, lexMin);
+    for (int p = 0; p < (tiesAgree ? n : 0); ++p)
+        for (size_t c = 0; c < enc.diffWeights.size(); ++c) {
+            std::vector<int> a = e.assume;
+            bool expected = enc.diffWeights[c] == sortedWeights[p];
+            a.push_back(expected ? -enc.activedW[p][c] : enc.activedW[p][c]);
+            EXPECT_FALSE(e.sat.solve(a)) << "position " << p << ", class " << c;
+        }
     for (size_t g = 0; g < groups.size(); ++g) {
         ASSERT_TRUE(e.sat.solve(e.assume));
         EXPECT_EQ(valueOf(e.sat, enc.finalScore[g]), groups[g].score) << "group " << g;
@@ -329,22 +368,80 @@ const GroupCase groupCases[] = {
 };
 
 TEST(LexicoSortingAndGroups, FixedDistancesGiveTheSortedGroups) {
-    for (const GroupCase& t : groupCases)
-        for (bool lexMin : {true, false}) checkGroups(t.dist, t.weights, t.width, lexMin);
+    for (LexEncoding encoding : {LexEncoding::pairwise, LexEncoding::compact})
+        for (const GroupCase& t : groupCases)
+            for (bool lexMin : {true, false}) checkGroups(t.dist, t.weights, t.width, lexMin, encoding);
 }
 
-TEST(LexicoSortingAndGroups, RandomDistancesGiveTheSortedGroups) {
-    std::mt19937 rng(20240611);
+// Up to maxSources sources: the compact encoding's network is checked on
+// every size up to 9 wires (sizes that are no power of two included).
+struct RandomGroups {
+    LexEncoding encoding;
+    int maxSources;
+    unsigned seed;
+    std::string name;
+};
+void PrintTo(const RandomGroups& row, std::ostream* os) { *os << row.name; }
+
+const RandomGroups randomGroups[] = {{LexEncoding::pairwise, 4, 20240611, "pairwise"},
+                                     {LexEncoding::compact, 9, 20240612, "compact"}};
+
+class LexicoSortingRandom : public ::testing::TestWithParam<RandomGroups> {};
+
+TEST_P(LexicoSortingRandom, RandomDistancesGiveTheSortedGroups) {
+    std::mt19937 rng(GetParam().seed);
     for (int round = 0; round < 60; ++round) {
-        int n = 1 + (int)(rng() % 4);
+        int n = 1 + (int)(rng() % (unsigned)GetParam().maxSources);
         int width = 1 + (int)(rng() % 3);
         std::vector<int> dist, weights;
         for (int a = 0; a < n; ++a) {
             dist.push_back((int)(rng() % (1u << width)));
             weights.push_back(1 + (int)(rng() % 4));
         }
-        checkGroups(dist, weights, width, round % 2 == 0);
+        checkGroups(dist, weights, width, round % 2 == 0, GetParam().encoding);
     }
+}
+
+INSTANTIATE_TEST_SUITE_P(Encodings, LexicoSortingRandom, ::testing::ValuesIn(randomGroups), test::ByName());
+
+TEST(LexicoSortingNetwork, SortsEveryZeroOneInput) {
+    // By the 0-1 principle a comparator network that sorts every input of
+    // 0s and 1s sorts every input.
+    for (int n = 0; n <= 12; ++n) {
+        std::vector<std::pair<int, int>> net = AgregatorLexico::sortingNetwork(n);
+        for (unsigned input = 0; input < (1u << n); ++input) {
+            std::vector<int> wires;
+            for (int i = 0; i < n; ++i) wires.push_back((input >> i) & 1);
+            for (const auto& [i, j] : net) {
+                ASSERT_TRUE(0 <= i && i < j && j < n) << n;
+                if (wires[i] > wires[j]) std::swap(wires[i], wires[j]);
+            }
+            ASSERT_TRUE(std::is_sorted(wires.begin(), wires.end())) << "n " << n << ", input " << input;
+        }
+    }
+}
+
+// Clauses of both stages for n sources of width 8: the compact encoding's
+// grow at most as n^2 (a factor 4 per doubling), the pairwise one's faster.
+TEST(LexicoSortingNetwork, CompactClausesGrowQuadratically) {
+    auto clauses = [](LexEncoding encoding, int n) {
+        std::vector<std::vector<int>> bits(n);
+        int counter = 1;
+        for (auto& bv : bits)
+            for (int k = 0; k < 8; ++k) bv.push_back(counter++);
+        ClauseSet cls;
+        LexicoEncoding enc;
+        AgregatorLexico lex(RunOptions(), 0, true, encoding);
+        lex.encodeSorting(bits, std::vector<int>(n, 1), cls, counter, enc);
+        lex.encodeGroups(std::vector<int>(n, 1), cls, counter, enc);
+        return (double)cls.size();
+    };
+    for (int n : {16, 32, 64}) {
+        SCOPED_TRACE(n);
+        EXPECT_LE(clauses(LexEncoding::compact, 2 * n), 4.0 * clauses(LexEncoding::compact, n));
+        EXPECT_LT(clauses(LexEncoding::compact, 2 * n), clauses(LexEncoding::pairwise, 2 * n));
+    }
+    EXPECT_GT(clauses(LexEncoding::pairwise, 128), 5.0 * clauses(LexEncoding::pairwise, 64));
 }
 
 TEST(LexicoSortingAndGroups, RowsBeyondTheLastGroupAreFree) {

@@ -118,7 +118,14 @@ TEST(VariableCount, EncodersStopAtTheIntRange) {
          [](int& v, ClauseSet& cls) {
              AgregatorLexico lex(Minisat::RunOptions(), 0, true);
              Minisat::LexicoEncoding enc;
-             lex.encodeSorting({{1, 2}, {3, 4}, {5}}, cls, v, enc);
+             lex.encodeSorting({{1, 2}, {3, 4}, {5}}, {1, 2, 1}, cls, v, enc);
+             lex.encodeGroups({1, 2, 1}, cls, v, enc);
+         }},
+        {"compact sorting and groups",
+         [](int& v, ClauseSet& cls) {
+             AgregatorLexico lex(Minisat::RunOptions(), 0, false, Minisat::LexEncoding::compact);
+             Minisat::LexicoEncoding enc;
+             lex.encodeSorting({{1, 2}, {3, 4}, {5}}, {1, 2, 1}, cls, v, enc);
              lex.encodeGroups({1, 2, 1}, cls, v, enc);
          }},
     };

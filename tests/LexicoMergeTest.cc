@@ -45,7 +45,7 @@ std::string loggedIterations(const std::string& out) {
     return out.substr(from + start.size(), to - from - start.size());
 }
 
-void mergeRounds(unsigned seed, int rounds) {
+void mergeRounds(unsigned seed, int rounds, const char* encoding) {
     test::TempDir dir;
     std::mt19937 rng(seed);
     for (int round = 0; round < rounds; ++round) {
@@ -57,8 +57,10 @@ void mergeRounds(unsigned seed, int rounds) {
         SCOPED_TRACE(std::string("round ") + std::to_string(round) + ", " + test::distanceWord(d) + ", " +
                      test::aggregatorWord(a) + ", instance:\n" + inst.text());
 
-        test::RunResult r = test::runVantrel(
-            {input, base, "-d", test::distanceWord(d), "-a", test::aggregatorWord(a), "-path", solver});
+        std::vector<std::string> args = {input,   base,  "-d", test::distanceWord(d), "-a", test::aggregatorWord(a),
+                                         "-path", solver};
+        if (encoding != nullptr) args.insert(args.end(), {"-lex-encoding", encoding});
+        test::RunResult r = test::runVantrel(args);
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         test::Merged expected = test::merge(inst, d, a);
         EXPECT_EQ(test::projectedModels(base + ".cnf", inst.N), expected.base);
@@ -68,13 +70,30 @@ void mergeRounds(unsigned seed, int rounds) {
 }
 
 // 25 rounds per seed, the seeds split over a few cases so that ctest runs
-// them in parallel.
-class LexicoMergeRandom : public ::testing::TestWithParam<unsigned> {};
+// them in parallel; the default encoding, then the compact one (a sorting
+// network) on other seeds.
+struct MergeRounds {
+    unsigned seed;
+    const char* encoding;  // the value of -lex-encoding; null: the option left out
+    std::string name;
+};
+void PrintTo(const MergeRounds& row, std::ostream* os) { *os << row.name; }
 
-TEST_P(LexicoMergeRandom, MatchesTheOracle) { mergeRounds(GetParam(), 25); }
+const MergeRounds mergeRoundRows[] = {
+    {1, nullptr, "seed1"},
+    {2, nullptr, "seed2"},
+    {3, nullptr, "seed3"},
+    {4, nullptr, "seed4"},
+    {5, "compact", "compact_seed5"},
+    {6, "compact", "compact_seed6"},
+    {7, "pairwise", "pairwise_seed7"},
+};
 
-INSTANTIATE_TEST_SUITE_P(Seeds, LexicoMergeRandom, ::testing::Values(1u, 2u, 3u, 4u),
-                         [](const ::testing::TestParamInfo<unsigned>& i) { return "seed" + std::to_string(i.param); });
+class LexicoMergeRandom : public ::testing::TestWithParam<MergeRounds> {};
+
+TEST_P(LexicoMergeRandom, MatchesTheOracle) { mergeRounds(GetParam().seed, 25, GetParam().encoding); }
+
+INSTANTIATE_TEST_SUITE_P(Seeds, LexicoMergeRandom, ::testing::ValuesIn(mergeRoundRows), test::ByName());
 
 // Integers of a printed vector line "c [g] l1 l2 ... 0" after its tag.
 std::vector<int> vectorLine(const std::string& line, const std::string& tag) {

@@ -86,14 +86,16 @@ struct AgregateRun {
     std::set<unsigned> models;
 };
 
-AgregateRun aggregate(const Instance& t, bool lexMin, const char* solverPath, const std::string& base) {
+AgregateRun aggregate(const Instance& t, bool lexMin, const char* solverPath, const std::string& base,
+                      LexEncoding encoding = LexEncoding::pairwise) {
     ClauseSet cls;
     for (const std::vector<int>& c : t.constraint) cls.add(0, c);
     std::vector<std::vector<int>> bvs = t.bitVectors();
     std::vector<int> weights = t.weights;
     int limitVar = t.nbVars + 1;
     testing::internal::CaptureStdout();
-    AgregatorLexico(RunOptions(), 0, lexMin).agregate(bvs, weights, cls, solverPath, base.c_str(), limitVar, true);
+    AgregatorLexico(RunOptions(), 0, lexMin, encoding)
+        .agregate(bvs, weights, cls, solverPath, base.c_str(), limitVar, true);
     fflush(stdout);
     AgregateRun r;
     r.out = testing::internal::GetCapturedStdout();
@@ -131,11 +133,13 @@ std::string describe(const Instance& t) {
     return s;
 }
 
-void checkOptimum(const Instance& t, bool lexMin, const test::TempDir& dir) {
-    SCOPED_TRACE(std::string(lexMin ? "leximin, " : "leximax, ") + describe(t));
+void checkOptimum(const Instance& t, bool lexMin, const test::TempDir& dir,
+                  LexEncoding encoding = LexEncoding::pairwise) {
+    SCOPED_TRACE(std::string(encoding == LexEncoding::compact ? "compact " : "") +
+                 (lexMin ? "leximin, " : "leximax, ") + describe(t));
     Expected e = bruteForce(t, lexMin);
     if (e.models.empty()) return;  // an inconsistent constraint has no optimum
-    AgregateRun r = aggregate(t, lexMin, solver.c_str(), dir.file("out"));
+    AgregateRun r = aggregate(t, lexMin, solver.c_str(), dir.file("out"), encoding);
     EXPECT_EQ(r.models, e.models);
     std::string header = "c run: (score, #base)\n";
     EXPECT_EQ(r.out, header + e.lines + "c Encoding generated in " + dir.file("out") + ".cnf\n");
@@ -146,17 +150,22 @@ struct RandomRounds {
     bool lexMin;
     unsigned seed;
     std::string name;
+    LexEncoding encoding = LexEncoding::pairwise;
 };
 void PrintTo(const RandomRounds& row, std::ostream* os) { *os << row.name; }
 
-const RandomRounds randomRounds[] = {{true, 11, "leximin seed 11"}, {false, 12, "leximax seed 12"}};
+const RandomRounds randomRounds[] = {{true, 11, "leximin seed 11"},
+                                     {false, 12, "leximax seed 12"},
+                                     {true, 13, "compact leximin seed 13", LexEncoding::compact},
+                                     {false, 14, "compact leximax seed 14", LexEncoding::compact}};
 
 class LexicoOptimisationRandom : public ::testing::TestWithParam<RandomRounds> {};
 
 TEST_P(LexicoOptimisationRandom, OnRandomConstraints) {
     test::TempDir dir;
     std::mt19937 rng(GetParam().seed);
-    for (int round = 0; round < 15; ++round) checkOptimum(randomInstance(rng), GetParam().lexMin, dir);
+    for (int round = 0; round < 15; ++round)
+        checkOptimum(randomInstance(rng), GetParam().lexMin, dir, GetParam().encoding);
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, LexicoOptimisationRandom, ::testing::ValuesIn(randomRounds), test::ByName());
@@ -183,7 +192,9 @@ TEST(LexicoOptimisation, FixedCases) {
     conflict.nbVars = 4;
     conflict.constraint = {{1, 3}, {2, 4}, {-1, -2, -3}};
     for (const Instance* t : {&distances001, &oneSource, &widthZero, &conflict})
-        for (bool lexMin : {true, false}) checkOptimum(*t, lexMin, dir);
+        for (bool lexMin : {true, false})
+            for (LexEncoding encoding : {LexEncoding::pairwise, LexEncoding::compact})
+                checkOptimum(*t, lexMin, dir, encoding);
 }
 
 TEST(LexicoOptimisation, NoSourceGivesTheConstraint) {

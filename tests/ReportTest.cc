@@ -93,6 +93,45 @@ TEST(Report, SuccessHoldsTheWholeRun) {
     cnf >> p >> word >> vars >> clauses;
     EXPECT_EQ(j["result"], (json{{"variables", vars}, {"clauses", clauses}}));
     EXPECT_EQ(j["files"], (json{{"wcnf", "out.wcnf"}, {"opt", "out.opt"}, {"cnf", "out.cnf"}}));
+    ASSERT_TRUE(j["listing_seconds"].is_number()) << j.dump();
+    EXPECT_GE(j["listing_seconds"].get<double>(), 0.0);
+}
+
+// The fields of options given only sometimes: listing_seconds comes with
+// -models (null when nothing is listed), lex_encoding with -lex-encoding; a
+// run without them has neither.
+TEST(Report, FieldsOnlyWithTheirOption) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), named);
+    struct Row {
+        std::vector<std::string> more;
+        bool listing;                // listing_seconds present
+        const char* listingSeconds;  // "number" or "null"
+        const char* encoding;        // lex_encoding; null: absent
+    };
+    const std::string& solver = test::exactMaxSat();
+    const Row rows[] = {
+        {{"-a", "leximin", "-path", solver}, false, "", nullptr},
+        {{"-a", "leximin", "-path", solver, "-lex-encoding", "compact"}, false, "", "compact"},
+        {{"-a", "leximax", "-path", solver, "-lex-encoding", "pairwise", "-models", "1"}, true, "number", "pairwise"},
+        {{"-a", "leximax", "-models", "0"}, true, "null", nullptr},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = {"in.txt", "out", "-d", "hamming", "-report", "r.json"};
+        args.insert(args.end(), row.more.begin(), row.more.end());
+        test::RunResult r = test::runVantrel(args, dir.path());
+        ASSERT_EQ(r.status, 0) << r.out << r.err;
+        json j = readReport(dir.file("r.json"));
+        SCOPED_TRACE(j.dump());
+        EXPECT_EQ(j.contains("listing_seconds"), row.listing);
+        if (row.listing) {
+            EXPECT_EQ(j["listing_seconds"].type_name(), std::string(row.listingSeconds));
+        }
+        EXPECT_EQ(j["options"].contains("lex_encoding"), row.encoding != nullptr);
+        if (row.encoding != nullptr) {
+            EXPECT_EQ(j["options"]["lex_encoding"], row.encoding);
+        }
+    }
 }
 
 // The failures: the report holds the status and the failure line, and only

@@ -328,6 +328,7 @@ struct Report {
     std::vector<std::pair<std::string, long>> writes;  // file, bytes
     std::vector<int> runs;                             // solver run numbers
     std::vector<long long> costs;                      // "c solver: o" values
+    std::vector<long long> listings;                   // "c listing:" model counts
     std::vector<std::string> unparsed;                 // report lines off format
 };
 
@@ -356,6 +357,9 @@ Report report(const std::string& out) {
         } else if (sscanf(line.c_str(), "c solver: o %lld", &cost) == 1) {
             snprintf(buf, sizeof buf, "c solver: o %lld", cost);
             rep.costs.push_back(cost);
+        } else if (sscanf(line.c_str(), "c listing: %lld models, %lf s", &cost, &t) == 2) {
+            snprintf(buf, sizeof buf, "c listing: %lld models, %.3f s", cost, t);
+            rep.listings.push_back(cost);
         } else {
             continue;
         }
@@ -422,6 +426,32 @@ TEST(VerboseOption, StagesAddUpToTheResultCnf) {
                 groups += sscanf(l.c_str(), "c %lld: (%lld, %lld)", &g, &score, &weight) == 3;
             EXPECT_EQ(nbRuns, groups);
         }
+    }
+}
+
+// The listing's time comes right after the count line, with the count, and
+// only with -verbose 1; without -models there is none.
+TEST(VerboseOption, ListingTimeAfterTheCount) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), test::readFile(test::sourcePath("examples/agents.txt")));
+    for (AggregatorKind a : {AggregatorKind::Sum, AggregatorKind::Max, AggregatorKind::Leximin}) {
+        SCOPED_TRACE(test::aggregatorWord(a));
+        std::vector<std::string> args = mergeArgs("in.txt", "out", DistanceKind::Hamming, a, true);
+        test::RunResult r = test::runVantrel(plus(args, {"-verbose", "1", "-models", "0"}), dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        Report rep = report(r.out);
+        EXPECT_THAT(rep.unparsed, ::testing::IsEmpty());
+        std::vector<std::string> ls = lines(r.out);
+        ASSERT_GE(ls.size(), 2u);
+        long long count = -1;
+        ASSERT_EQ(sscanf(ls[ls.size() - 2].c_str(), "c Number of merged models: %lld", &count), 1) << r.out;
+        EXPECT_EQ(rep.listings, std::vector<long long>{count});
+        EXPECT_THAT(ls.back(), ::testing::StartsWith("c listing: "));
+
+        EXPECT_THAT(test::runVantrel(plus(args, {"-models", "0"}), dir.path()).out,
+                    ::testing::Not(::testing::HasSubstr("c listing:")));
+        EXPECT_THAT(report(test::runVantrel(plus(args, {"-verbose", "1"}), dir.path()).out).listings,
+                    ::testing::IsEmpty());
     }
 }
 

@@ -3,8 +3,9 @@
 //
 // The input bytes choose an instance (at most 5 variables, 3 sources, 3
 // clauses per source, small weights), a distance, an aggregator (sum,
-// leximin, leximax, max, or psum with its power) and whether a solver is
-// given.  The instance goes through its text and the real reader,
+// leximin, leximax, max, or psum with its power; for leximin and leximax the
+// power's byte chooses the encoding, pairwise or compact) and whether a
+// solver is given.  The instance goes through its text and the real reader,
 // the real frame, distance encoder and aggregator build the encodings and
 // write their files; only the external solver is replaced, by an in-process
 // optimiser that reads back the WCNF file the aggregator wrote and solves it
@@ -269,7 +270,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         optima = &psum->optima;
         a.reset(psum);
     } else {
-        a.reset(new InProcess<AgregatorLexico>(RunOptions(), inst.N, aggregator == test::AggregatorKind::Leximin));
+        const LexEncoding encoding = power % 2 == 0 ? LexEncoding::pairwise : LexEncoding::compact;
+        a.reset(new InProcess<AgregatorLexico>(RunOptions(), inst.N, aggregator == test::AggregatorKind::Leximin,
+                                               encoding));
     }
 
     const std::string base = outputBase();
