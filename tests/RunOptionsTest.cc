@@ -253,6 +253,7 @@ std::string withoutNewLines(const std::string& out) {
         "c write ",
         "c solver run ",
         "c solver: o ",
+        "c listing: ",
         "v ",
         "c Number of merged models: ",
         "c No result CNF to enumerate",
