@@ -6,9 +6,9 @@
 // option of the merging mode that --help lists.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
 #include <random>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -112,15 +112,25 @@ std::string trimmed(const std::string& s) {
 // "{} {tennis, parking}" as models over the example's names; false with
 // `error` set on a name that is not the example's or a stray character.
 bool readBase(const std::string& cell, const Example& ex, std::set<unsigned>& base, std::string& error) {
-    static const std::regex model(R"(\{([^{}]*)\})");
-    std::string rest = std::regex_replace(cell, model, "");
+    // The braced groups of the cell, and what stands outside them.
+    std::vector<std::string> models;
+    std::string rest;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        size_t close = cell[i] == '{' ? cell.find_first_of("{}", i + 1) : std::string::npos;
+        if (close != std::string::npos && cell[close] == '}') {
+            models.push_back(cell.substr(i + 1, close - i - 1));
+            i = close;
+        } else {
+            rest += cell[i];
+        }
+    }
     if (trimmed(rest) != "") {
         error = "unexpected text '" + trimmed(rest) + "'";
         return false;
     }
-    for (std::sregex_iterator it(cell.begin(), cell.end(), model), end; it != end; ++it) {
+    for (const std::string& modelText : models) {
         unsigned m = 0;
-        std::istringstream names((*it)[1].str());
+        std::istringstream names(modelText);
         for (std::string word; std::getline(names, word, ',');) {
             word = trimmed(word);
             if (word.empty()) continue;
@@ -280,12 +290,19 @@ TEST(MaxAndLeximax, MaxFailsIc6) {
 // The option words of the merging mode, as --help lists them: the lines
 // "  -word ..." of the section "MERGING MODE:", up to the next "NAME:".
 std::set<std::string> helpOptions() {
-    static const std::regex sectionHead("^[A-Z][A-Z ]+:");
+    // A section head: a capital, then capitals and blanks, then ':'.
+    auto sectionHead = [](const std::string& line) {
+        size_t colon = line.find(':');
+        if (colon == std::string::npos || colon < 2 || !isupper((unsigned char)line[0])) return false;
+        for (size_t i = 1; i < colon; ++i)
+            if (!isupper((unsigned char)line[i]) && line[i] != ' ') return false;
+        return true;
+    };
     std::set<std::string> words;
     std::istringstream help(test::runVantrel({"--help"}).out);
     bool inSection = false;
     for (std::string line; std::getline(help, line);) {
-        if (std::regex_search(line, sectionHead)) inSection = line.rfind("MERGING MODE", 0) == 0;
+        if (sectionHead(line)) inSection = line.rfind("MERGING MODE", 0) == 0;
         if (inSection && line.rfind("  -", 0) == 0) words.insert(line.substr(2, line.find(' ', 2) - 2));
     }
     return words;
