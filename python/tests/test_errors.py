@@ -142,3 +142,23 @@ def test_caller_children_and_handlers_stay(solver):
     finally:
         own.kill()
         own.wait()
+
+
+@pytest.mark.parametrize("sig", ["SIGPIPE", "SIGHUP"])
+def test_signal_the_caller_ignores_leaves_the_solver_alone(tmp_path, sig, solver):
+    # The interpreter ignores SIGPIPE (a write to a closed pipe is an
+    # exception), and a caller under nohup ignores SIGHUP: such a signal
+    # coming during a call (here sent by the solver itself to the caller)
+    # neither ends the solver nor fails the merging.
+    signalling = tmp_path / "solver"
+    signalling.write_text("#!/bin/sh\nkill -%s $PPID\nsleep 1\nexec %s \"$@\"\n" % (sig[3:], solver))
+    signalling.chmod(0o755)
+    script = textwrap.dedent("""\
+        import signal, vantrel
+        signal.signal(signal.%s, signal.SIG_IGN)
+        r = vantrel.merge(vantrel.Profile([[[1]], [[-1]]]), solver=%r)
+        print(r.optimum, signal.getsignal(signal.%s) is signal.SIG_IGN)
+        """ % (sig, str(signalling), sig))
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=120, env=os.environ.copy())
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.decode().strip() == "1 True"
