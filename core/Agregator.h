@@ -8,6 +8,7 @@
 #ifndef vantrel_core_Agregator_h
 #define vantrel_core_Agregator_h
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,13 @@ class Agregator {
 
     // The instance's parts (0: integrity constraint, k: source k), borrowed:
     // when the solver finds no model of the hard clauses, the first part
-    // without model is named (status 3).
-    void setInstanceParts(const std::vector<ClauseSet>* instanceParts) { parts = instanceParts; }
+    // without model among the first `checked` is named (status 3).  A DA²
+    // frame checks the integrity constraint alone: its sources may have no
+    // model.
+    void setInstanceParts(const std::vector<ClauseSet>* instanceParts, size_t checked = SIZE_MAX) {
+        parts = instanceParts;
+        checkedParts = checked;
+    }
 
     // Whether a series of WCNF files reuses the previous file (default); the
     // tests compare both ways.
@@ -105,6 +111,7 @@ class Agregator {
 
    private:
     const std::vector<ClauseSet>* parts = nullptr;
+    size_t checkedParts = SIZE_MAX;
     ProblemWriter writer;
     RunOptions runOptions;
     int nbSolverRuns = 0;

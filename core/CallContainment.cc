@@ -38,10 +38,14 @@ CallContainment::CallContainment() {
         struct sigaction action = {};
         sigemptyset(&action.sa_mask);
         const int sig = handled[i];
-        action.sa_handler = sig == SIGXFSZ                    ? SIG_IGN
-                            : sig == SIGINT || sig == SIGXCPU ? interruptCall
-                                                              : forwardToCaller;
-        sigaction(sig, &action, &callerAction[i]);
+        const bool forwarded = sig != SIGXFSZ && sig != SIGINT && sig != SIGXCPU;
+        sigaction(sig, nullptr, &callerAction[i]);
+        // A signal the caller ignores (SIGPIPE in an interpreter, SIGHUP
+        // under nohup) stays ignored: forwarded, it would do nothing, and
+        // the solver must not end for it.
+        if (forwarded && !(callerAction[i].sa_flags & SA_SIGINFO) && callerAction[i].sa_handler == SIG_IGN) continue;
+        action.sa_handler = sig == SIGXFSZ ? SIG_IGN : forwarded ? forwardToCaller : interruptCall;
+        sigaction(sig, &action, nullptr);
     }
 }
 

@@ -22,14 +22,14 @@ bool hasModel(const ClauseSet& part) {
     return S.solve();
 }
 
-int firstInconsistentPart(const std::vector<ClauseSet>& parts) {
-    for (size_t k = 0; k < parts.size(); ++k)
+int firstInconsistentPart(const std::vector<ClauseSet>& parts, size_t count) {
+    for (size_t k = 0; k < parts.size() && k < count; ++k)
         if (!hasModel(parts[k])) return (int)k;
     return -1;
 }
 
-void refuseInconsistentPart(const std::vector<ClauseSet>& parts) {
-    int k = firstInconsistentPart(parts);
+void refuseInconsistentPart(const std::vector<ClauseSet>& parts, size_t count) {
+    int k = firstInconsistentPart(parts, count);
     if (k == 0)
         fatal(stderr, ExitStatus::BadInput,
               "c ERROR! The hard clauses have no model: the integrity constraint has no model\n");

@@ -8,6 +8,7 @@
 #ifndef vantrel_core_Consistency_h
 #define vantrel_core_Consistency_h
 
+#include <cstdint>
 #include <vector>
 
 #include "utils/ClauseSet.h"
@@ -17,15 +18,15 @@ namespace Minisat {
 // Whether the clauses of `part` have a model.
 bool hasModel(const ClauseSet& part);
 
-// The first part without model: 0 the integrity constraint (parts[0]), k
-// source k; -1 when every part has one.
-int firstInconsistentPart(const std::vector<ClauseSet>& parts);
+// The first part without model among the first `count` (all by default): 0
+// the integrity constraint (parts[0]), k source k; -1 when each has one.
+int firstInconsistentPart(const std::vector<ClauseSet>& parts, size_t count = SIZE_MAX);
 
 // Ends the process (status 3) when a part has no model, with one line on
 // standard error:
 //   "c ERROR! The hard clauses have no model: the integrity constraint has no model"
 //   "c ERROR! The hard clauses have no model: source K has no model"
-void refuseInconsistentPart(const std::vector<ClauseSet>& parts);
+void refuseInconsistentPart(const std::vector<ClauseSet>& parts, size_t count = SIZE_MAX);
 
 }  // namespace Minisat
 

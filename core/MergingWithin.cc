@@ -218,7 +218,8 @@ void MergingWithin::run() {
     std::vector<int> wc(weightSource.begin() + 1, weightSource.end());
     // Every source's indicators may hold: only an integrity constraint
     // without model leaves the hard clauses without one, and it is named.
-    a->setInstanceParts(&sources);
+    // The sources themselves may have no model and are not checked.
+    a->setInstanceParts(&sources, 1);
     a->agregate(setBitVec, wc, setOfHardClauses, solver, nameFile.c_str(), limitVar, true);
     a->reportOptimum();
     stageDone(options, "aggregator", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());

@@ -163,6 +163,22 @@ TEST(WithinMerge, SourceContradictingItselfIsMerged) {
     EXPECT_NE(r.err.find("source 1 has no model"), std::string::npos) << r.err;
 }
 
+// Items that cost nothing: every variable of the sources weighs 0, so every
+// distance is 0 and the distance vectors have no bit, while each source
+// contradicts itself.  Every model of the constraint is merged, under every
+// aggregation (the lexicographic ones take a path of their own without bits).
+TEST(WithinMerge, SourcesContradictingThemselvesOverFreeVariables) {
+    test::Instance inst;
+    inst.N = 2;
+    inst.integrity = {{-2}};
+    inst.sources = {{{1}, {-1}}, {{-1}, {1, 2}, {1}}};
+    inst.sourceWeights = {1, 2};
+    inst.variableWeights = {0, 3};
+    for (DistanceKind d : {DistanceKind::Hamming, DistanceKind::Drastic})
+        for (WithinKind w : {WithinKind::Sum, WithinKind::Max})
+            for (AggregatorKind a : everyAggregation) checkRun(inst, d, w, a);
+}
+
 // A source of one clause: its only item is the source, and both within-source
 // aggregations give the model-based operator (the oracle's, and the program's
 // own run without -within).

@@ -59,6 +59,28 @@ def test_solver_errors(tmp_path):
     assert e.value.status in (2, 3)
 
 
+@pytest.mark.skipif("libasan" in os.environ.get("LD_PRELOAD", ""),
+                    reason="the address sanitizer reserves more address space than the limit")
+def test_out_of_memory(tmp_path):
+    # A weight line for variable 2000000000 asks for 7629 MB of weights: in a
+    # child interpreter whose address space is limited to 2 GB the
+    # allocation fails, and the failure is OutOfMemory (also a MemoryError)
+    # with the command line's message, not the end of the interpreter.
+    heavy = tmp_path / "heavy.cnf"
+    heavy.write_text("p cnf 2 1\ns 1\n1 0\nw 2000000000 1\n")
+    script = textwrap.dedent("""\
+        import resource, sys, vantrel
+        resource.setrlimit(resource.RLIMIT_AS, (2 << 30, 2 << 30))
+        try:
+            vantrel.merge(vantrel.Profile.from_file(%r))
+        except vantrel.OutOfMemory as e:
+            print(e.status, isinstance(e, MemoryError), e.message)
+        """ % str(heavy))
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=120, env=os.environ.copy())
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.decode().strip() == "3 True c ERROR! Out of memory: variable 2000000000 needs 7629 MB of weights"
+
+
 def alive(pid):
     """Whether pid runs (a zombie counts as ended)."""
     try:
@@ -120,3 +142,23 @@ def test_caller_children_and_handlers_stay(solver):
     finally:
         own.kill()
         own.wait()
+
+
+@pytest.mark.parametrize("sig", ["SIGPIPE", "SIGHUP"])
+def test_signal_the_caller_ignores_leaves_the_solver_alone(tmp_path, sig, solver):
+    # The interpreter ignores SIGPIPE (a write to a closed pipe is an
+    # exception), and a caller under nohup ignores SIGHUP: such a signal
+    # coming during a call (here sent by the solver itself to the caller)
+    # neither ends the solver nor fails the merging.
+    signalling = tmp_path / "solver"
+    signalling.write_text("#!/bin/sh\nkill -%s $PPID\nsleep 1\nexec %s \"$@\"\n" % (sig[3:], solver))
+    signalling.chmod(0o755)
+    script = textwrap.dedent("""\
+        import signal, vantrel
+        signal.signal(signal.%s, signal.SIG_IGN)
+        r = vantrel.merge(vantrel.Profile([[[1]], [[-1]]]), solver=%r)
+        print(r.optimum, signal.getsignal(signal.%s) is signal.SIG_IGN)
+        """ % (sig, str(signalling), sig))
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=120, env=os.environ.copy())
+    assert done.returncode == 0, done.stderr
+    assert done.stdout.decode().strip() == "1 True"

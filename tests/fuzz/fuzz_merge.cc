@@ -4,12 +4,12 @@
 // The input bytes choose an instance (at most 5 variables, 3 sources, 3
 // clauses per source, small weights), a distance, an aggregator (sum,
 // leximin, leximax, max, or psum with its power; for leximin and leximax the
-// power's byte chooses the encoding, pairwise or compact) and whether a
-// solver is given.  The instance goes through its text and the real reader,
-// the real frame, distance encoder and aggregator build the encodings and
-// write their files; only the external solver is replaced, by an in-process
-// optimiser that reads back the WCNF file the aggregator wrote and solves it
-// exactly (utils/MaxSat.h, the optimiser of the tests' exact-maxsat).  The result must be the merged base of the
+// power's byte chooses the encoding, pairwise or compact), whether a solver
+// is given, and on small weights a within-source aggregation (-within sum or
+// max: the DA² frame, each clause an item, against the oracle's DA² merging).  The instance goes through its text and
+// the real reader, the real frame, distance encoder and aggregator build the encodings and write their files; only the
+// external solver is replaced, by an in-process optimiser that reads back the WCNF file the aggregator wrote and solves
+// it exactly (utils/MaxSat.h, the optimiser of the tests' exact-maxsat).  The result must be the merged base of the
 // oracle:
 //   - with a solver, the models of the result CNF projected on 1..N, and for
 //     sum, max and psum the optimum itself;
@@ -18,7 +18,8 @@
 //     integrity constraint.
 // An integrity constraint or a source without model must end in status 3
 // (the solver finds no model of the hard clauses) or in a result without
-// model.
+// model; under -within only an integrity constraint without model or an
+// empty clause (an item without model) may.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <minisat/core/Solver.h>
 #include <stdlib.h>
@@ -42,6 +43,7 @@
 #include "core/Dimacs.h"
 #include "core/Distance.h"
 #include "core/MergingTmp.h"
+#include "core/MergingWithin.h"
 #include "tests/Oracle.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "utils/Fatal.h"
@@ -239,7 +241,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool large = fdp.ConsumeIntegralInRange(0, 3) == 0;
     const bool lexico = aggregator == test::AggregatorKind::Leximin || aggregator == test::AggregatorKind::Leximax;
     const test::Instance inst = instance(fdp, large, !lexico);
-    const bool refused = refusedForWeights(inst, distance, aggregator, withSolver, power);
+    // Drawn last, so that the earlier inputs keep their meaning; small weights
+    // only, which no within-source sum can make too heavy.
+    const int withinDraw = large ? 0 : fdp.ConsumeIntegralInRange(0, 2);
+    const bool within = withinDraw != 0;
+    const auto withinKind = withinDraw == 1 ? test::WithinKind::Sum : test::WithinKind::Max;
+    const bool refused = !within && refusedForWeights(inst, distance, aggregator, withSolver, power);
 
     const std::string text = inst.text();
     std::vector<ClauseSet> src;
@@ -248,7 +255,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     parse_SOURCES(in, src, wSrc, wVar);
 
     bool consistent = !test::models(inst.integrity, inst.N).empty();
-    for (const test::Clauses& s : inst.sources) consistent = consistent && !test::models(s, inst.N).empty();
+    for (const test::Clauses& s : inst.sources) {
+        if (!within) consistent = consistent && !test::models(s, inst.N).empty();
+        for (const std::vector<int>& c : s) consistent = consistent && !(within && c.empty());
+    }
 
     std::unique_ptr<Distance> d;
     if (distance == test::DistanceKind::Hamming)
@@ -279,8 +289,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     unlink((base + ".cnf").c_str());
     unlink((base + ".wcnf").c_str());
     try {
-        MergingTmp merging(base, src, wSrc, wVar, withSolver ? "in-process" : nullptr, d.get(), a.get());
-        merging.run();
+        const char* solver = withSolver ? "in-process" : nullptr;
+        if (within) {
+            MergingWithin merging(base, src, wSrc, wVar, solver, d.get(),
+                                  withinKind == test::WithinKind::Sum ? WithinAggregation::Sum : WithinAggregation::Max,
+                                  a.get());
+            merging.run();
+        } else {
+            MergingTmp merging(base, src, wSrc, wVar, solver, d.get(), a.get());
+            merging.run();
+        }
     } catch (const FatalExit& e) {
         check(e.status == 3 && (!consistent || refused),
               "only an instance without model or with too heavy weights fails, with status 3");
@@ -294,12 +312,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(access((base + ".cnf").c_str(), F_OK) != 0, "no CNF from sum, max or psum without a solver");
         Weight opt = optimumOf(base + ".wcnf", nullptr);
         if (consistent)
-            check(opt == test::merge(inst, distance, aggregator, power).sum, "the WCNF optimum is the least aggregate");
+            check(opt == (within ? test::mergeWithin(inst, distance, withinKind, aggregator, power)
+                                 : test::merge(inst, distance, aggregator, power))
+                             .sum,
+                  "the WCNF optimum is the least aggregate");
         return 0;
     }
     std::set<unsigned> got = projectedModels(base + ".cnf", inst.N);
     if (!consistent) {
-        // The hard clauses hold every source and the integrity constraint.
+        // The hard clauses hold every source (under -within, only the
+        // integrity constraint) and the integrity constraint.
         check(got.empty(), "an instance with an inconsistent source merges nothing");
         return 0;
     }
@@ -307,7 +329,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         check(got == icModels, "the unoptimised CNF keeps every model of the integrity constraint");
         return 0;
     }
-    test::Merged want = test::merge(inst, distance, aggregator, power);
+    test::Merged want = within ? test::mergeWithin(inst, distance, withinKind, aggregator, power)
+                               : test::merge(inst, distance, aggregator, power);
     check(got == want.base, "the merged base is the oracle's");
     if (!lexico) check(!optima->empty() && (*optima)[0] == want.sum, "the optimum is the least aggregate");
     return 0;
