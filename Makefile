@@ -25,8 +25,12 @@ build-debug:
 	@cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug >/dev/null
 	@cmake --build build-debug -j $(JOBS)
 
+# The sanitizer build at -O1 with line tables only: half the compile time of
+# -O2 -g on the test programs, about the same test time, and reports that
+# still name files and lines.
 build-asan:
-	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVANTREL_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+	  -DVANTREL_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
 build-fuzz:
