@@ -23,6 +23,19 @@ def test_input_error_names_line(tmp_path):
     assert "Line 4" in e.value.message
 
 
+@pytest.mark.parametrize("make", [lambda: vantrel.Profile.from_text("source\n  a & (b |\n"),
+                                  lambda: vantrel.Profile(sources=[["a", "a & )"]])],
+                         ids=["text", "formulas"])
+def test_profile_text_error_names_the_text(make, solver):
+    # A profile given as text or formulas has no file of its own: its errors
+    # name the text, with the line and column in it.
+    with pytest.raises(vantrel.InputError) as e:
+        vantrel.merge(make(), solver=solver)
+    assert e.value.status == 3 and e.value.line > 0 and e.value.column > 0
+    assert e.value.message.startswith("<profile text>:%d:%d: expected" % (e.value.line, e.value.column))
+    assert str(e.value) == e.value.message
+
+
 def test_inconsistent_source_is_input_error(solver):
     with pytest.raises(vantrel.InputError) as e:
         vantrel.merge(vantrel.Profile([[[1], [-1]]]), solver=solver)

@@ -425,7 +425,17 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
             int(timeout) if timeout is not None else 0, int(models), bool(show),
             _os.fspath(output) if output is not None else "", bool(questions))
     if isinstance(profile, Profile):
-        if profile._path:
+        if profile._keep is not None:
+            # A profile given as text or formulas is read from a temporary
+            # file of its own: its errors name the text, not that file.
+            try:
+                native = _native(_vantrel.merge_file, profile._path, profile._format or "", *args)
+            except Error as e:
+                e.message = e.message.replace(profile._path, "<profile text>")
+                e.details = e.details.replace(profile._path, "<profile text>")
+                e.args = (e.message,)
+                raise
+        elif profile._path:
             native = _native(_vantrel.merge_file, profile._path, profile._format or "", *args)
         else:
             native = _native(_vantrel.merge_instance, profile._instance, *args)
