@@ -78,7 +78,7 @@ DistanceTable buildDistanceTable(const QuestionScope& scope, const std::string& 
 std::string markdownText(const std::string& text) {
     std::string s;
     for (char c : text) {
-        if (std::string("\\`*_[]<>|#").find(c) != std::string::npos) s += '\\';
+        if (std::string("\\`*_[]<>|#~$&").find(c) != std::string::npos) s += '\\';
         s += c;
     }
     return s;
@@ -117,7 +117,16 @@ std::string latexText(const std::string& text) {
                 s += c;
                 break;
             default:
-                s += c;
+                if ((unsigned char)c >= 32 && (unsigned char)c < 127) {
+                    s += c;
+                } else {
+                    // Any other byte as \xHH: pdflatex refuses what its
+                    // input encoding does not know.
+                    static const char hex[] = "0123456789ABCDEF";
+                    s += "\\textbackslash{}x";
+                    s += hex[(unsigned char)c >> 4];
+                    s += hex[(unsigned char)c & 15];
+                }
         }
     }
     return s;
@@ -174,7 +183,10 @@ void printLatex(const std::vector<std::vector<std::string>>& rows) {
     fprintf(progressStream(), "\\begin{tabular}{cl%s}\n\\hline\n", std::string(rows[0].size() - 2, 'r').c_str());
     for (size_t r = 0; r < rows.size(); ++r) {
         std::string line;
-        for (size_t c = 0; c < rows[r].size(); ++c) line += (c > 0 ? " & " : "") + latexText(rows[r][c]);
+        // The mark is braced: past "\\" and its line break TeX looks for a
+        // star (the form "\\*"), which would eat a bare mark.
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            line += (c > 0 ? " & " : "") + (r > 0 && c == 0 && !rows[r][c].empty() ? "{*}" : latexText(rows[r][c]));
         fprintf(progressStream(), "%s \\\\\n", line.c_str());
         if (r == 0) fprintf(progressStream(), "\\hline\n");
     }
