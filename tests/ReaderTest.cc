@@ -215,6 +215,19 @@ TEST(Reader, HeaderWordErrorsNameTheLineAndWhatStandsThere) {
     }
 }
 
+// An instance without variables has 0 of them, in the statistics of both
+// modes (the weight vector is empty, not one entry long).
+TEST(Reader, NoVariableIsZeroVariablesInTheStatistics) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), "p cnf 0 1\ns 1\n");
+    const test::RunResult info = test::runVantrel({"in.txt", "-info"}, dir.path());
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_THAT(info.out, ::testing::HasSubstr("c Number of variables: 0\n"));
+    const test::RunResult merge = test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "sum"}, dir.path());
+    EXPECT_EQ(merge.status, 0) << merge.err;
+    EXPECT_THAT(merge.out, ::testing::ContainsRegex("c Number of variables: +0\n"));
+}
+
 TEST(Reader, InMemoryInputNotesTheLinesAsAFileDoes) {
     // The rows with notes, read from a string: the lines come from the
     // in-memory count, the text is the same.
