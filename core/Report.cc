@@ -75,9 +75,10 @@ static void writeOnExit(int status, const char* message) {
     if (r == nullptr) return;
     if (r->write(status, message)) return;
     const char* why = strerror(errno);
-    if (status == 0) fatal(stderr, ExitStatus::FileError, "c ERROR! Could not write the report: %s\n", why);
+    const char* name = r->fileName().c_str();
+    if (status == 0) fatal(stderr, ExitStatus::FileError, "c ERROR! Could not write the report %s: %s\n", name, why);
     fflush(progressStream());
-    fprintf(stderr, "c ERROR! Could not write the report: %s\n", why);
+    fprintf(stderr, "c ERROR! Could not write the report %s: %s\n", name, why);
 }
 
 void Report::start(const std::string& path) {
