@@ -2,13 +2,16 @@
 
 #include <cstdlib>
 
-#include "minisat/core/Solver.h"
+#include "minisat/simp/SimpSolver.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {
 
+// With MiniSat's preprocessing (variable elimination): on a result CNF,
+// whose encodings are chains of definitions, the plain search may take far
+// longer than the optimisation did.
 bool hasModel(const ClauseSet& part) {
-    Solver S;
+    SimpSolver S;
     vec<Lit> lits;
     for (ClauseSet::Clause cl : part) {
         lits.clear();

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -382,6 +383,26 @@ TEST_P(FalseOptimum, IsRefusedWithoutResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FalseOptimum, ::testing::ValuesIn(claimCases), test::ByName());
+
+// The check of a true optimum costs little beside the optimisation: one
+// source of 4000 unit clauses, optimum 0.  MiniSat's plain search took
+// about 15 s on this result CNF (its adder of 4000 distance bits fixed to
+// 0), more than the solver took to optimise; with its preprocessing a
+// fraction of a second.
+TEST(FalseOptimum, TheCheckOfATrueOptimumIsQuick) {
+    test::TempDir dir;
+    std::string text = "p cnf 4000 1\ns 1\n";
+    for (int v = 1; v <= 4000; ++v) text += std::to_string(v) + " 0\n";
+    test::writeFile(dir.file("in"), text);
+    const std::string solver = test::fakeSolver(dir, "o 0\\ns OPTIMUM FOUND\\n");
+    const auto start = std::chrono::steady_clock::now();
+    const test::RunResult r =
+        test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", solver});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(test::fileExists(dir.file("out.cnf")));
+    EXPECT_LT(seconds, 5.0);
+}
 
 // ---------------------------------------------------------------------------
 // Files
