@@ -162,13 +162,24 @@ static void recordOptions(char** full, const int* optActive) {
     r->option("verbose", options.verbose);
     if (const char* format = formatWordOf(full, optActive)) r->option("format", std::string(format));
     const QuestionOptions questions = questionOptionsOf(full, optActive);
+    // Each question asked has its field, null until it is answered.
     if (!questions.table.empty()) {
         r->option("table", questions.table);
         r->option("table_limit", questions.tableLimit);
+        r->asked("table");
     }
-    if (questions.explain) r->option("explain", questions.explainAtoms);
-    if (questions.entails) r->option("entails", questions.entailsFormula);
-    if (questions.consistent) r->option("consistent", questions.consistentFormula);
+    if (questions.explain) {
+        r->option("explain", questions.explainAtoms);
+        r->asked("explain");
+    }
+    if (questions.entails) {
+        r->option("entails", questions.entailsFormula);
+        r->asked("entails");
+    }
+    if (questions.consistent) {
+        r->option("consistent", questions.consistentFormula);
+        r->asked("consistent");
+    }
 }
 
 void collectOptions(char** argv, int nb, int* optActive, int shift) {

@@ -808,6 +808,37 @@ TEST(QuestionOptions, AWordOfSeveralVariablesIsRefusedByEveryQuestion) {
     EXPECT_TRUE(report["entails"]["holds"].get<bool>());
 }
 
+// A run that ends before its answers (here a source without model, and a
+// solver out of its time) still reports each question asked: the field is
+// there, null, as docs/report.md has every field not reached.
+TEST(QuestionOptions, AReportThatEndsBeforeTheAnswersHoldsThemAsNull) {
+    test::TempDir dir;
+    test::writeScript(dir.file("slow.sh"), "sleep 30\n");
+    const struct {
+        std::string instance, solver;
+        std::vector<std::string> extra;
+        int status;
+    } rows[] = {
+        {"p cnf 1 1\ns 1\n1 0\n-1 0\n", solver, {}, 3},
+        {namedInstance, dir.file("slow.sh"), {"-timeout", "1"}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.instance);
+        test::writeFile(dir.file("in.txt"), row.instance);
+        std::vector<std::string> args = {"in.txt",   "out",      "-d",       "hamming", "-a",          "sum",
+                                         "-path",    row.solver, "-report",  "r.json",  "-table",      "md",
+                                         "-explain", "1",        "-entails", "1",       "-consistent", "1"};
+        args.insert(args.end(), row.extra.begin(), row.extra.end());
+        const test::RunResult r = test::runVantrel(args, dir.path());
+        EXPECT_EQ(r.status, row.status) << r.err;
+        const json report = json::parse(test::readFile(dir.file("r.json")));
+        for (const char* field : {"table", "explain", "entails", "consistent"}) {
+            ASSERT_TRUE(report.contains(field)) << field;
+            EXPECT_TRUE(report[field].is_null()) << field;
+        }
+    }
+}
+
 TEST(QuestionOptions, AnswersOnlyFollowTheRunsOwnOutput) {
     test::TempDir dir;
     test::writeFile(dir.file("in.txt"), namedInstance);
