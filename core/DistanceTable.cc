@@ -151,14 +151,22 @@ std::vector<std::vector<std::string>> cells(const DistanceTable& table, const Qu
     return out;
 }
 
+// The width of a cell on a terminal: its characters, a UTF-8 sequence
+// counting once (its continuation bytes not at all).
+size_t widthOf(const std::string& cell) {
+    size_t n = 0;
+    for (char c : cell) n += ((unsigned char)c & 0xC0) != 0x80;
+    return n;
+}
+
 void printText(const std::vector<std::vector<std::string>>& rows) {
     std::vector<size_t> width(rows[0].size(), 0);
     for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], widthOf(row[c]));
     for (const auto& row : rows) {
         std::string line;
         for (size_t c = 0; c < row.size(); ++c) {
-            const std::string pad(width[c] - row[c].size(), ' ');
+            const std::string pad(width[c] - widthOf(row[c]), ' ');
             if (c > 0) line += "  ";
             line += c <= 1 ? row[c] + pad : pad + row[c];  // names left, numbers right
         }

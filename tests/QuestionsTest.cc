@@ -540,6 +540,32 @@ TEST(TableFormats, LatexKeepsEveryMarkAndOnlyPrintableAscii) {
                                                      "\\textbackslash{}xCE\\textbackslash{}xB1"));
 }
 
+// Text: the columns align on characters, not bytes, when a name is UTF-8
+// (é and α are two bytes each): every row's third column starts where the
+// header's does.
+TEST(TableFormats, TextAlignsUtf8NamesByCharacters) {
+    test::TempDir dir;
+    std::string instance = namedInstance;
+    instance.replace(instance.find("ten_nis"), 7, "caf\xc3\xa9_\xce\xb1");
+    test::writeFile(dir.file("in.txt"), instance);
+    const test::RunResult r = test::runVantrel(
+        {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-table", "text"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> ls = lines(answers(r.out));
+    ASSERT_EQ(ls.size(), 9u);
+    auto characters = [](const std::string& s, size_t bytes) {
+        size_t n = 0;
+        for (size_t i = 0; i < bytes && i < s.size(); ++i) n += ((unsigned char)s[i] & 0xC0) != 0x80;
+        return n;
+    };
+    const size_t column = characters(ls[1], ls[1].find(" 1  2  3  sum"));
+    for (size_t i = 2; i < ls.size(); ++i) {
+        // The last blank before the first distance.
+        const size_t at = ls[i].find_first_of("0123456789", ls[i].find('}')) - 1;
+        EXPECT_EQ(characters(ls[i], at), column) << ls[i];
+    }
+}
+
 // Markdown: the characters that would start strikethrough, math or an
 // entity are escaped too.
 TEST(TableFormats, MarkdownEscapesTildesDollarsAndAmpersands) {
