@@ -38,6 +38,8 @@ class Agregator {
     // when the solver finds no model of the hard clauses, the first part
     // without model is named (status 3).
     void setInstanceParts(const std::vector<ClauseSet>* instanceParts) { parts = instanceParts; }
+    // The names of the sources (a profile's; "" unnamed), for that line.
+    void setSourceNames(const std::vector<std::string>& names) { sourceNames = names; }
 
     // Whether a series of WCNF files reuses the previous file (default); the
     // tests compare both ways.
@@ -105,6 +107,7 @@ class Agregator {
 
    private:
     const std::vector<ClauseSet>* parts = nullptr;
+    std::vector<std::string> sourceNames;
     ProblemWriter writer;
     RunOptions runOptions;
     int nbSolverRuns = 0;

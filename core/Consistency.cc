@@ -31,13 +31,17 @@ int firstInconsistentPart(const std::vector<ClauseSet>& parts) {
     return -1;
 }
 
-void refuseInconsistentPart(const std::vector<ClauseSet>& parts) {
+void refuseInconsistentPart(const std::vector<ClauseSet>& parts, const std::vector<std::string>& sourceNames) {
     int k = firstInconsistentPart(parts);
     if (k == 0)
         fatal(stderr, ExitStatus::BadInput,
               "c ERROR! The hard clauses have no model: the integrity constraint has no model\n");
-    if (k > 0)
-        fatal(stderr, ExitStatus::BadInput, "c ERROR! The hard clauses have no model: source %d has no model\n", k);
+    if (k < 0) return;
+    const std::string name = (size_t)k <= sourceNames.size() && !sourceNames[(size_t)k - 1].empty()
+                                 ? " (" + sourceNames[(size_t)k - 1] + ")"
+                                 : "";
+    fatal(stderr, ExitStatus::BadInput, "c ERROR! The hard clauses have no model: source %d%s has no model\n", k,
+          name.c_str());
 }
 
 }  // namespace Minisat

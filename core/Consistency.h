@@ -8,6 +8,7 @@
 #ifndef vantrel_core_Consistency_h
 #define vantrel_core_Consistency_h
 
+#include <string>
 #include <vector>
 
 #include "utils/ClauseSet.h"
@@ -25,7 +26,9 @@ int firstInconsistentPart(const std::vector<ClauseSet>& parts);
 // standard error:
 //   "c ERROR! The hard clauses have no model: the integrity constraint has no model"
 //   "c ERROR! The hard clauses have no model: source K has no model"
-void refuseInconsistentPart(const std::vector<ClauseSet>& parts);
+// the source named as well when `sourceNames[K-1]` names it (a profile's):
+//   "c ERROR! The hard clauses have no model: source K (NAME) has no model"
+void refuseInconsistentPart(const std::vector<ClauseSet>& parts, const std::vector<std::string>& sourceNames = {});
 
 }  // namespace Minisat
 

@@ -138,6 +138,7 @@ void runMerging(const MergingRequest& request) {
         a.reset(new AgregatorPsum(options, atoms, request.power));
     else
         a.reset(new AgregatorLexico(options, atoms, request.aggregation == "leximin", request.lexEncoding));
+    a->setSourceNames(instanceNotes.sourceNames);
 
     // -within: the DA² frame; the items of a source are its formula lines in
     // a profile, its clauses in a DIMACS instance.
