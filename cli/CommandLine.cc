@@ -49,9 +49,9 @@ static const char* const helpText =
     "  -report FILE.json      write a JSON report of the run, also on failure (default: none)\n"
     "  -format dimacs|profile the format of INPUT (default: profile when its name ends in .profile\n"
     "                         or .profile.gz, dimacs otherwise)\n"
-    "  -within sum|max        DA² merging: each clause of a source (a formula line in a profile) is an\n"
-    "                         item, the distance to the source is the sum or the largest of the distances\n"
-    "                         to its items (default: none)\n"
+    "  -within sum|max        DA² merging: each clause of a source (each formula line of a profile's\n"
+    "                         source) is an item; the distance to the source is the sum or the largest\n"
+    "                         of the distances to its items (default: none)\n"
     "  -lex-encoding pairwise|compact\n"
     "                         the sorting of -a leximin and -a leximax: pairwise exactly-one constraints,\n"
     "                         clauses growing with n^3, or a sorting network, with n^2 (default pairwise)\n"
@@ -60,7 +60,8 @@ static const char* const helpText =
     "                         its aggregate and a mark on the merged ones, as aligned text, Markdown or LaTeX\n"
     "  -table-limit K         the most models the table shows, K >= 1 (default 4096; past it, their count)\n"
     "  -explain \"ATOMS\"       the interpretation with these true atoms (all others false): the clauses\n"
-    "                         it violates, its distances, aggregate, the optimum and whether it is merged\n"
+    "                         (a profile's formulas) it violates, its distances, aggregate, the optimum\n"
+    "                         and whether it is merged\n"
     "  -entails \"FORMULA\"     whether every merged model satisfies FORMULA, else one that does not\n"
     "  -consistent \"FORMULA\"  whether some merged model satisfies FORMULA, and one that does\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
@@ -78,7 +79,7 @@ static const char* const helpText =
     "\n"
     "INPUT FORMAT (extended DIMACS):\n"
     "  p cnf N n              N variables, n sources; clauses before the first s line: the integrity constraint\n"
-    "  s W                    a source of weight W >= 1; its clauses follow, one per line ending with 0\n"
+    "  s W                    a source of weight W >= 1; its clauses follow, each ending with 0\n"
     "  w V W | w [LO HI] W    variable V, or variables LO to HI, weigh W >= 0 (default 1)\n"
     "  c name V TEXT          variable V is called TEXT in listings and reports\n"
     "  c ...                  any other comment\n"
@@ -161,13 +162,24 @@ static void recordOptions(char** full, const int* optActive) {
     r->option("verbose", options.verbose);
     if (const char* format = formatWordOf(full, optActive)) r->option("format", std::string(format));
     const QuestionOptions questions = questionOptionsOf(full, optActive);
+    // Each question asked has its field, null until it is answered.
     if (!questions.table.empty()) {
         r->option("table", questions.table);
         r->option("table_limit", questions.tableLimit);
+        r->asked("table");
     }
-    if (questions.explain) r->option("explain", questions.explainAtoms);
-    if (questions.entails) r->option("entails", questions.entailsFormula);
-    if (questions.consistent) r->option("consistent", questions.consistentFormula);
+    if (questions.explain) {
+        r->option("explain", questions.explainAtoms);
+        r->asked("explain");
+    }
+    if (questions.entails) {
+        r->option("entails", questions.entailsFormula);
+        r->asked("entails");
+    }
+    if (questions.consistent) {
+        r->option("consistent", questions.consistentFormula);
+        r->asked("consistent");
+    }
 }
 
 void collectOptions(char** argv, int nb, int* optActive, int shift) {

@@ -5,6 +5,7 @@
 // and the weight table, entry 0 included.
 #include "cli/InfoReport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -30,7 +31,7 @@ void printInfo(const char* cnfName, InputFormat format) {
     int n = (int)sources.size() - 1;
     long sum = 0;
     for (int i = 1; i <= n; ++i) sum += (long)sources[i].size();
-    printf("c Number of variables: %d\n", (int)weightVariable.size() - 1);
+    printf("c Number of variables: %d\n", std::max((int)weightVariable.size() - 1, 0));
     // A profile's auxiliaries are variables of the instance, but no atoms.
     if (notes.atoms >= 0) printf("c Number of atoms: %d\n", notes.atoms);
     printf("c Size of the input formula (disjunction): %ld\n", sum + (long)sources[0].size());

@@ -85,7 +85,7 @@ static SolverRunRecord runRecord(const char* solver, const std::string& wcnf, do
 }
 
 void Agregator::refuseInconsistentInstance() const {
-    if (parts != nullptr) refuseInconsistentPart(*parts, checkedParts);
+    if (parts != nullptr) refuseInconsistentPart(*parts, sourceNames, checkedParts);
 }
 
 void Agregator::refuseFalseOptimum(const ClauseSet& result, const std::string& claim) const {

@@ -44,6 +44,8 @@ class Agregator {
         parts = instanceParts;
         checkedParts = checked;
     }
+    // The names of the sources (a profile's; "" unnamed), for that line.
+    void setSourceNames(const std::vector<std::string>& names) { sourceNames = names; }
 
     // Whether a series of WCNF files reuses the previous file (default); the
     // tests compare both ways.
@@ -112,6 +114,7 @@ class Agregator {
    private:
     const std::vector<ClauseSet>* parts = nullptr;
     size_t checkedParts = SIZE_MAX;
+    std::vector<std::string> sourceNames;
     ProblemWriter writer;
     RunOptions runOptions;
     int nbSolverRuns = 0;

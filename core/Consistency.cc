@@ -2,13 +2,16 @@
 
 #include <cstdlib>
 
-#include "minisat/core/Solver.h"
+#include "minisat/simp/SimpSolver.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {
 
+// With MiniSat's preprocessing (variable elimination): on a result CNF,
+// whose encodings are chains of definitions, the plain search may take far
+// longer than the optimisation did.
 bool hasModel(const ClauseSet& part) {
-    Solver S;
+    SimpSolver S;
     vec<Lit> lits;
     for (ClauseSet::Clause cl : part) {
         lits.clear();
@@ -28,13 +31,18 @@ int firstInconsistentPart(const std::vector<ClauseSet>& parts, size_t count) {
     return -1;
 }
 
-void refuseInconsistentPart(const std::vector<ClauseSet>& parts, size_t count) {
+void refuseInconsistentPart(const std::vector<ClauseSet>& parts, const std::vector<std::string>& sourceNames,
+                            size_t count) {
     int k = firstInconsistentPart(parts, count);
     if (k == 0)
         fatal(stderr, ExitStatus::BadInput,
               "c ERROR! The hard clauses have no model: the integrity constraint has no model\n");
-    if (k > 0)
-        fatal(stderr, ExitStatus::BadInput, "c ERROR! The hard clauses have no model: source %d has no model\n", k);
+    if (k < 0) return;
+    const std::string name = (size_t)k <= sourceNames.size() && !sourceNames[(size_t)k - 1].empty()
+                                 ? " (" + sourceNames[(size_t)k - 1] + ")"
+                                 : "";
+    fatal(stderr, ExitStatus::BadInput, "c ERROR! The hard clauses have no model: source %d%s has no model\n", k,
+          name.c_str());
 }
 
 }  // namespace Minisat

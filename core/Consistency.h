@@ -9,6 +9,7 @@
 #define vantrel_core_Consistency_h
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "utils/ClauseSet.h"
@@ -26,7 +27,11 @@ int firstInconsistentPart(const std::vector<ClauseSet>& parts, size_t count = SI
 // standard error:
 //   "c ERROR! The hard clauses have no model: the integrity constraint has no model"
 //   "c ERROR! The hard clauses have no model: source K has no model"
-void refuseInconsistentPart(const std::vector<ClauseSet>& parts, size_t count = SIZE_MAX);
+// the source named as well when `sourceNames[K-1]` names it (a profile's):
+//   "c ERROR! The hard clauses have no model: source K (NAME) has no model"
+// Only the first `count` parts are looked at (all by default).
+void refuseInconsistentPart(const std::vector<ClauseSet>& parts, const std::vector<std::string>& sourceNames = {},
+                            size_t count = SIZE_MAX);
 
 }  // namespace Minisat
 

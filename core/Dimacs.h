@@ -51,11 +51,19 @@ inline void checkVariable(int64_t v, int maxVar) {
     if (v > maxVar) fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Variable out of range: %lld\n", (long long)v);
 }
 
-// Matches `word` byte by byte; the first differing byte is a parse error.
+// Matches `word` byte by byte; the first differing byte is a parse error
+// naming its line and the byte as an integer error names it (the byte when
+// it prints, else "the end of the input", "the end of the line", "byte N"),
+// on standard output, where this message has always gone.
 template <class B>
 void matchWord(B& in, const char* word) {
-    for (; *word; ++word, ++in)
-        if (*in != *word) fatal(stdout, ExitStatus::BadInput, "PARSE ERROR! Unexpected char: %c\n", *in);
+    for (; *word; ++word, ++in) {
+        const int c = *in;
+        if (c == *word) continue;
+        const std::string found = c > 32 && c < 127 ? std::string(1, (char)c) : foundByte(c);
+        fatal(stdout, ExitStatus::BadInput, "PARSE ERROR! %s: Unexpected char: %s\n", inputPosition(in).c_str(),
+              found.c_str());
+    }
 }
 
 // One formula of a profile (core/Profile.h) as written: its first line, its

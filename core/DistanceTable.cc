@@ -78,7 +78,7 @@ DistanceTable buildDistanceTable(const QuestionScope& scope, const std::string& 
 std::string markdownText(const std::string& text) {
     std::string s;
     for (char c : text) {
-        if (std::string("\\`*_[]<>|#").find(c) != std::string::npos) s += '\\';
+        if (std::string("\\`*_[]<>|#~$&").find(c) != std::string::npos) s += '\\';
         s += c;
     }
     return s;
@@ -117,7 +117,16 @@ std::string latexText(const std::string& text) {
                 s += c;
                 break;
             default:
-                s += c;
+                if ((unsigned char)c >= 32 && (unsigned char)c < 127) {
+                    s += c;
+                } else {
+                    // Any other byte as \xHH: pdflatex refuses what its
+                    // input encoding does not know.
+                    static const char hex[] = "0123456789ABCDEF";
+                    s += "\\textbackslash{}x";
+                    s += hex[(unsigned char)c >> 4];
+                    s += hex[(unsigned char)c & 15];
+                }
         }
     }
     return s;
@@ -142,14 +151,22 @@ std::vector<std::vector<std::string>> cells(const DistanceTable& table, const Qu
     return out;
 }
 
+// The width of a cell on a terminal: its characters, a UTF-8 sequence
+// counting once (its continuation bytes not at all).
+size_t widthOf(const std::string& cell) {
+    size_t n = 0;
+    for (char c : cell) n += ((unsigned char)c & 0xC0) != 0x80;
+    return n;
+}
+
 void printText(const std::vector<std::vector<std::string>>& rows) {
     std::vector<size_t> width(rows[0].size(), 0);
     for (const auto& row : rows)
-        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], row[c].size());
+        for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], widthOf(row[c]));
     for (const auto& row : rows) {
         std::string line;
         for (size_t c = 0; c < row.size(); ++c) {
-            const std::string pad(width[c] - row[c].size(), ' ');
+            const std::string pad(width[c] - widthOf(row[c]), ' ');
             if (c > 0) line += "  ";
             line += c <= 1 ? row[c] + pad : pad + row[c];  // names left, numbers right
         }
@@ -174,7 +191,10 @@ void printLatex(const std::vector<std::vector<std::string>>& rows) {
     fprintf(progressStream(), "\\begin{tabular}{cl%s}\n\\hline\n", std::string(rows[0].size() - 2, 'r').c_str());
     for (size_t r = 0; r < rows.size(); ++r) {
         std::string line;
-        for (size_t c = 0; c < rows[r].size(); ++c) line += (c > 0 ? " & " : "") + latexText(rows[r][c]);
+        // The mark is braced: past "\\" and its line break TeX looks for a
+        // star (the form "\\*"), which would eat a bare mark.
+        for (size_t c = 0; c < rows[r].size(); ++c)
+            line += (c > 0 ? " & " : "") + (r > 0 && c == 0 && !rows[r][c].empty() ? "{*}" : latexText(rows[r][c]));
         fprintf(progressStream(), "%s \\\\\n", line.c_str());
         if (r == 0) fprintf(progressStream(), "\\hline\n");
     }

@@ -9,6 +9,20 @@
 
 namespace Minisat {
 
+namespace {
+
+// The question's words are the atoms the scope says.
+class Resolver : public AtomResolver {
+   public:
+    explicit Resolver(const QuestionScope& s) : scope(s) {}
+    int atomOf(std::string_view word, std::string& why) const override { return scope.atomOf(word, why); }
+
+   private:
+    const QuestionScope& scope;
+};
+
+}  // namespace
+
 Formula questionFormula(const char* option, const std::string& text, const QuestionScope& scope) {
     AtomNames names;
     for (int v = 1; v <= scope.atoms && (size_t)v < scope.atomNames.size(); ++v)
@@ -17,7 +31,7 @@ Formula questionFormula(const char* option, const std::string& text, const Quest
     syntax.newAtoms = false;
     syntax.maxNumber = scope.atoms;
     try {
-        return parseFormula(text, names, syntax);
+        return parseFormula(text, names, syntax, Resolver(scope));
     } catch (const FormulaError& e) {
         const std::string where =
             e.line > 1 ? std::to_string(e.line) + ":" + std::to_string(e.column) : "column " + std::to_string(e.column);

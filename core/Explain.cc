@@ -22,7 +22,10 @@ Interpretation interpretationOf(const std::string& text, const QuestionScope& sc
         const std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
         at = end == std::string::npos ? text.size() : end + 1;
         if (word.empty()) continue;
-        const int v = scope.atomOf(word);
+        std::string why;
+        const int v = scope.atomOf(word, why);
+        if (v < 0)
+            usageFailure("c The word '%s' of -explain names more than one variable: %s\n", word.c_str(), why.c_str());
         if (v == 0)
             usageFailure("c The word '%s' of -explain is not an atom of the input (%s from 1 to %d)\n", word.c_str(),
                          scope.named() ? "a name, or a number" : "a number", scope.atoms);

@@ -105,6 +105,15 @@ struct FormulaSyntax {
     int maxNumber = 0;     // numbers 1..maxNumber are atoms; 0: no numbers
 };
 
+// Where the caller says which atom a word is (the questions' names and
+// numbers, see QuestionScope::atomOf): the atom, 0 for none, -1 for a word
+// that could be more than one atom, with `why` saying which.
+class AtomResolver {
+   public:
+    virtual ~AtomResolver() = default;
+    virtual int atomOf(std::string_view word, std::string& why) const = 0;
+};
+
 // A syntax error at `line`:`column` (from 1, columns in bytes).  what() is
 // "expected EXPECTED, found FOUND".
 class FormulaError : public std::runtime_error {
@@ -135,6 +144,10 @@ Formula parseFormula(TextCursor& at, AtomNames& names, const FormulaSyntax& synt
 // The whole `text` as one formula (a line feed outside parentheses ends it:
 // only blanks and comments may follow).
 Formula parseFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax);
+// The same, each name and number (1..syntax.maxNumber) the atom that
+// `resolver` says: an unknown or ambiguous one is an error.
+Formula parseFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax,
+                     const AtomResolver& resolver);
 
 // The truth value of `f` where atom v has the value `value(v)` (any callable
 // from int to bool).

@@ -39,7 +39,10 @@ Tok wordKind(std::string_view w) {
 
 class Parser {
    public:
-    Parser(TextCursor& c, AtomNames& n, const FormulaSyntax& s) : at(c), names(n), syntax(s) { advance(); }
+    Parser(TextCursor& c, AtomNames& n, const FormulaSyntax& s, const AtomResolver* r = nullptr)
+        : at(c), names(n), syntax(s), resolver(r) {
+        advance();
+    }
 
     Formula formula() {
         parseIff();
@@ -188,8 +191,10 @@ class Parser {
                 return node;
             }
             case Tok::Name:
+                if (resolver != nullptr) return resolved();
                 return atom(names.find(tok.text));
             case Tok::Number:
+                if (resolver != nullptr && syntax.maxNumber > 0) return resolved();
                 if (syntax.maxNumber > 0) return number();
                 fail(operand);
             case Tok::Open:
@@ -204,6 +209,17 @@ class Parser {
             if (!syntax.newAtoms) fail("an atom of the instance");
             var = names.add(std::string(tok.text));
         }
+        advance();
+        return f.addAtom(var);
+    }
+
+    // A name or number through the caller's resolver.
+    int resolved() {
+        std::string why;
+        const int var = resolver->atomOf(tok.text, why);
+        if (var < 0) throw FormulaError(tok.line, tok.column, "an atom that names one variable", found() + ", " + why);
+        if (var == 0 && tok.kind == Tok::Number) fail("an atom number from 1 to " + std::to_string(syntax.maxNumber));
+        if (var == 0) fail("an atom of the instance");
         advance();
         return f.addAtom(var);
     }
@@ -233,6 +249,7 @@ class Parser {
     TextCursor& at;
     AtomNames& names;
     const FormulaSyntax& syntax;
+    const AtomResolver* resolver;
     Formula f;
     Token tok;
     int depth = 0;
@@ -244,9 +261,22 @@ Formula parseFormula(TextCursor& at, AtomNames& names, const FormulaSyntax& synt
     return Parser(at, names, syntax).formula();
 }
 
+static Formula wholeFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax,
+                            const AtomResolver* resolver);
+
 Formula parseFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax) {
+    return wholeFormula(text, names, syntax, nullptr);
+}
+
+Formula parseFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax,
+                     const AtomResolver& resolver) {
+    return wholeFormula(text, names, syntax, &resolver);
+}
+
+static Formula wholeFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax,
+                            const AtomResolver* resolver) {
     TextCursor at{text};
-    Formula f = parseFormula(at, names, syntax);
+    Formula f = Parser(at, names, syntax, resolver).formula();
     // What follows the line feed: only blanks and comments.
     while (at.offset < text.size()) {
         char c = text[at.offset];

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -102,7 +103,7 @@ void runMerging(const MergingRequest& request) {
     size_t nbClauses = 0;
     for (const ClauseSet& db : sources) nbClauses += db.size();
     fprintf(out, "c                          [ Problem Statistics ]\n");
-    fprintf(out, "c Number of variables:  %12d\n", (int)weightVariable.size() - 1);
+    fprintf(out, "c Number of variables:  %12d\n", std::max((int)weightVariable.size() - 1, 0));
     fprintf(out, "c Number of clauses: %12d\n", (int)nbClauses);
     fprintf(out, "c Number of bases: %d\n", (int)sources.size() - 1);
     const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
@@ -137,6 +138,7 @@ void runMerging(const MergingRequest& request) {
         a.reset(new AgregatorPsum(options, atoms, request.power));
     else
         a.reset(new AgregatorLexico(options, atoms, request.aggregation == "leximin", request.lexEncoding));
+    a->setSourceNames(instanceNotes.sourceNames);
 
     // -within: the DA² frame; the items of a source are its formula lines in
     // a profile, its clauses in a DIMACS instance.

@@ -2,6 +2,7 @@
 #include "core/QuestionScope.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace Minisat {
 
@@ -24,14 +25,23 @@ std::string QuestionScope::source(int k) const {
     return std::to_string(k);
 }
 
-int QuestionScope::atomOf(const std::string& word) const {
+int QuestionScope::atomOf(std::string_view word, std::string& why) const {
+    std::vector<int> named;
     for (size_t v = 1; v < atomNames.size() && (int)v <= atoms; ++v)
-        if (atomNames[v] == word) return (int)v;
-    if (word.empty() || word.size() > 10) return 0;
-    for (char c : word)
-        if (c < '0' || c > '9') return 0;
-    const long long v = std::atoll(word.c_str());
-    return v >= 1 && v <= atoms ? (int)v : 0;
+        if (atomNames[v] == word) named.push_back((int)v);
+    int number = 0;
+    if (!word.empty() && word.size() <= 10 && word.find_first_not_of("0123456789") == std::string_view::npos) {
+        const long long k = std::atoll(std::string(word).c_str());
+        if (k >= 1 && k <= atoms) number = (int)k;
+    }
+    if (number > 0 && (named.empty() || (named.size() == 1 && named[0] == number))) return number;
+    if (number == 0 && named.size() == 1) return named[0];
+    if (number == 0 && named.empty()) return 0;
+    why = named.size() == 1 ? "the name of variable " : "the name of variables ";
+    for (size_t j = 0; j < named.size(); ++j)
+        why += (j == 0 ? "" : j + 1 == named.size() ? " and " : ", ") + std::to_string(named[j]);
+    if (number > 0) why += " and the number of variable " + std::to_string(number);
+    return -1;
 }
 
 }  // namespace Minisat

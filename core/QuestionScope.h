@@ -8,6 +8,7 @@
 #define vantrel_core_QuestionScope_h
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Dimacs.h"
@@ -42,8 +43,11 @@ struct QuestionScope {
     std::string trueAtoms(const Interpretation& i) const;
     // Source k (from 1) by its name, or its number.
     std::string source(int k) const;
-    // The atom named `word`, or numbered so (1..A); 0 when none.
-    int atomOf(const std::string& word) const;
+    // The atom that `word` denotes: the atom named so, or numbered so
+    // (1..A).  0 when none; -1 when it could be more than one (a name that
+    // several atoms share, a name that is another atom's number), with
+    // `why` saying which ("the name of variables 2 and 3").
+    int atomOf(std::string_view word, std::string& why) const;
 };
 
 }  // namespace Minisat

@@ -75,9 +75,10 @@ static void writeOnExit(int status, const char* message) {
     if (r == nullptr) return;
     if (r->write(status, message)) return;
     const char* why = strerror(errno);
-    if (status == 0) fatal(stderr, ExitStatus::FileError, "c ERROR! Could not write the report: %s\n", why);
+    const char* name = r->fileName().c_str();
+    if (status == 0) fatal(stderr, ExitStatus::FileError, "c ERROR! Could not write the report %s: %s\n", name, why);
     fflush(progressStream());
-    fprintf(stderr, "c ERROR! Could not write the report: %s\n", why);
+    fprintf(stderr, "c ERROR! Could not write the report %s: %s\n", name, why);
 }
 
 void Report::start(const std::string& path) {
@@ -99,6 +100,7 @@ void Report::option(const char* key, const std::string& value) { doc->root["opti
 void Report::option(const char* key, long long value) { doc->root["options"][key] = value; }
 void Report::option(const char* key, bool value) { doc->root["options"][key] = value; }
 void Report::option(const char* key, std::nullptr_t) { doc->root["options"][key] = nullptr; }
+void Report::asked(const char* field) { doc->root[field] = nullptr; }
 
 void Report::instance(const std::string& file, const std::vector<ClauseSet>& sources,
                       const std::vector<int>& weightSource, const std::vector<int>& weightVariable,

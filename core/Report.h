@@ -75,6 +75,9 @@ class Report {
     void option(const char* key, long long value);
     void option(const char* key, bool value);
     void option(const char* key, std::nullptr_t);
+    // A question asked (`field` "table", "explain", "entails" or
+    // "consistent"): its answer is null until the run gives it.
+    void asked(const char* field);
 
     // The instance as read: `sources[0]` the integrity constraint, weights
     // with entry 0 unused, names of "c name" lines.

@@ -308,6 +308,26 @@ std::set<std::string> helpOptions() {
     return words;
 }
 
+// What the help says of -within, -explain and the source lines holds for
+// both input formats: a profile's items are its formula lines (not its
+// clauses), -explain names the formulas it violates, and a DIMACS clause
+// may run over several lines (it ends with 0).
+TEST(HelpText, SaysWhatHoldsForProfilesToo) {
+    const std::string help = test::runVantrel({"--help"}).out;
+    std::string flat;  // the help with its line breaks and indentation as single blanks
+    for (char c : help) {
+        if (c == '\n' || c == ' ') {
+            if (!flat.empty() && flat.back() != ' ') flat += ' ';
+        } else {
+            flat += c;
+        }
+    }
+    EXPECT_NE(flat.find("each clause of a source (each formula line of a profile's source) is an item"),
+              std::string::npos);
+    EXPECT_NE(flat.find("the clauses (a profile's formulas) it violates"), std::string::npos);
+    EXPECT_EQ(flat.find("one per line ending with 0"), std::string::npos);
+}
+
 TEST(ReadmeOptions, OneTableHoldsEveryOptionOfTheHelp) {
     std::istringstream readme(test::readFile(test::sourcePath("README.md")));
     std::vector<std::set<std::string>> tables;  // the option words of each table headed "| option | value | effect |"

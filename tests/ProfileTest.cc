@@ -117,6 +117,31 @@ TEST(ProfileErrorLine, WithTheFileNameAndStatus3InEveryMode) {
     EXPECT_EQ(r.err, "c The value of -format must be dimacs or profile: cnf\nc see vantrel --help\n");
 }
 
+// A source without model is named as the profile names it, under every
+// aggregation; an unnamed one by its number alone, as in DIMACS.  (The line
+// before, when there is one, is the solver's verdict.)
+TEST(ProfileErrorLine, ASourceWithoutModelIsNamedByItsName) {
+    test::TempDir dir;
+    const struct {
+        std::string profile, line;
+    } rows[] = {
+        {"source alice\n  a\nsource\n  b & !b\nsource bob\n  c\n  !c\n",
+         "c ERROR! The hard clauses have no model: source 2 has no model\n"},
+        {"source alice\n  a\nsource bob\n  c\n  !c\n",
+         "c ERROR! The hard clauses have no model: source 2 (bob) has no model\n"},
+    };
+    for (const auto& row : rows)
+        for (const char* a : {"sum", "max", "psum", "leximin", "leximax"}) {
+            SCOPED_TRACE(std::string(a) + "\n" + row.profile);
+            test::writeFile(dir.file("p.profile"), row.profile);
+            const test::RunResult r = test::runVantrel(
+                {"p.profile", "out", "-d", "hamming", "-a", a, "-path", test::exactMaxSat()}, dir.path());
+            EXPECT_EQ(r.status, 3);
+            ASSERT_GE(r.err.size(), row.line.size()) << r.err;
+            EXPECT_EQ(r.err.substr(r.err.size() - row.line.size()), row.line) << r.err;
+        }
+}
+
 // ---------------------------------------------------------------------------
 // Random profiles (tests/RandomProfile.h), with the truth function of every
 // formula

@@ -477,7 +477,7 @@ TEST(TableFormats, TextMarkdownAndLatex) {
                                   "\\hline\n"
                                   "merged & interpretation & 1 & 2 & 3 & sum \\\\\n"
                                   "\\hline\n"
-                                  "* & \\{pool\\} & 2 & 1 & 0 & 3 \\\\\n"
+                                  "{*} & \\{pool\\} & 2 & 1 & 0 & 3 \\\\\n"
                                   " & \\{\\} & 3 & 0 & 1 & 4 \\\\\n"
                                   " & \\{pool, ten\\_nis\\} & 1 & 2 & 1 & 4 \\\\\n"
                                   " & \\{pool, a*b\\textbar{}c\\} & 1 & 2 & 1 & 4 \\\\\n"
@@ -500,6 +500,83 @@ TEST(TableFormats, LatexCompilesWhenPdflatexIsThere) {
     test::writeFile(dir.file("t.tex"), "\\documentclass{article}\n\\begin{document}\n" + table + "\\end{document}\n");
     test::RunResult tex = test::run({pdflatex, "-interaction=nonstopmode", "-halt-on-error", "t.tex"}, dir.path());
     EXPECT_EQ(tex.status, 0) << tex.out;
+}
+
+// TeX reads past the line break after "\\": a row whose line starts with
+// "*" or "[" would be taken as "\\*" or "\\[dimen]", the star eaten (so the
+// mark of every merged row but the first would vanish, and still compile)
+// or the bracket an error.  And a byte outside printable ASCII is a name
+// that pdflatex may refuse ("Unicode character not set up").  Under max the
+// named example keeps several models, and atom 2 gets a name in UTF-8.
+TEST(TableFormats, LatexKeepsEveryMarkAndOnlyPrintableAscii) {
+    test::TempDir dir;
+    std::string instance = namedInstance;
+    instance.replace(instance.find("ten_nis"), 7, "caf\xc3\xa9_\xce\xb1");
+    test::writeFile(dir.file("in.txt"), instance);
+    const test::RunResult r = test::runVantrel(
+        {"in.txt", "out", "-d", "hamming", "-a", "max", "-path", solver, "-table", "tex", "-report", "r.json"},
+        dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    size_t merged = 0;
+    const json report = json::parse(test::readFile(dir.file("r.json")));
+    for (const json& row : report["table"]["rows"]) merged += row["merged"].get<bool>();
+    ASSERT_GE(merged, 2u) << "several merged rows";
+    const std::vector<std::string> ls = lines(answers(r.out));
+    ASSERT_GE(ls.size(), 4u);
+    size_t marks = 0;
+    bool afterBreak = false;
+    for (size_t i = 1; i < ls.size(); ++i) {
+        const std::string& l = ls[i];
+        for (unsigned char c : l) EXPECT_TRUE(c >= 32 && c < 127) << "byte " << (int)c << " in " << l;
+        const size_t first = l.find_first_not_of(" \t");
+        if (afterBreak && first != std::string::npos) {
+            EXPECT_TRUE(l[first] != '*' && l[first] != '[') << "read as part of the \\\\ before it: " << l;
+        }
+        afterBreak = l.size() >= 2 && l.compare(l.size() - 2, 2, "\\\\") == 0;
+        if (i >= 4 && l.rfind("\\", 0) != 0) marks += l.find(" & ") != 0;  // a row whose first cell is not empty
+    }
+    EXPECT_EQ(marks, merged);
+    EXPECT_THAT(answers(r.out), ::testing::HasSubstr("caf\\textbackslash{}xC3\\textbackslash{}xA9\\_"
+                                                     "\\textbackslash{}xCE\\textbackslash{}xB1"));
+}
+
+// Text: the columns align on characters, not bytes, when a name is UTF-8
+// (é and α are two bytes each): every row's third column starts where the
+// header's does.
+TEST(TableFormats, TextAlignsUtf8NamesByCharacters) {
+    test::TempDir dir;
+    std::string instance = namedInstance;
+    instance.replace(instance.find("ten_nis"), 7, "caf\xc3\xa9_\xce\xb1");
+    test::writeFile(dir.file("in.txt"), instance);
+    const test::RunResult r = test::runVantrel(
+        {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-table", "text"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::vector<std::string> ls = lines(answers(r.out));
+    ASSERT_EQ(ls.size(), 9u);
+    auto characters = [](const std::string& s, size_t bytes) {
+        size_t n = 0;
+        for (size_t i = 0; i < bytes && i < s.size(); ++i) n += ((unsigned char)s[i] & 0xC0) != 0x80;
+        return n;
+    };
+    const size_t column = characters(ls[1], ls[1].find(" 1  2  3  sum"));
+    for (size_t i = 2; i < ls.size(); ++i) {
+        // The last blank before the first distance.
+        const size_t at = ls[i].find_first_of("0123456789", ls[i].find('}')) - 1;
+        EXPECT_EQ(characters(ls[i], at), column) << ls[i];
+    }
+}
+
+// Markdown: the characters that would start strikethrough, math or an
+// entity are escaped too.
+TEST(TableFormats, MarkdownEscapesTildesDollarsAndAmpersands) {
+    test::TempDir dir;
+    std::string instance = namedInstance;
+    instance.replace(instance.find("ten_nis"), 7, "~t$&amp;");
+    test::writeFile(dir.file("in.txt"), instance);
+    const test::RunResult r =
+        test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-table", "md"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(answers(r.out), ::testing::HasSubstr("| {pool, \\~t\\$\\&amp;} |"));
 }
 
 TEST(TableFormats, LexicographicVectorsAndNoSolver) {
@@ -709,6 +786,82 @@ TEST(QuestionOptions, ErrorsAreUsageErrorsOfOneLine) {
         EXPECT_EQ(r.status, 64);
         EXPECT_EQ(r.err, row.error + "\nc see vantrel --help\n");
         EXPECT_FALSE(test::fileExists(dir.file("out.wcnf"))) << "no solver run after a usage error";
+    }
+}
+
+// A word of a question that could mean more than one variable (a name that
+// several variables share, a name that is another variable's number) is
+// refused alike by -explain and by the formulas; a name made of digits that
+// is no other variable's number names its variable in both.
+TEST(QuestionOptions, AWordOfSeveralVariablesIsRefusedByEveryQuestion) {
+    test::TempDir dir;
+    // Variable 1 is called 2, variables 2 and 3 are both called x, variable
+    // 4 is called 7; the constraint fixes 1 true, 2 false, 3 true, 4 true.
+    test::writeFile(dir.file("in.txt"),
+                    "c name 1 2\nc name 2 x\nc name 3 x\nc name 4 7\np cnf 4 0\n1 0\n-2 0\n3 0\n4 0\n");
+    struct Row {
+        std::vector<std::string> args;
+        std::string error;
+    };
+    const Row rows[] = {
+        {{"-explain", "x"}, "c The word 'x' of -explain names more than one variable: the name of variables 2 and 3"},
+        {{"-explain", "7 2"},
+         "c The word '2' of -explain names more than one variable: the name of variable 1 and the number of "
+         "variable 2"},
+        {{"-entails", "x"},
+         "c The formula of -entails, column 1: expected an atom that names one variable, found 'x', the name of "
+         "variables 2 and 3"},
+        {{"-consistent", "7 & !2"},
+         "c The formula of -consistent, column 6: expected an atom that names one variable, found '2', the name of "
+         "variable 1 and the number of variable 2"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.error);
+        std::vector<std::string> args = {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const test::RunResult r = test::runVantrel(args, dir.path());
+        EXPECT_EQ(r.status, 64);
+        EXPECT_EQ(r.err, row.error + "\nc see vantrel --help\n");
+    }
+    // "7" is variable 4's name and no variable's number (there are 4): both
+    // questions take it for variable 4, which every merged model makes true.
+    const test::RunResult r = test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver,
+                                                "-explain", "7", "-entails", "7", "-report", "r.json"},
+                                               dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json report = json::parse(test::readFile(dir.file("r.json")));
+    EXPECT_EQ(report["explain"]["literals"], json({-1, -2, -3, 4}));
+    EXPECT_TRUE(report["entails"]["holds"].get<bool>());
+}
+
+// A run that ends before its answers (here a source without model, and a
+// solver out of its time) still reports each question asked: the field is
+// there, null, as docs/report.md has every field not reached.
+TEST(QuestionOptions, AReportThatEndsBeforeTheAnswersHoldsThemAsNull) {
+    test::TempDir dir;
+    test::writeScript(dir.file("slow.sh"), "sleep 30\n");
+    const struct {
+        std::string instance, solver;
+        std::vector<std::string> extra;
+        int status;
+    } rows[] = {
+        {"p cnf 1 1\ns 1\n1 0\n-1 0\n", solver, {}, 3},
+        {namedInstance, dir.file("slow.sh"), {"-timeout", "1"}, 2},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.instance);
+        test::writeFile(dir.file("in.txt"), row.instance);
+        std::vector<std::string> args = {"in.txt",   "out",      "-d",       "hamming", "-a",          "sum",
+                                         "-path",    row.solver, "-report",  "r.json",  "-table",      "md",
+                                         "-explain", "1",        "-entails", "1",       "-consistent", "1"};
+        args.insert(args.end(), row.extra.begin(), row.extra.end());
+        const test::RunResult r = test::runVantrel(args, dir.path());
+        EXPECT_EQ(r.status, row.status) << r.err;
+        const json report = json::parse(test::readFile(dir.file("r.json")));
+        for (const char* field : {"table", "explain", "entails", "consistent"}) {
+            ASSERT_TRUE(report.contains(field)) << field;
+            EXPECT_TRUE(report[field].is_null()) << field;
+        }
     }
 }
 

@@ -182,6 +182,52 @@ TEST_P(ReaderMessage, StandardErrorAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReaderMessage, ::testing::ValuesIn(messageCases), test::ByName());
 
+// A header word that is not "p cnf": the line, and what stands there as the
+// integer errors name it (the byte itself when it prints, else "the end of
+// the input" or "byte N", never a raw byte), on standard output as ever;
+// in every mode that reads an instance, plain and gzipped.
+TEST(Reader, HeaderWordErrorsNameTheLineAndWhatStandsThere) {
+    const struct {
+        std::string text, out;
+    } rows[] = {
+        {"c x\np dnf 1 0\n1 0\n", "PARSE ERROR! Line 2: Unexpected char: d\n"},
+        {"p c", "PARSE ERROR! Line 1: Unexpected char: the end of the input\n"},
+        {"p cnf 1 0\n1 0\n\np\x01 cnf\n", "PARSE ERROR! Line 4: Unexpected char: byte 1\n"},
+        {"p\tcnf 1 0\n", "PARSE ERROR! Line 1: Unexpected char: byte 9\n"},
+        {"p cnf 1 0\n1 0\np\n", "PARSE ERROR! Line 3: Unexpected char: the end of the line\n"},
+    };
+    test::TempDir dir;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        test::writeFile(dir.file("in.txt"), row.text);
+        gzFile gz = gzopen(dir.file("in.gz").c_str(), "wb");
+        ASSERT_EQ(gzwrite(gz, row.text.data(), (unsigned)row.text.size()), (int)row.text.size());
+        gzclose(gz);
+        for (const char* file : {"in.txt", "in.gz"}) {
+            SCOPED_TRACE(file);
+            const test::RunResult info = test::runVantrel({file, "-info"}, dir.path());
+            EXPECT_EQ(info.status, 3);
+            EXPECT_EQ(info.out, row.out);
+            const test::RunResult split = test::runVantrel({file, "out", "-split", "20", "40", "3", "50"}, dir.path());
+            EXPECT_EQ(split.status, 3);
+            EXPECT_EQ(split.out, row.out);
+        }
+    }
+}
+
+// An instance without variables has 0 of them, in the statistics of both
+// modes (the weight vector is empty, not one entry long).
+TEST(Reader, NoVariableIsZeroVariablesInTheStatistics) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), "p cnf 0 1\ns 1\n");
+    const test::RunResult info = test::runVantrel({"in.txt", "-info"}, dir.path());
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_THAT(info.out, ::testing::HasSubstr("c Number of variables: 0\n"));
+    const test::RunResult merge = test::runVantrel({"in.txt", "out", "-d", "hamming", "-a", "sum"}, dir.path());
+    EXPECT_EQ(merge.status, 0) << merge.err;
+    EXPECT_THAT(merge.out, ::testing::ContainsRegex("c Number of variables: +0\n"));
+}
+
 TEST(Reader, InMemoryInputNotesTheLinesAsAFileDoes) {
     // The rows with notes, read from a string: the lines come from the
     // in-memory count, the text is the same.

@@ -227,4 +227,20 @@ TEST_P(ReportTarget, NeverDestroyed) {
 
 INSTANTIATE_TEST_SUITE_P(Table, ReportTarget, ::testing::ValuesIn(targetCases), test::ByName());
 
+// A report that cannot be written (its folder does not exist) is one more
+// line naming it and why: a success then ends with status 1, a failure
+// keeps its own status.
+TEST(ReportUnwritable, OneLineNamingTheFileAndWhy) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), agents);
+    const std::string line = "c ERROR! Could not write the report no/r.json: No such file or directory\n";
+    test::RunResult r = runWithReport(dir, "no/r.json");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, line);
+    test::writeFile(dir.file("in.txt"), "p cnf 1 1\ns x\n");
+    r = runWithReport(dir, "no/r.json");
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.err, "PARSEINT ERROR! Line 2: Unexpected char: x\n" + line);
+}
+
 }  // namespace
