@@ -262,18 +262,6 @@ Formula parseFormula(TextCursor& at, AtomNames& names, const FormulaSyntax& synt
 }
 
 static Formula wholeFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax,
-                            const AtomResolver* resolver);
-
-Formula parseFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax) {
-    return wholeFormula(text, names, syntax, nullptr);
-}
-
-Formula parseFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax,
-                     const AtomResolver& resolver) {
-    return wholeFormula(text, names, syntax, &resolver);
-}
-
-static Formula wholeFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax,
                             const AtomResolver* resolver) {
     TextCursor at{text};
     Formula f = Parser(at, names, syntax, resolver).formula();
@@ -294,6 +282,15 @@ static Formula wholeFormula(std::string_view text, AtomNames& names, const Formu
         ++at.offset;
     }
     return f;
+}
+
+Formula parseFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax) {
+    return wholeFormula(text, names, syntax, nullptr);
+}
+
+Formula parseFormula(std::string_view text, AtomNames& names, const FormulaSyntax& syntax,
+                     const AtomResolver& resolver) {
+    return wholeFormula(text, names, syntax, &resolver);
 }
 
 }  // namespace Minisat

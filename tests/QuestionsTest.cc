@@ -431,6 +431,12 @@ const char* const namedInstance =
     "s 1\n-1 0\n-2 0\n-3 0\n"
     "s 1\n1 0\n-2 0\n-3 0\n";
 
+// The same instance with atom 2 named in UTF-8 (é and α, two bytes each).
+std::string utf8NamedInstance() {
+    std::string instance = namedInstance;
+    return instance.replace(instance.find("ten_nis"), 7, "caf\xc3\xa9_\xce\xb1");
+}
+
 test::RunResult runNamed(const test::TempDir& dir, const std::vector<std::string>& extra) {
     test::writeFile(dir.file("in.txt"), namedInstance);
     std::vector<std::string> args = {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver};
@@ -510,9 +516,7 @@ TEST(TableFormats, LatexCompilesWhenPdflatexIsThere) {
 // named example keeps several models, and atom 2 gets a name in UTF-8.
 TEST(TableFormats, LatexKeepsEveryMarkAndOnlyPrintableAscii) {
     test::TempDir dir;
-    std::string instance = namedInstance;
-    instance.replace(instance.find("ten_nis"), 7, "caf\xc3\xa9_\xce\xb1");
-    test::writeFile(dir.file("in.txt"), instance);
+    test::writeFile(dir.file("in.txt"), utf8NamedInstance());
     const test::RunResult r = test::runVantrel(
         {"in.txt", "out", "-d", "hamming", "-a", "max", "-path", solver, "-table", "tex", "-report", "r.json"},
         dir.path());
@@ -545,9 +549,7 @@ TEST(TableFormats, LatexKeepsEveryMarkAndOnlyPrintableAscii) {
 // header's does.
 TEST(TableFormats, TextAlignsUtf8NamesByCharacters) {
     test::TempDir dir;
-    std::string instance = namedInstance;
-    instance.replace(instance.find("ten_nis"), 7, "caf\xc3\xa9_\xce\xb1");
-    test::writeFile(dir.file("in.txt"), instance);
+    test::writeFile(dir.file("in.txt"), utf8NamedInstance());
     const test::RunResult r = test::runVantrel(
         {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", solver, "-table", "text"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
