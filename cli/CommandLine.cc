@@ -13,9 +13,9 @@
 #include <cstring>
 
 #include "core/AgregatorPsum.h"
-#include "core/OutputFiles.h"
-#include "core/OutputNames.h"
-#include "core/Report.h"
+#include "core/run/OutputFiles.h"
+#include "core/run/OutputNames.h"
+#include "core/run/Report.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {

@@ -9,7 +9,7 @@
 
 #include "core/AgregatorLexico.h"
 #include "core/QuestionOptions.h"
-#include "core/RunOptions.h"
+#include "core/run/RunOptions.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {

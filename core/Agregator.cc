@@ -18,8 +18,8 @@
 #include <cstring>
 
 #include "core/Consistency.h"
-#include "core/OutputFiles.h"
-#include "core/Report.h"
+#include "core/run/OutputFiles.h"
+#include "core/run/Report.h"
 #include "core/SolverLowerBound.h"
 #include "core/SolverOutput.h"
 #include "core/SolverProcess.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "core/OutputNames.h"
+#include "core/run/OutputNames.h"
 #include "core/ProblemWriter.h"
-#include "core/RunOptions.h"
+#include "core/run/RunOptions.h"
 #include "utils/Cardinality.h"
 #include "utils/ClauseSet.h"
 

@@ -21,7 +21,7 @@
 #include <string>
 
 #include "core/AgregatorLexico.h"
-#include "core/Report.h"
+#include "core/run/Report.h"
 #include "utils/Fatal.h"
 #include "utils/Progress.h"
 

@@ -2,7 +2,7 @@
 
 #include <sys/prctl.h>
 
-#include "core/OutputFiles.h"
+#include "core/run/OutputFiles.h"
 #include "core/SolverProcess.h"
 
 namespace Minisat {

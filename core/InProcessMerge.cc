@@ -20,7 +20,7 @@
 #include "core/Distance.h"
 #include "core/MergingTmp.h"
 #include "core/MergingWithin.h"
-#include "core/OutputNames.h"
+#include "core/run/OutputNames.h"
 #include "core/ProjectedSearch.h"
 #include "utils/Fatal.h"
 #include "utils/MaxSat.h"

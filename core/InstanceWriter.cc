@@ -4,7 +4,7 @@
 // line.
 #include "core/InstanceWriter.h"
 
-#include "core/OutputFiles.h"
+#include "core/run/OutputFiles.h"
 #include "utils/Writer.h"
 
 namespace Minisat {

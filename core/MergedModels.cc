@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "core/ProjectedSearch.h"
-#include "core/Report.h"
+#include "core/run/Report.h"
 #include "minisat/core/Solver.h"
 #include "utils/Progress.h"
 

@@ -18,10 +18,10 @@
 #include "core/MergedModels.h"
 #include "core/MergingTmp.h"
 #include "core/MergingWithin.h"
-#include "core/OutputNames.h"
+#include "core/run/OutputNames.h"
 #include "core/QuestionScope.h"
 #include "core/Questions.h"
-#include "core/Report.h"
+#include "core/run/Report.h"
 #include "utils/ClauseSet.h"
 #include "utils/Progress.h"
 

@@ -14,7 +14,7 @@
 #include "core/AgregatorLexico.h"
 #include "core/InstanceInput.h"
 #include "core/QuestionOptions.h"
-#include "core/RunOptions.h"
+#include "core/run/RunOptions.h"
 
 namespace Minisat {
 

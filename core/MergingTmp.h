@@ -22,7 +22,7 @@
 #include "core/Agregator.h"
 #include "core/Distance.h"
 #include "core/MergingOperator.h"
-#include "core/RunOptions.h"
+#include "core/run/RunOptions.h"
 
 namespace Minisat {
 

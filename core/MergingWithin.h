@@ -37,7 +37,7 @@
 #include "core/Dimacs.h"
 #include "core/Distance.h"
 #include "core/MergingOperator.h"
-#include "core/RunOptions.h"
+#include "core/run/RunOptions.h"
 
 namespace Minisat {
 

@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/OutputFiles.h"
+#include "core/run/OutputFiles.h"
 #include "utils/Fatal.h"
 #include "utils/Writer.h"
 

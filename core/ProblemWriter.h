@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "core/OutputFiles.h"
-#include "core/RunOptions.h"
+#include "core/run/OutputFiles.h"
+#include "core/run/RunOptions.h"
 #include "utils/Cardinality.h"
 #include "utils/ClauseSet.h"
 

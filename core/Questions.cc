@@ -7,7 +7,7 @@
 #include "core/DistanceTable.h"
 #include "core/Entailment.h"
 #include "core/Explain.h"
-#include "core/Report.h"
+#include "core/run/Report.h"
 #include "core/ResultModels.h"
 #include "core/SourceDistances.h"
 

@@ -19,7 +19,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/OutputFiles.h"
+#include "core/run/OutputFiles.h"
 #include "utils/Fatal.h"
 
 extern char** environ;

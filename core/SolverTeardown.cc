@@ -14,7 +14,7 @@
 
 #include <cstring>
 
-#include "core/OutputFiles.h"
+#include "core/run/OutputFiles.h"
 #include "core/SolverProcess.h"
 #include "utils/Fatal.h"
 

@@ -28,7 +28,7 @@
 #include <cstring>
 
 #include "core/Dimacs.h"
-#include "core/OutputFiles.h"
+#include "core/run/OutputFiles.h"
 #include "utils/Fatal.h"
 
 using namespace Minisat;

@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "core/OutputFiles.h"
+#include "core/run/OutputFiles.h"
 #include "core/SolverProcess.h"
 #include "minisat/mtl/XAlloc.h"
 #include "utils/Fatal.h"

@@ -11,9 +11,9 @@
 
 #include "core/CallContainment.h"
 #include "core/MergingRun.h"
-#include "core/OutputFiles.h"
-#include "core/OutputNames.h"
-#include "core/Report.h"
+#include "core/run/OutputFiles.h"
+#include "core/run/OutputNames.h"
+#include "core/run/Report.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
 #include "vantrel/vantrel.h"

@@ -11,7 +11,7 @@
 #include <random>
 #include <sstream>
 
-#include "core/Report.h"
+#include "core/run/Report.h"
 #include "core/SolverLowerBound.h"
 #include "tests/Oracle.h"
 #include "tests/Support.h"

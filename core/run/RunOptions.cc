@@ -1,12 +1,12 @@
 // The verbose report lines.  Their formats are read by scripts (the
 // benchmarks parse them): keep them as they are.
-#include "core/RunOptions.h"
+#include "core/run/RunOptions.h"
 
 #include <sys/stat.h>
 
 #include <cstdio>
 
-#include "core/Report.h"
+#include "core/run/Report.h"
 #include "utils/Progress.h"
 
 namespace Minisat {

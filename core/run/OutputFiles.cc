@@ -1,6 +1,6 @@
 // Temporary files, the targets a text is written to, the input check, and
 // the lock of an output base name.
-#include "core/OutputFiles.h"
+#include "core/run/OutputFiles.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,6 @@
 // The JSON report: a nlohmann::json document with every field present from
 // the start (null until recorded), written by the exit hook.
-#include "core/Report.h"
+#include "core/run/Report.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -11,7 +11,7 @@
 // whole or not at all: it is written to a temporary file of the same folder,
 // then renamed over FILE.json.  It never destroys a file: a device or a FIFO
 // is written in place, the file of standard output or error through it, and
-// a folder or anything else is refused (WriteTarget in core/OutputFiles.h).
+// a folder or anything else is refused (WriteTarget in core/run/OutputFiles.h).
 #ifndef vantrel_core_Report_h
 #define vantrel_core_Report_h
 
@@ -22,8 +22,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/OutputFiles.h"
-#include "core/RunOptions.h"
+#include "core/run/OutputFiles.h"
+#include "core/run/RunOptions.h"
 #include "utils/ClauseSet.h"
 
 namespace Minisat {
