@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/InstanceInput.h"
+#include "core/reading/InstanceInput.h"
 #include "utils/ClauseSet.h"
 #include "utils/Fatal.h"
 

@@ -4,7 +4,7 @@
 #ifndef vantrel_cli_InfoReport_h
 #define vantrel_cli_InfoReport_h
 
-#include "core/InstanceInput.h"
+#include "core/reading/InstanceInput.h"
 
 namespace Minisat {
 

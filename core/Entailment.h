@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "core/Formula.h"
+#include "core/reading/Formula.h"
 #include "core/QuestionScope.h"
 #include "core/ResultModels.h"
 

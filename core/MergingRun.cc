@@ -13,7 +13,7 @@
 #include "core/AgregatorMax.h"
 #include "core/AgregatorPsum.h"
 #include "core/AgregatorSum.h"
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "core/Distance.h"
 #include "core/MergedModels.h"
 #include "core/MergingTmp.h"

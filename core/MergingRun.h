@@ -12,7 +12,7 @@
 #include <string>
 
 #include "core/AgregatorLexico.h"
-#include "core/InstanceInput.h"
+#include "core/reading/InstanceInput.h"
 #include "core/QuestionOptions.h"
 #include "core/run/RunOptions.h"
 

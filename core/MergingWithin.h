@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "core/Agregator.h"
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "core/Distance.h"
 #include "core/MergingOperator.h"
 #include "core/run/RunOptions.h"

@@ -23,7 +23,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "utils/Fatal.h"
 #include "utils/ParseUtils.h"
 

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "core/SourceDistances.h"
 #include "utils/ClauseSet.h"
 

@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "core/Formula.h"
+#include "core/reading/Formula.h"
 #include "core/MergingOperator.h"
 #include "core/QuestionOptions.h"
 #include "core/QuestionScope.h"

@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "core/run/OutputFiles.h"
 #include "utils/Fatal.h"
 

@@ -13,7 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "lib/CallGuard.h"
 #include "utils/ClauseSet.h"
 #include "vantrel/vantrel.h"

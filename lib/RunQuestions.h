@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "core/MergingOperator.h"
 #include "core/QuestionScope.h"
 #include "core/ResultModels.h"

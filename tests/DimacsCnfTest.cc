@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "core/Solver.h"
 #include "tests/Support.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Support.h"
-#include "core/Formula.h"
+#include "core/reading/Formula.h"
 
 using namespace Minisat;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "tests/Support.h"
 
 using namespace Minisat;

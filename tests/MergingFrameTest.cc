@@ -6,7 +6,7 @@
 
 #include <random>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "core/Distance.h"
 #include "core/MergingTmp.h"
 #include "tests/Sat.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Profile.h"
+#include "core/reading/Profile.h"
 #include "tests/Oracle.h"
 #include "tests/RandomProfile.h"
 #include "tests/Sat.h"

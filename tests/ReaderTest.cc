@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "tests/Support.h"
 
 using namespace Minisat;

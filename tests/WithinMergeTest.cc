@@ -17,7 +17,7 @@
 #include "core/AgregatorPsum.h"
 #include "core/AgregatorSum.h"
 #include "core/MergingWithin.h"
-#include "core/Profile.h"
+#include "core/reading/Profile.h"
 #include "tests/Oracle.h"
 #include "tests/RandomProfile.h"
 #include "tests/Sat.h"

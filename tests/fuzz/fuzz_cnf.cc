@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "core/Solver.h"
 #include "core/Split.h"
 #include "tests/fuzz/FuzzCheck.h"

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Profile.h"
+#include "core/reading/Profile.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "utils/Fatal.h"
 

@@ -24,7 +24,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "utils/Fatal.h"
 

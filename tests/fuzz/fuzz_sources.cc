@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "utils/Fatal.h"
 

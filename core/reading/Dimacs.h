@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Formula.h"
+#include "core/reading/Formula.h"
 #include "minisat/core/SolverTypes.h"
 #include "minisat/mtl/Vec.h"
 #include "minisat/mtl/XAlloc.h"
@@ -66,7 +66,7 @@ void matchWord(B& in, const char* word) {
     }
 }
 
-// One formula of a profile (core/Profile.h) as written: its first line, its
+// One formula of a profile (core/reading/Profile.h) as written: its first line, its
 // text, the formula over the profile's atoms, and where its clauses start in
 // its entry's clause set (they run to the next formula's start, the
 // definitions of its auxiliaries included).

@@ -1,11 +1,11 @@
-// The text syntax of formulas (see core/Formula.h): a lexer that knows where
+// The text syntax of formulas (see core/reading/Formula.h): a lexer that knows where
 // a formula ends (a line feed outside parentheses), and a recursive descent
 // over the precedence levels.  Chains of one operator are read in loops, so
 // only parentheses nest the parser; operands are appended to the formula
 // before the node that uses them.
 #include <cstdio>
 
-#include "core/Formula.h"
+#include "core/reading/Formula.h"
 
 namespace Minisat {
 

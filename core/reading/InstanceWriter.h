@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "utils/ClauseSet.h"
 
 namespace Minisat {

@@ -1,12 +1,12 @@
 // Reading an instance in either format.  A DIMACS instance streams through
 // the buffered reader; a profile, written by hand and small, is read whole
 // into memory first, since its formulas may run over several lines.
-#include "core/InstanceInput.h"
+#include "core/reading/InstanceInput.h"
 
 #include <cstring>
 #include <string>
 
-#include "core/Profile.h"
+#include "core/reading/Profile.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {

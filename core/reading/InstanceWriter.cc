@@ -2,7 +2,7 @@
 // then the header, the weight lines that differ from 1 (a range for the
 // auxiliaries), the integrity constraint, and each source after its "s"
 // line.
-#include "core/InstanceWriter.h"
+#include "core/reading/InstanceWriter.h"
 
 #include "core/run/OutputFiles.h"
 #include "utils/Writer.h"

@@ -1,5 +1,5 @@
 // The two input formats of an instance, and the one call that reads either:
-// the extended DIMACS format (core/Dimacs.h) and profiles (core/Profile.h).
+// the extended DIMACS format (core/reading/Dimacs.h) and profiles (core/reading/Profile.h).
 // An input is a profile when its name ends in ".profile" or ".profile.gz",
 // unless the command line says otherwise ("-format dimacs|profile").
 #ifndef vantrel_core_InstanceInput_h
@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "utils/ClauseSet.h"
 
 namespace Minisat {

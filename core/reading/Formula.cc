@@ -7,7 +7,7 @@
 //               (!(a | b) is a conjunction, a & b -> c a disjunction);
 //   definitions one auxiliary per binary node under a disjunct that is no
 //               literal, defined by an equivalence, so the atoms fix it.
-#include "core/Formula.h"
+#include "core/reading/Formula.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // here and the formula lines with parseFormula, keeping the formulas; then
 // the weights, now that every atom is known, and the clauses, now that N is
 // known and the auxiliaries can be numbered after the atoms.
-#include "core/Profile.h"
+#include "core/reading/Profile.h"
 
 #include <algorithm>
 #include <climits>

@@ -9,11 +9,11 @@
 //     pool & tennis               its formulas, conjoined (at least one)
 //
 // Every line that does not start with a keyword is one formula (syntax in
-// core/Formula.h) of the last `constraint` or `source` block.  Atoms met
+// core/reading/Formula.h) of the last `constraint` or `source` block.  Atoms met
 // first in formulas are numbered after the declared ones, in the order of
 // appearance.  A weight may name an atom that a later formula brings.
 //
-// The result is the instance the DIMACS reader gives (core/Dimacs.h): entry
+// The result is the instance the DIMACS reader gives (core/reading/Dimacs.h): entry
 // 0 of the source set the integrity constraint, entry k source k, the
 // source weights, the variable weights, and the notes.  The atoms are the
 // variables 1..N.  A formula that is a clause set as written
@@ -32,7 +32,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Dimacs.h"
+#include "core/reading/Dimacs.h"
 #include "utils/ClauseSet.h"
 
 namespace Minisat {
