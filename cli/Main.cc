@@ -38,7 +38,7 @@
 #include "core/Questions.h"
 #include "core/run/Report.h"
 #include "core/run/RunOptions.h"
-#include "core/SolverProcess.h"
+#include "core/solving/SolverProcess.h"
 #include "core/Split.h"
 #include "minisat/mtl/XAlloc.h"
 #include "utils/ClauseSet.h"

@@ -17,12 +17,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/Consistency.h"
+#include "core/solving/Consistency.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/Report.h"
-#include "core/SolverLowerBound.h"
-#include "core/SolverOutput.h"
-#include "core/SolverProcess.h"
+#include "core/solving/SolverLowerBound.h"
+#include "core/solving/SolverOutput.h"
+#include "core/solving/SolverProcess.h"
 #include "utils/Fatal.h"
 #include "utils/Progress.h"
 #include "utils/Writer.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "core/AgregatorLexico.h"
-#include "core/Consistency.h"
+#include "core/solving/Consistency.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 

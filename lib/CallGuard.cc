@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "core/run/OutputFiles.h"
-#include "core/SolverProcess.h"
+#include "core/solving/SolverProcess.h"
 #include "minisat/mtl/XAlloc.h"
 #include "utils/Fatal.h"
 #include "utils/Progress.h"

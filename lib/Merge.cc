@@ -9,7 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/CallContainment.h"
+#include "core/solving/CallContainment.h"
 #include "core/MergingRun.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"

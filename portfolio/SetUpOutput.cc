@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/SolverLowerBound.h"
+#include "core/solving/SolverLowerBound.h"
 
 namespace portfolio {
 

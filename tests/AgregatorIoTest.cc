@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/Agregator.h"
-#include "core/SolverProcess.h"
+#include "core/solving/SolverProcess.h"
 #include "tests/Support.h"
 
 using Minisat::Agregator;

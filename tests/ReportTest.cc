@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "core/run/Report.h"
-#include "core/SolverLowerBound.h"
+#include "core/solving/SolverLowerBound.h"
 #include "tests/Oracle.h"
 #include "tests/Support.h"
 

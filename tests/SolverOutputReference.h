@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SolverOutput.h"
+#include "core/solving/SolverOutput.h"
 
 namespace test {
 

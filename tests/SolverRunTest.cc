@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "core/SolverOutput.h"
+#include "core/solving/SolverOutput.h"
 #include "tests/SolverOutputReference.h"
 #include "tests/Support.h"
 

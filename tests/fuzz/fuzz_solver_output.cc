@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SolverOutput.h"
+#include "core/solving/SolverOutput.h"
 #include "tests/SolverOutputReference.h"
 #include "tests/fuzz/FuzzCheck.h"
 

@@ -1,9 +1,9 @@
-#include "core/CallContainment.h"
+#include "core/solving/CallContainment.h"
 
 #include <sys/prctl.h>
 
 #include "core/run/OutputFiles.h"
-#include "core/SolverProcess.h"
+#include "core/solving/SolverProcess.h"
 
 namespace Minisat {
 

@@ -4,7 +4,7 @@
 // optional deadline, stop its whole group and every descendant left, and,
 // from the signal handlers, end them with the program.  While a solver runs
 // its pid is in `runningSolver`, and only then.
-#include "core/SolverProcess.h"
+#include "core/solving/SolverProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -3,7 +3,7 @@
 // bounded copy of the current status line and the running value of the
 // current cost field, so that any split of the output into chunks gives the
 // same result.
-#include "core/SolverOutput.h"
+#include "core/solving/SolverOutput.h"
 
 #include <cstdio>
 #include <cstring>

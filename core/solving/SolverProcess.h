@@ -30,7 +30,7 @@
 
 #include <string>
 
-#include "core/SolverOutput.h"
+#include "core/solving/SolverOutput.h"
 
 namespace Minisat {
 

@@ -15,7 +15,7 @@
 #include <cstring>
 
 #include "core/run/OutputFiles.h"
-#include "core/SolverProcess.h"
+#include "core/solving/SolverProcess.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {

@@ -1,4 +1,4 @@
-#include "core/SolverLowerBound.h"
+#include "core/solving/SolverLowerBound.h"
 
 #include <cctype>
 #include <climits>

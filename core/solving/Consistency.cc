@@ -1,4 +1,4 @@
-#include "core/Consistency.h"
+#include "core/solving/Consistency.h"
 
 #include <cstdlib>
 
