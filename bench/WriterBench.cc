@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Agregator.h"
+#include "core/encoding/Agregator.h"
 #include "utils/Writer.h"
 
 using namespace Minisat;

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/AgregatorPsum.h"
+#include "core/encoding/AgregatorPsum.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"

@@ -7,7 +7,7 @@
 #ifndef vantrel_cli_CommandLine_h
 #define vantrel_cli_CommandLine_h
 
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "core/QuestionOptions.h"
 #include "core/run/RunOptions.h"
 #include "utils/Fatal.h"

@@ -9,15 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "core/AgregatorLexico.h"
-#include "core/AgregatorMax.h"
-#include "core/AgregatorPsum.h"
-#include "core/AgregatorSum.h"
+#include "core/encoding/AgregatorLexico.h"
+#include "core/encoding/AgregatorMax.h"
+#include "core/encoding/AgregatorPsum.h"
+#include "core/encoding/AgregatorSum.h"
 #include "core/reading/Dimacs.h"
-#include "core/Distance.h"
+#include "core/encoding/Distance.h"
 #include "core/MergedModels.h"
-#include "core/MergingTmp.h"
-#include "core/MergingWithin.h"
+#include "core/encoding/MergingTmp.h"
+#include "core/encoding/MergingWithin.h"
 #include "core/run/OutputNames.h"
 #include "core/QuestionScope.h"
 #include "core/Questions.h"

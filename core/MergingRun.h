@@ -11,7 +11,7 @@
 #include <functional>
 #include <string>
 
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "core/reading/InstanceInput.h"
 #include "core/QuestionOptions.h"
 #include "core/run/RunOptions.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "core/reading/Formula.h"
-#include "core/MergingOperator.h"
+#include "core/encoding/MergingOperator.h"
 #include "core/QuestionOptions.h"
 #include "core/QuestionScope.h"
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/reading/Dimacs.h"
-#include "core/MergingOperator.h"
+#include "core/encoding/MergingOperator.h"
 #include "core/QuestionScope.h"
 #include "core/ResultModels.h"
 #include "core/SourceDistances.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/Agregator.h"
+#include "core/encoding/Agregator.h"
 #include "core/solving/SolverProcess.h"
 #include "tests/Support.h"
 

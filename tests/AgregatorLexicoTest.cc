@@ -8,7 +8,7 @@
 #include <map>
 #include <random>
 
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"
 

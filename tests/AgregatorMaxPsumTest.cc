@@ -12,8 +12,8 @@
 #include <memory>
 #include <set>
 
-#include "core/AgregatorMax.h"
-#include "core/AgregatorPsum.h"
+#include "core/encoding/AgregatorMax.h"
+#include "core/encoding/AgregatorPsum.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"
 

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <set>
 
-#include "core/AgregatorSum.h"
+#include "core/encoding/AgregatorSum.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"
 

@@ -15,9 +15,9 @@
 #include <functional>
 #include <string>
 
-#include "core/Agregator.h"
-#include "core/AgregatorLexico.h"
-#include "core/Distance.h"
+#include "core/encoding/Agregator.h"
+#include "core/encoding/AgregatorLexico.h"
+#include "core/encoding/Distance.h"
 #include "tests/Support.h"
 #include "utils/Cardinality.h"
 #include "utils/Writer.h"

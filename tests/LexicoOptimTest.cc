@@ -12,7 +12,7 @@
 #include <random>
 #include <set>
 
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "tests/Oracle.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"

@@ -7,8 +7,8 @@
 #include <random>
 
 #include "core/reading/Dimacs.h"
-#include "core/Distance.h"
-#include "core/MergingTmp.h"
+#include "core/encoding/Distance.h"
+#include "core/encoding/MergingTmp.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"
 

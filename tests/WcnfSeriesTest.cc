@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "tests/Support.h"
 
 using namespace Minisat;

@@ -12,11 +12,11 @@
 #include <random>
 #include <sstream>
 
-#include "core/AgregatorLexico.h"
-#include "core/AgregatorMax.h"
-#include "core/AgregatorPsum.h"
-#include "core/AgregatorSum.h"
-#include "core/MergingWithin.h"
+#include "core/encoding/AgregatorLexico.h"
+#include "core/encoding/AgregatorMax.h"
+#include "core/encoding/AgregatorPsum.h"
+#include "core/encoding/AgregatorSum.h"
+#include "core/encoding/MergingWithin.h"
 #include "core/reading/Profile.h"
 #include "tests/Oracle.h"
 #include "tests/RandomProfile.h"

@@ -33,10 +33,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Agregator.h"
+#include "core/encoding/Agregator.h"
 #include "core/reading/Dimacs.h"
-#include "core/Distance.h"
-#include "core/MergingOperator.h"
+#include "core/encoding/Distance.h"
+#include "core/encoding/MergingOperator.h"
 #include "core/run/RunOptions.h"
 
 namespace Minisat {

@@ -1,12 +1,12 @@
 // Construction of the DA² frame and the within-source aggregation.  As in
 // the model-based frame, `limitVar` is the next free variable at every
 // moment.
-#include "core/MergingWithin.h"
+#include "core/encoding/MergingWithin.h"
 
 #include <algorithm>
 #include <cstdlib>
 
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "core/solving/Consistency.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"

@@ -32,7 +32,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/Agregator.h"
+#include "core/encoding/Agregator.h"
 #include "utils/Cardinality.h"
 #include "utils/ClauseSet.h"
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "core/Agregator.h"
+#include "core/encoding/Agregator.h"
 
 namespace Minisat {
 

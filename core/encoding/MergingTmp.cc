@@ -1,7 +1,7 @@
 // Construction of the merging frame and the run that hands the distances to
 // the aggregator.  `limitVar` is the next free variable at every moment: it
 // counts up through the copies, the selectors and then every encoder.
-#include "core/MergingTmp.h"
+#include "core/encoding/MergingTmp.h"
 
 #include <climits>
 

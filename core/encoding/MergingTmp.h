@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Agregator.h"
-#include "core/Distance.h"
-#include "core/MergingOperator.h"
+#include "core/encoding/Agregator.h"
+#include "core/encoding/Distance.h"
+#include "core/encoding/MergingOperator.h"
 #include "core/run/RunOptions.h"
 
 namespace Minisat {

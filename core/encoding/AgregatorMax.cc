@@ -12,12 +12,12 @@
 //
 // A core-guided solver sees L soft literals whatever the number of sources,
 // and the comparators propagate a bound on B down to every distance.
-#include "core/AgregatorMax.h"
+#include "core/encoding/AgregatorMax.h"
 
 #include <cstdio>
 #include <string>
 
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
 

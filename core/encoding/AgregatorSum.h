@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/Agregator.h"
+#include "core/encoding/Agregator.h"
 
 namespace Minisat {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/run/OutputNames.h"
-#include "core/ProblemWriter.h"
+#include "core/encoding/ProblemWriter.h"
 #include "core/run/RunOptions.h"
 #include "utils/Cardinality.h"
 #include "utils/ClauseSet.h"

@@ -6,7 +6,7 @@
 // paid when its literal is false.  The optimal cost comes back as the value
 // of the solver's last line "o COST"; the lines' second fields (the last
 // 10 000 of them) are kept in the .opt file next to the problem.
-#include "core/Agregator.h"
+#include "core/encoding/Agregator.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

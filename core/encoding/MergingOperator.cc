@@ -1,5 +1,5 @@
 // The checks every merging operator makes on the instance it borrows.
-#include "core/MergingOperator.h"
+#include "core/encoding/MergingOperator.h"
 
 #include "utils/Fatal.h"
 

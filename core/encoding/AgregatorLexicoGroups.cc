@@ -20,7 +20,7 @@
 #include <cstdio>
 #include <string>
 
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "core/run/Report.h"
 #include "utils/Fatal.h"
 #include "utils/Progress.h"

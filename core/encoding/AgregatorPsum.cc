@@ -12,7 +12,7 @@
 //
 // The 2^62 bound keeps the products few: len_k * P stays below about 62, so a
 // source has at most a few hundred products (31 bits squared: 496).
-#include "core/AgregatorPsum.h"
+#include "core/encoding/AgregatorPsum.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -22,7 +22,7 @@
 // then E, the group counter rows.
 #include <algorithm>
 
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 
 namespace Minisat {
 

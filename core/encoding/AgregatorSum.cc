@@ -7,7 +7,7 @@
 // in every model, and forbidding every output bit that is 0 in the optimum
 // keeps the output at most the optimum, so the models left are exactly those
 // whose weighted sum equals it.
-#include "core/AgregatorSum.h"
+#include "core/encoding/AgregatorSum.h"
 
 #include <cstdio>
 #include <string>

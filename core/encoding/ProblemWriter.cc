@@ -4,7 +4,7 @@
 // which exceeds the sum of all soft weights) and the soft unit clauses (each
 // after its weight).  A CNF file is the header and the clauses, after the
 // projection lines when asked for.
-#include "core/ProblemWriter.h"
+#include "core/encoding/ProblemWriter.h"
 
 #include <fcntl.h>
 #include <unistd.h>

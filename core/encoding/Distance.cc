@@ -7,7 +7,7 @@
 // level, a level can only hold when a variable of at least that weight
 // differs, and the highest level that holds spells its weight on the output
 // bits.
-#include "core/Distance.h"
+#include "core/encoding/Distance.h"
 
 #include <algorithm>
 

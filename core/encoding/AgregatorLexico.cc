@@ -15,7 +15,7 @@
 // matchingAgent, the comparators pair by pair, per pair the bit differences
 // then E, the group counter rows.  This is the pairwise encoding; the
 // compact one is in AgregatorLexicoNetwork.cc and shares the differences.
-#include "core/AgregatorLexico.h"
+#include "core/encoding/AgregatorLexico.h"
 
 #include <algorithm>
 #include <climits>
