@@ -8,7 +8,7 @@
 #define vantrel_cli_CommandLine_h
 
 #include "core/encoding/AgregatorLexico.h"
-#include "core/QuestionOptions.h"
+#include "core/answering/QuestionOptions.h"
 #include "core/run/RunOptions.h"
 #include "utils/Fatal.h"
 

@@ -21,7 +21,7 @@
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
 #include "core/run/OutputNames.h"
-#include "core/ProjectedSearch.h"
+#include "core/answering/ProjectedSearch.h"
 #include "utils/Fatal.h"
 #include "utils/MaxSat.h"
 #include "utils/Progress.h"

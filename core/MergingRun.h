@@ -13,7 +13,7 @@
 
 #include "core/encoding/AgregatorLexico.h"
 #include "core/reading/InstanceInput.h"
-#include "core/QuestionOptions.h"
+#include "core/answering/QuestionOptions.h"
 #include "core/run/RunOptions.h"
 
 namespace Minisat {

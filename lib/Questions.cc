@@ -3,9 +3,9 @@
 // answers, and turned into the public structures.
 #include <cstdint>
 
-#include "core/DistanceTable.h"
-#include "core/Entailment.h"
-#include "core/Explain.h"
+#include "core/answering/DistanceTable.h"
+#include "core/answering/Entailment.h"
+#include "core/answering/Explain.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
 #include "vantrel/vantrel.h"

@@ -13,9 +13,9 @@
 
 #include "core/reading/Dimacs.h"
 #include "core/encoding/MergingOperator.h"
-#include "core/QuestionScope.h"
-#include "core/ResultModels.h"
-#include "core/SourceDistances.h"
+#include "core/answering/QuestionScope.h"
+#include "core/answering/ResultModels.h"
+#include "core/answering/SourceDistances.h"
 
 namespace vantrel {
 

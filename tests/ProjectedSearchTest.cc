@@ -12,7 +12,7 @@
 #include <random>
 #include <set>
 
-#include "core/ProjectedSearch.h"
+#include "core/answering/ProjectedSearch.h"
 #include "tests/Oracle.h"
 #include "tests/Support.h"
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ModelCount.h"
+#include "core/answering/ModelCount.h"
 #include "tests/Oracle.h"
 #include "tests/Support.h"
 

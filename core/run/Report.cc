@@ -8,11 +8,11 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "core/DistanceTable.h"
-#include "core/Entailment.h"
-#include "core/Explain.h"
-#include "core/MergedModels.h"
-#include "core/QuestionScope.h"
+#include "core/answering/DistanceTable.h"
+#include "core/answering/Entailment.h"
+#include "core/answering/Explain.h"
+#include "core/answering/MergedModels.h"
+#include "core/answering/QuestionScope.h"
 #include "utils/Fatal.h"
 #include "utils/Progress.h"
 

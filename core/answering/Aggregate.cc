@@ -1,5 +1,5 @@
 // The aggregate of one interpretation's distances, its order and its text.
-#include "core/Aggregate.h"
+#include "core/answering/Aggregate.h"
 
 #include <algorithm>
 

@@ -12,8 +12,8 @@
 
 #include "core/reading/Formula.h"
 #include "core/encoding/MergingOperator.h"
-#include "core/QuestionOptions.h"
-#include "core/QuestionScope.h"
+#include "core/answering/QuestionOptions.h"
+#include "core/answering/QuestionScope.h"
 
 namespace Minisat {
 

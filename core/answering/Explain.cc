@@ -1,5 +1,5 @@
 // The facts about one interpretation and their lines.
-#include "core/Explain.h"
+#include "core/answering/Explain.h"
 
 #include <cstdio>
 #include <cstdlib>

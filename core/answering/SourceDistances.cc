@@ -1,6 +1,6 @@
 // Least values of the distance bit vectors under assumptions.  A bit already
 // 0 in the last model found needs no call: that model shows it can be 0.
-#include "core/SourceDistances.h"
+#include "core/answering/SourceDistances.h"
 
 #include <cstdlib>
 

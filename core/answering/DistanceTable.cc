@@ -1,12 +1,12 @@
 // Enumeration, rows and the three formats of the distance table.
-#include "core/DistanceTable.h"
+#include "core/answering/DistanceTable.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/ModelCount.h"
-#include "core/ProjectedSearch.h"
+#include "core/answering/ModelCount.h"
+#include "core/answering/ProjectedSearch.h"
 #include "utils/Progress.h"
 
 namespace Minisat {

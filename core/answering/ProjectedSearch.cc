@@ -15,7 +15,7 @@
 // as after the first; each model costs one successful call, plus the refused
 // calls of the branches found empty.  With N = 0 the path is empty: a
 // satisfiable CNF has exactly one (empty) model.
-#include "core/ProjectedSearch.h"
+#include "core/answering/ProjectedSearch.h"
 
 #include <zlib.h>
 

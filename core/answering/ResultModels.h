@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/SourceDistances.h"
+#include "core/answering/SourceDistances.h"
 #include "utils/ClauseSet.h"
 
 namespace Minisat {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/reading/Dimacs.h"
-#include "core/SourceDistances.h"
+#include "core/answering/SourceDistances.h"
 #include "utils/ClauseSet.h"
 
 namespace Minisat {

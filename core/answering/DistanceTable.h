@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Aggregate.h"
-#include "core/QuestionScope.h"
-#include "core/ResultModels.h"
-#include "core/SourceDistances.h"
+#include "core/answering/Aggregate.h"
+#include "core/answering/QuestionScope.h"
+#include "core/answering/ResultModels.h"
+#include "core/answering/SourceDistances.h"
 
 namespace Minisat {
 

@@ -1,6 +1,6 @@
 // Reading the formula against the instance's names, the satisfiability call
 // and the answer line.
-#include "core/Entailment.h"
+#include "core/answering/Entailment.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // Texts of atoms, literals, interpretations and sources.
-#include "core/QuestionScope.h"
+#include "core/answering/QuestionScope.h"
 
 #include <cstdlib>
 #include <vector>

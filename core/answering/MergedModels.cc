@@ -1,13 +1,13 @@
 // Listing the merged base: the projections on 1..N of the models of a
 // result CNF (ProjectedModels), each with its names, its distance to each
 // source and the aggregate, and their count.
-#include "core/MergedModels.h"
+#include "core/answering/MergedModels.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 
-#include "core/ProjectedSearch.h"
+#include "core/answering/ProjectedSearch.h"
 #include "core/run/Report.h"
 #include "minisat/core/Solver.h"
 #include "utils/Progress.h"

@@ -1,11 +1,11 @@
 // The result CNF in a solver, asked under assumptions.  Extra clauses are
 // guarded by an activation literal that the call assumes and that is then
 // fixed false, so that they never weigh on a later call.
-#include "core/ResultModels.h"
+#include "core/answering/ResultModels.h"
 
 #include <cstdlib>
 
-#include "core/ProjectedSearch.h"
+#include "core/answering/ProjectedSearch.h"
 #include "minisat/core/Solver.h"
 
 namespace Minisat {

@@ -1,15 +1,15 @@
 // The questions answered after the run, with the frame's distance part and
 // the result CNF each loaded once into a solver.
-#include "core/Questions.h"
+#include "core/answering/Questions.h"
 
 #include <memory>
 
-#include "core/DistanceTable.h"
-#include "core/Entailment.h"
-#include "core/Explain.h"
+#include "core/answering/DistanceTable.h"
+#include "core/answering/Entailment.h"
+#include "core/answering/Explain.h"
 #include "core/run/Report.h"
-#include "core/ResultModels.h"
-#include "core/SourceDistances.h"
+#include "core/answering/ResultModels.h"
+#include "core/answering/SourceDistances.h"
 
 namespace Minisat {
 

@@ -4,7 +4,7 @@
 // with every literal false closes the branch, the first one not yet
 // satisfied gives the next decision (its first free literal, true first),
 // none left adds 2^free.
-#include "core/ModelCount.h"
+#include "core/answering/ModelCount.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -10,8 +10,8 @@
 #include <string>
 
 #include "core/reading/Formula.h"
-#include "core/QuestionScope.h"
-#include "core/ResultModels.h"
+#include "core/answering/QuestionScope.h"
+#include "core/answering/ResultModels.h"
 
 namespace Minisat {
 
