@@ -30,7 +30,7 @@
 #include "core/reading/InstanceInput.h"
 #include "core/reading/InstanceWriter.h"
 #include "core/answering/MergedModels.h"
-#include "core/MergingRun.h"
+#include "core/merging/MergingRun.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
 #include "core/run/OutputFiles.h"

@@ -30,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "core/InProcessMerge.h"
-#include "core/PostulateProfiles.h"
+#include "core/merging/InProcessMerge.h"
+#include "core/merging/PostulateProfiles.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {

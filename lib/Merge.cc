@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/solving/CallContainment.h"
-#include "core/MergingRun.h"
+#include "core/merging/MergingRun.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"

@@ -2,7 +2,7 @@
 // merging mode's own sequence (frame, distances, aggregator, result CNF)
 // under the output base "<folder>/m"; only computeOptim is replaced, by the
 // exact optimiser reading back the WCNF file the aggregator wrote.
-#include "core/InProcessMerge.h"
+#include "core/merging/InProcessMerge.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/InProcessMerge.h"
+#include "core/merging/InProcessMerge.h"
 
 namespace Minisat {
 

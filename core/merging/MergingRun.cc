@@ -1,6 +1,6 @@
 // The stages of a merging run in their order; the words were checked by the
 // caller, so anything but the ones tested here is the other choice.
-#include "core/MergingRun.h"
+#include "core/merging/MergingRun.h"
 
 #include <sys/resource.h>
 

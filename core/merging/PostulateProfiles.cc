@@ -1,5 +1,5 @@
 // Random profiles and their text for the postulate checker.
-#include "core/PostulateProfiles.h"
+#include "core/merging/PostulateProfiles.h"
 
 #include <algorithm>
 #include <cstdlib>
