@@ -39,7 +39,7 @@
 #include "core/run/Report.h"
 #include "core/run/RunOptions.h"
 #include "core/solving/SolverProcess.h"
-#include "core/Split.h"
+#include "core/split/Split.h"
 #include "minisat/mtl/XAlloc.h"
 #include "utils/ClauseSet.h"
 #include "utils/Fatal.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "core/reading/Dimacs.h"
-#include "core/Solver.h"
+#include "core/split/Solver.h"
 #include "tests/Support.h"
 
 using namespace Minisat;

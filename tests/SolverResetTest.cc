@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/Solver.h"
+#include "core/split/Solver.h"
 
 using namespace Minisat;
 

@@ -17,7 +17,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/Split.h"
+#include "core/split/Split.h"
 #include "minisat/core/Solver.h"
 #include "tests/Support.h"
 

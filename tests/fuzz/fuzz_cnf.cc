@@ -11,8 +11,8 @@
 #include <string>
 
 #include "core/reading/Dimacs.h"
-#include "core/Solver.h"
-#include "core/Split.h"
+#include "core/split/Solver.h"
+#include "core/split/Split.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "utils/Fatal.h"
 

@@ -17,7 +17,7 @@
 //      instance is written.
 // `clearSolver` separates the phases: it takes the solver back to the input
 // clauses, so facts and forbidden sets of one phase never leak into the next.
-#include "core/Split.h"
+#include "core/split/Split.h"
 
 #include <zlib.h>
 

@@ -9,7 +9,7 @@
 #ifndef vantrel_core_Split_h
 #define vantrel_core_Split_h
 
-#include "core/Solver.h"
+#include "core/split/Solver.h"
 #include "minisat/mtl/Vec.h"
 #include "utils/Writer.h"
 
