@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/answering/ProjectedSearch.h"
+#include "core/answering/ReportAnswers.h"
 #include "core/run/Report.h"
 #include "minisat/core/Solver.h"
 #include "utils/Progress.h"
@@ -142,7 +143,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
             }
             // Over no input variable every distance is 0.
             if (!distances && !notes.aggregation.empty()) d.assign(notes.distanceBits.size(), 0);
-            report->model(literals, named ? &nameList : nullptr, d, notes);
+            reportModel(*report, literals, named ? &nameList : nullptr, d, notes);
         }
         more = search.next();
     }

@@ -7,9 +7,10 @@
 #include "core/answering/DistanceTable.h"
 #include "core/answering/Entailment.h"
 #include "core/answering/Explain.h"
-#include "core/run/Report.h"
+#include "core/answering/ReportAnswers.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
+#include "core/run/Report.h"
 
 namespace Minisat {
 
@@ -36,22 +37,22 @@ void answerQuestions(const PreparedQuestions& questions, const QuestionScope& sc
     if (!o.table.empty()) {
         const DistanceTable table = buildDistanceTable(scope, o.table, o.tableLimit, *distances, result.get());
         printDistanceTable(table, scope);
-        if (report != nullptr) report->table(table, scope);
+        if (report != nullptr) reportTable(*report, table, scope);
     }
     if (o.explain) {
         const Explanation e = explain(o.explainAtoms, questions.explained, scope, *distances, result.get());
         printExplanation(e, scope);
-        if (report != nullptr) report->explanation(e, scope);
+        if (report != nullptr) reportExplanation(*report, e, scope);
     }
     if (o.entails) {
         const FormulaAnswer a = result ? entailedBy(questions.entails, *result) : FormulaAnswer();
         printFormulaAnswer("Entails", o.entailsFormula, a, scope);
-        if (report != nullptr) report->question("entails", o.entailsFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "entails", o.entailsFormula, a, scope);
     }
     if (o.consistent) {
         const FormulaAnswer a = result ? consistentWith(questions.consistent, *result) : FormulaAnswer();
         printFormulaAnswer("Consistent", o.consistentFormula, a, scope);
-        if (report != nullptr) report->question("consistent", o.consistentFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "consistent", o.consistentFormula, a, scope);
     }
 }
 

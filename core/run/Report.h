@@ -7,7 +7,9 @@
 // There is one report per process, reached through Report::current(), which
 // is null when no report was asked for: the parts of the run record into it
 // by one guarded call each (`if (Report* r = Report::current()) r->...`), and
-// the exit hook of utils/Fatal writes it on the way out.  The file appears
+// the exit hook of utils/Fatal writes it on the way out.  The answers of the
+// answering stage come in as JSON values that stage makes
+// (core/answering/ReportAnswers.h).  The file appears
 // whole or not at all: it is written to a temporary file of the same folder,
 // then renamed over FILE.json.  It never destroys a file: a device or a FIFO
 // is written in place, the file of standard output or error through it, and
@@ -18,6 +20,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,12 +30,6 @@
 #include "utils/ClauseSet.h"
 
 namespace Minisat {
-
-struct ModelNotes;
-struct DistanceTable;
-struct Explanation;
-struct FormulaAnswer;
-struct QuestionScope;
 
 // One run of the external solver, as the report keeps it.
 struct SolverRunRecord {
@@ -95,24 +92,21 @@ class Report {
     // The optimal sorted distance vector as (distance, multiplicity) runs.
     void optimumVector(const std::vector<std::pair<int64_t, int64_t>>& runs);
     void timedOut();
-    // The listing: its start (models becomes []), each model with its
-    // distances, and the count.
+    // The listing: its start (models becomes []), each model (its JSON
+    // value, see reportModel in core/answering/ReportAnswers.h), and the
+    // count.
     void startModels();
-    void model(const std::vector<int>& literals, const std::vector<std::string>* names,
-               const std::vector<long long>& distances, const ModelNotes& notes);
+    void model(nlohmann::json value);
     void modelCount(long long count, bool complete, int N, int declaredVariables);
     // The listing's wall time: `listing_seconds`, a field that only a run
     // with -models has (null until the listing ends).
     void listingAsked();
     void listingTime(double seconds);
     void result(int variables, size_t clauses);
-    // The answers to the questions of QuestionOptions; each field appears
-    // only when its question was asked.
-    void table(const DistanceTable& table, const QuestionScope& scope);
-    void explanation(const Explanation& e, const QuestionScope& scope);
-    // -entails (key "entails") or -consistent ("consistent"): whether it
-    // holds, and the merged model that shows it.
-    void question(const char* key, const std::string& formula, const FormulaAnswer& answer, const QuestionScope& scope);
+    // The answer to a question of QuestionOptions under its field ("table",
+    // "explain", "entails" or "consistent"), as the answering stage made it;
+    // each field appears only when its question was asked.
+    void answer(const char* field, nlohmann::json value);
     // A file left complete: kind "wcnf", "opt" or "cnf".
     void file(const char* kind, const std::string& path);
 
@@ -130,6 +124,12 @@ class Report {
 
     // The count of models over D declared variables, M x 2^(D-N), in decimal.
     static std::string declaredCount(long long count, int shift);
+
+    // A sorted vector written out in full has at most this many entries; a
+    // longer one (huge source weights) is reported as null.
+    static constexpr int64_t maxVectorLength = 1 << 20;
+    // The (value, multiplicity) runs written out, or null when too long.
+    static nlohmann::json expanded(const std::vector<std::pair<int64_t, int64_t>>& runs);
 
    private:
     explicit Report(std::string path);
