@@ -81,7 +81,7 @@ std::string declaredCount(long long count, bool more, int N, int D) {
 
 }  // namespace
 
-long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes) {
+long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes, Report* report) {
     ProjectedModels search(cnfFile, N);
     const vec<lbool>& model = search.model();
     const bool named = !notes.names.empty();
@@ -90,7 +90,6 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     std::unique_ptr<LeastValue> least;
     if (distances && notes.aggregation == "max") least.reset(new LeastValue(cnfFile, N));
     std::vector<long long> d;
-    Report* report = Report::current();
     std::vector<int> literals;
     std::vector<std::string> nameList;
     if (report != nullptr) report->startModels();

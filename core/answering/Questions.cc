@@ -10,7 +10,6 @@
 #include "core/answering/ReportAnswers.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
-#include "core/run/Report.h"
 
 namespace Minisat {
 
@@ -24,7 +23,7 @@ PreparedQuestions prepareQuestions(const QuestionOptions& options, const Questio
 }
 
 void answerQuestions(const PreparedQuestions& questions, const QuestionScope& scope, const MergingOperator& frame,
-                     const std::string& cnfFile, bool optimised) {
+                     const std::string& cnfFile, bool optimised, Report* report) {
     const QuestionOptions& o = questions.options;
     if (!o.any()) return;
     std::unique_ptr<ResultModels> result;
@@ -33,7 +32,6 @@ void answerQuestions(const PreparedQuestions& questions, const QuestionScope& sc
     if (!o.table.empty() || o.explain)
         distances.reset(new SourceDistances(frame.hardClauses(), scope.constraint->size(), frame.distancesEnd(),
                                             frame.distanceBits()));
-    Report* report = Report::current();
     if (!o.table.empty()) {
         const DistanceTable table = buildDistanceTable(scope, o.table, o.tableLimit, *distances, result.get());
         printDistanceTable(table, scope);

@@ -1,5 +1,6 @@
 // The JSON report: a nlohmann::json document with every field present from
-// the start (null until recorded), written by the exit hook.
+// the start (null until recorded), written by the exit hook or read as a
+// value.
 #include "core/run/Report.h"
 
 #include <algorithm>
@@ -18,8 +19,6 @@ using nlohmann::json;
 struct Report::Document {
     json root;
 };
-
-static Report* theReport = nullptr;
 
 void SolverRunRecord::addCost(int64_t cost) {
     if (costs.size() == maxCosts) {
@@ -56,14 +55,11 @@ Report::Report(std::string p) : path(std::move(p)), doc(new Document) {
 
 Report::~Report() = default;
 
-Report* Report::current() { return theReport; }
-
 // The exit hook: the report is written once, on the way out.  On success a
 // report that cannot be written fails the run (status 1); on a failure the
 // status stays that of the failure and one more line says so.
-static void writeOnExit(int status, const char* message) {
-    Report* r = theReport;
-    if (r == nullptr) return;
+static void writeOnExit(void* context, int status, const char* message) {
+    Report* r = static_cast<Report*>(context);
     if (r->write(status, message)) return;
     const char* why = strerror(errno);
     const char* name = r->fileName().c_str();
@@ -72,20 +68,9 @@ static void writeOnExit(int status, const char* message) {
     fprintf(stderr, "c ERROR! Could not write the report %s: %s\n", name, why);
 }
 
-void Report::start(const std::string& path) {
-    if (theReport != nullptr) return;
-    theReport = new Report(path);
-    setExitHook(writeOnExit);
-}
+void Report::writeAtExit() { setExitHook(writeOnExit, this); }
 
-void Report::startValue() {
-    if (theReport == nullptr) theReport = new Report("");
-}
-
-void Report::abandon() {
-    delete theReport;
-    theReport = nullptr;
-}
+void Report::withdrawFromExit() { setExitHook(nullptr, nullptr); }
 
 void Report::option(const char* key, const std::string& value) { doc->root["options"][key] = value; }
 void Report::option(const char* key, long long value) { doc->root["options"][key] = value; }

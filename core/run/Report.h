@@ -4,14 +4,15 @@
 // input error, solver failure, timeout, memory exhausted).  The fields and
 // their meaning are listed in docs/report.md.
 //
-// There is one report per process, reached through Report::current(), which
-// is null when no report was asked for: the parts of the run record into it
-// by one guarded call each (`if (Report* r = Report::current()) r->...`), and
-// the exit hook of utils/Fatal writes it on the way out.  The answers of the
-// answering stage come in as JSON values that stage makes
-// (core/answering/ReportAnswers.h).  The file appears
-// whole or not at all: it is written to a temporary file of the same folder,
-// then renamed over FILE.json.  It never destroys a file: a device or a FIFO
+// The run owns its report and hands it to the stages through RunOptions
+// (`report`, null when no report was asked for): each stage records into it
+// by one guarded call (`if (Report* r = options.report) r->...`).  The
+// command line's run has it written on the way out by the exit hook of
+// utils/Fatal (writeAtExit); the library keeps one report value per call and
+// reads it with document().  The answers of the answering stage come in as
+// JSON values that stage makes (core/answering/ReportAnswers.h).  The file
+// appears whole or not at all: it is written to a temporary file of the same
+// folder, then renamed over FILE.json.  It never destroys a file: a device or a FIFO
 // is written in place, the file of standard output or error through it, and
 // a folder or anything else is refused (WriteTarget in core/run/OutputFiles.h).
 #ifndef vantrel_core_Report_h
@@ -54,18 +55,19 @@ struct SolverRunRecord {
 
 class Report {
    public:
+    // A report of the file `path`; "" for a report kept as a value (the
+    // library's), read with document().
+    explicit Report(std::string path);
     ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
 
-    // The report of this process, or null when none was asked for.
-    static Report* current();
-    // Asks for the report `path`, written when the process ends (the exit
-    // hook of utils/Fatal is set here).  Called once, by the command line.
-    static void start(const std::string& path);
-    // Asks for a report kept as a value, for the library: no file, no exit
-    // hook; read it with document(), then give it up with abandon().
-    static void startValue();
-    // Gives the report up: nothing is written when the process ends.
-    static void abandon();
+    // Has the report written when the process ends (the exit hook of
+    // utils/Fatal is set to it): the command line's run.  The report must
+    // live until then.
+    void writeAtExit();
+    // Takes it back: nothing is written when the process ends.
+    void withdrawFromExit();
 
     // What the command line says, as far as it is known and valid.
     void option(const char* key, const std::string& value);
@@ -132,7 +134,6 @@ class Report {
     static nlohmann::json expanded(const std::vector<std::pair<int64_t, int64_t>>& runs);
 
    private:
-    explicit Report(std::string path);
     struct Document;
     std::string path;
     WriteTarget target;
