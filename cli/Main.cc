@@ -57,7 +57,9 @@ using namespace Minisat;
 // to a file it may replace or write, one run at a time per output base name,
 // and the results of an earlier run of the same name go (its files, its
 // report, the temporary files it left), so that none stands beside the
-// files of this one.
+// files of this one.  A run refused by the lock touches none of the files,
+// not even its report: the report is written at the exit only once the lock
+// is held.
 static void guardOutputs(const char* input, const std::string& outputBase, const char* reportName, Report* report) {
     const OutputNames names(outputBase);
     std::vector<std::string> outputs = {names.wcnf, names.opt, names.cnf, names.lock};
@@ -70,7 +72,9 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
         fatal(stderr, ExitStatus::FileError, "c ERROR! The report %s is %s: nothing written\n", name.c_str(),
               reportTarget.refusal);
     }
+    if (report != nullptr) report->withdrawFromExit();
     lockOutputBase(outputBase);
+    if (report != nullptr) report->writeAtExit();
     removeLeftTemporaries(outputBase);
     for (const std::string* stale : {&names.cnf, &names.opt, &names.wcnf}) removeStaleFile(*stale);
     if (report != nullptr) {
