@@ -1,7 +1,7 @@
 // The merge call: checks the options, writes an instance given as a value
 // to the call's private folder, runs the core's merging with a report of
-// its own kept as a value, and reads the optimum and the merged models back from
-// that report.
+// its own kept as a value, and reads the optimum and the merged models
+// back from that report.
 #include <stdlib.h>
 #include <unistd.h>
 

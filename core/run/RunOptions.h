@@ -24,7 +24,8 @@ struct RunOptions {
     bool show = false;     // the result CNF opens with "c t pmc" and "c p show 1 .. N 0"
     bool verbose = false;  // size and time of every stage, file and solver run
     int timeout = 0;       // seconds allowed to each solver run; 0: no limit
-    Report* report = nullptr;  // the run's JSON report; null: none asked for
+    // The run's JSON report, owned by the run; null when none was asked for.
+    Report* report = nullptr;
 };
 
 // Wall-clock time since construction.
