@@ -1,7 +1,7 @@
 // The merge call: checks the options, writes an instance given as a value
-// to the call's private folder, runs the core's merging with the report
-// kept as a value, and reads the optimum and the merged models back from
-// that report.
+// to the call's private folder, runs the core's merging with a report of
+// its own kept as a value, and reads the optimum and the merged models
+// back from that report.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -130,13 +130,12 @@ static Result mergeInput(const std::string& input, const Options& options, std::
     std::string reportText;
     std::shared_ptr<RunQuestions> questions;
     std::unique_ptr<Minisat::CallContainment> containment;
+    std::unique_ptr<Minisat::Report> report;
     guardedCall(
         options.progress, options.warnings,
         [&] {
             containment.reset(new Minisat::CallContainment());
-            Minisat::Report::abandon();
-            Minisat::Report::startValue();
-            Minisat::Report* report = Minisat::Report::current();
+            report.reset(new Minisat::Report(""));
             recordOptions(*report, options, outputBase);
             const Minisat::OutputNames names(outputBase);
             Minisat::refuseInputAsOutput(input.c_str(), {names.wcnf, names.opt, names.cnf});
@@ -154,6 +153,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.options.models = options.models;
             request.options.show = options.show;
             request.options.timeout = options.timeout;
+            request.options.report = report.get();
             request.startTime = Minisat::processUserTime();
             if (options.questions)
                 request.afterRun = [&](const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
@@ -162,15 +162,11 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             Minisat::runMerging(request);
             containment.reset();
             reportText = report->document(0, "");
-            Minisat::Report::abandon();
         },
         [] { return Minisat::CallContainment::interrupted(); },
         [&](int status, const std::string& message) {
             containment.reset();
-            Minisat::Report* report = Minisat::Report::current();
-            std::string text = report != nullptr ? report->document(status, message) : std::string();
-            Minisat::Report::abandon();
-            return text;
+            return report != nullptr ? report->document(status, message) : std::string();
         });
     Result r = resultOf(reportText);
     const nlohmann::json doc = nlohmann::json::parse(reportText);

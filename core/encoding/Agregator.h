@@ -57,6 +57,9 @@ class Agregator {
     Agregator(const RunOptions& options, int nbInputVariables)
         : writer(options, nbInputVariables), runOptions(options) {}
 
+    // The run's JSON report; null when none was asked for.
+    Report* report() const { return runOptions.report; }
+
     using WcnfTrace = ProblemWriter::WcnfTrace;
 
     // The writers of ProblemWriter, with the settings of the run.
