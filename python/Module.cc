@@ -57,6 +57,15 @@ PYBIND11_MODULE(_vantrel, m) {
         .def("to_dimacs", &vantrel::Instance::toDimacs)
         .def("atom_count", &vantrel::Instance::atomCount);
 
+    py::class_<vantrel::FormulaProfile>(m, "FormulaProfile")
+        .def_readonly("instance", &vantrel::FormulaProfile::instance)
+        .def_readonly("atoms", &vantrel::FormulaProfile::atoms)
+        .def_readonly("dimacs", &vantrel::FormulaProfile::dimacs)
+        .def_static("from_file", &vantrel::FormulaProfile::fromFile, py::call_guard<py::gil_scoped_release>())
+        .def_static("from_text", &vantrel::FormulaProfile::fromText, py::call_guard<py::gil_scoped_release>());
+
+    m.def("check_formula", &vantrel::checkFormula);
+
     py::class_<vantrel::Model>(m, "Model")
         .def_readonly("literals", &vantrel::Model::literals)
         .def_readonly("names", &vantrel::Model::names)
