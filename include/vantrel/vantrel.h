@@ -132,6 +132,7 @@ struct Options {
     std::string distance = "hamming";  // "hamming" or "drastic"
     std::string aggregation = "sum";   // "sum", "max", "psum", "leximin" or "leximax"
     int power = 2;                     // of "psum", 2 to 8
+    std::string lexEncoding;           // of "leximin", "leximax": "pairwise" or "compact"; "": pairwise
     std::string within;                // DA²: "sum" or "max" within each source; "" for none
     std::string format;                // of an input file: "dimacs", "profile"; "": by its name
     std::string solver;                // path of the MaxSAT solver; "" for none (then no models)
