@@ -443,13 +443,14 @@ class Result:
             return values
         return values[0] if values else None
 
-    def table(self, limit=4096):
+    def table(self, limit=4096, frame=None):
         """The distance table: every model of the integrity constraint over
         the atoms, one row each, sorted by aggregate (ties by their sets of
         true atoms) as the command line's ``-table`` sorts them.  A row is a
         dict: ``atoms`` (a tuple of the true atoms' names), the distance to
         each source (one key per source name), ``aggregate``, ``merged``
-        (None without a solver).  A pandas DataFrame when pandas is
+        (None without a solver).  ``frame``: True a pandas DataFrame, False a
+        list of dicts, None (the default) a DataFrame when pandas is
         installed, else a list of dicts.  More than ``limit`` models: a
         ``UsageError`` saying how many."""
         t = _native(self._native.table, int(limit))
@@ -465,9 +466,13 @@ class Result:
             row["aggregate"] = self._aggregate(r.aggregate)
             row["merged"] = r.merged if t.marked else None
             rows.append(row)
+        if frame is False:
+            return rows
         try:
             import pandas
         except ImportError:
+            if frame:
+                raise
             return rows
         return pandas.DataFrame(rows, columns=["atoms"] + self.source_names + ["aggregate", "merged"])
 
