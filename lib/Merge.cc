@@ -65,6 +65,10 @@ static void checkOptions(const Options& o) {
         throw UsageError("c Unknown aggregation: " + o.aggregation + " (sum, max, psum, leximin or leximax)");
     if (o.aggregation == "psum" && (o.power < 2 || o.power > 8))
         throw UsageError("c The value of -power must be an integer from 2 to 8: " + std::to_string(o.power));
+    if (!o.lexEncoding.empty() && !oneOf(o.aggregation, {"leximin", "leximax"}))
+        throw UsageError("c The option -lex-encoding goes with -a leximin or -a leximax only, not -a " + o.aggregation);
+    if (!o.lexEncoding.empty() && !oneOf(o.lexEncoding, {"pairwise", "compact"}))
+        throw UsageError("c The value of -lex-encoding must be pairwise or compact: " + o.lexEncoding);
     if (!o.within.empty() && !oneOf(o.within, {"sum", "max"}))
         throw UsageError("c Unknown within-source aggregation: " + o.within + " (sum or max)");
     if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
@@ -83,6 +87,7 @@ static void recordOptions(Minisat::Report& r, const Options& o, const std::strin
     if (!o.solver.empty()) r.option("solver", o.solver);
     if (o.models >= 0) r.option("models", (long long)o.models);
     if (o.timeout > 0) r.option("timeout", (long long)o.timeout);
+    if (!o.lexEncoding.empty()) r.option("lex_encoding", o.lexEncoding);
     r.option("show", o.show);
     r.option("verbose", false);
     if (!o.format.empty()) r.option("format", o.format);
@@ -149,6 +154,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.distance = options.distance;
             request.aggregation = options.aggregation;
             request.power = options.power;
+            if (options.lexEncoding == "compact") request.lexEncoding = Minisat::LexEncoding::compact;
             request.solver = options.solver;
             request.options.models = options.models;
             request.options.show = options.show;
