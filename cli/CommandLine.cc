@@ -5,6 +5,7 @@
 // optional sign and decimal digits, nothing else, within the range given.
 #include "cli/CommandLine.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
@@ -94,24 +95,49 @@ static const char* const helpText =
     "  2 interrupted, the solver run failed or ran out of time; 3 malformed or inconsistent input,\n"
     "  no optimum from the solver, memory exhausted; 64 usage error.\n";
 
+// The help and the version end here: a success only when standard output
+// took them (not on a full disk), else one line and status FileError.
+[[noreturn]] static void endPrinted() {
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "ERROR! Could not write the standard output: %s\n", strerror(errno));
+        exit(static_cast<int>(ExitStatus::FileError));
+    }
+    exit(static_cast<int>(ExitStatus::Success));
+}
+
 void help() {
     fputs(helpText, stdout);
-    fflush(stdout);
-    exit(static_cast<int>(ExitStatus::Success));
+    endPrinted();
 }
 
 void version() {
     printf("vantrel %s\n", VANTREL_VERSION);
-    fflush(stdout);
-    exit(static_cast<int>(ExitStatus::Success));
+    endPrinted();
 }
 
 static bool asksForHelp(const char* word) { return strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0; }
+
+static bool isOptionWord(const char* word);
+
+// An output base name names files: "" or a folder ("dir/", "dir/.") would
+// make the outputs hidden files ".wcnf", ".cnf" ... of that folder.
+static void checkOutputName(const char* name) {
+    if (*name == '\0') usageFailure("c The output name is empty\n");
+    const char* last = strrchr(name, '/');
+    last = last != nullptr ? last + 1 : name;
+    if (*last == '\0' || strcmp(last, ".") == 0 || strcmp(last, "..") == 0)
+        usageError("c The output name must end in a file name, not a folder: %s\n", name);
+}
 
 void helpOrVersion(int argc, char** argv) {
     if (argc < 2 || asksForHelp(argv[1])) help();
     if (strcmp(argv[1], "--version") == 0) version();
     if (argc < 3) usageError("c The output name (or -info) is missing after %s\n", argv[1]);
+    // "INPUT -d hamming ..." forgot the output name: the option would be
+    // taken for it, and its value for an unknown option.
+    if (isOptionWord(argv[2]) || strcmp(argv[2], "-dimacs") == 0 || strcmp(argv[2], "-split") == 0)
+        usageFailure("c The output name is missing after %s: %s is an option\n", argv[1], argv[2]);
+    if (strcmp(argv[2], "-info") != 0) checkOutputName(argv[2]);
 }
 
 // The option words by slot; the lines of the settings of the run in the
@@ -120,6 +146,12 @@ static const char* const optionWords[] = {
     "-d",      "-a",      "-path",  "-models",      "-show",    "-verbose", "-timeout",    "-power",       "-report",
     "-format", "-within", "-table", "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
+
+static bool isOptionWord(const char* word) {
+    for (const char* option : optionWords)
+        if (strcmp(word, option) == 0) return true;
+    return false;
+}
 static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",   "timeout ", "power   ",
                                               "report  ", "format  ", "within  ",   "table   ", "table-limit",
                                               "explain ", "entails ", "consistent", "encoding"};
