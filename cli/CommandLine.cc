@@ -60,6 +60,7 @@ static const char* const helpText =
     "  -table text|md|tex     every model of the integrity constraint with its distance to each source,\n"
     "                         its aggregate and a mark on the merged ones, as aligned text, Markdown or LaTeX\n"
     "  -table-limit K         the most models the table shows, K >= 1 (default 4096; past it, their count)\n"
+    "  -table-file FILE       write the table to FILE, whole or not at all, instead of standard output\n"
     "  -explain \"ATOMS\"       the interpretation with these true atoms (all others false): the clauses\n"
     "                         (a profile's formulas) it violates, its distances, aggregate, the optimum\n"
     "                         and whether it is merged\n"
@@ -143,8 +144,9 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {
-    "-d",      "-a",      "-path",  "-models",      "-show",    "-verbose", "-timeout",    "-power",       "-report",
-    "-format", "-within", "-table", "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding"};
+    "-d",           "-a",       "-path",    "-models",     "-show",         "-verbose",
+    "-timeout",     "-power",   "-report",  "-format",     "-within",       "-table",
+    "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding", "-table-file"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
 
 static bool isOptionWord(const char* word) {
@@ -154,7 +156,7 @@ static bool isOptionWord(const char* word) {
 }
 static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",   "timeout ", "power   ",
                                               "report  ", "format  ", "within  ",   "table   ", "table-limit",
-                                              "explain ", "entails ", "consistent", "encoding"};
+                                              "explain ", "entails ", "consistent", "encoding", "table-file"};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
@@ -304,6 +306,16 @@ QuestionOptions questionOptionsOf(char** argv, const int* optActive) {
         if (!decimalValue(text, 1, INT_MAX, v))
             usageError("c The value of -table-limit must be a number of models, at least 1: %s\n", text);
         q.tableLimit = v;
+    }
+    if (const char* text = value(optTableFile)) {
+        if (q.table.empty()) usageError("c The option -table-file goes with -table only: %s\n", text);
+        if (*text == '\0') usageFailure("c The table file name is empty\n");
+        const OutputNames names(argv[2]);
+        for (const std::string* file : {&names.wcnf, &names.opt, &names.cnf, &names.lock})
+            if (sameFileName(text, *file)) usageError("c The table file would overwrite a file of the run: %s\n", text);
+        if (const char* report = value(optReport))
+            if (sameFileName(text, report)) usageError("c The table file would overwrite the report: %s\n", text);
+        q.tableFile = text;
     }
     if (const char* text = value(optExplain)) {
         q.explain = true;

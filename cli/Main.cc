@@ -21,21 +21,21 @@
 #include "cli/CommandLine.h"
 #include "cli/InfoReport.h"
 #include "cli/PostulateCheck.h"
+#include "core/answering/MergedModels.h"
+#include "core/answering/Questions.h"
 #include "core/encoding/AgregatorLexico.h"
 #include "core/encoding/AgregatorMax.h"
 #include "core/encoding/AgregatorPsum.h"
 #include "core/encoding/AgregatorSum.h"
-#include "core/reading/Dimacs.h"
 #include "core/encoding/Distance.h"
-#include "core/reading/InstanceInput.h"
-#include "core/reading/InstanceWriter.h"
-#include "core/answering/MergedModels.h"
-#include "core/merging/MergingRun.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
+#include "core/merging/MergingRun.h"
+#include "core/reading/Dimacs.h"
+#include "core/reading/InstanceInput.h"
+#include "core/reading/InstanceWriter.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
-#include "core/answering/Questions.h"
 #include "core/run/Report.h"
 #include "core/run/RunOptions.h"
 #include "core/solving/SolverProcess.h"
@@ -56,11 +56,14 @@ using namespace Minisat;
 // to a file it may replace or write, one run at a time per output base name,
 // and the results of an earlier run of the same name go (its files, its
 // report, the temporary files it left), so that none stands beside the
-// files of this one.
-static void guardOutputs(const char* input, const std::string& outputBase, const char* reportName) {
+// files of this one.  The file of -table-file ("" without it) goes as the
+// report does.
+static void guardOutputs(const char* input, const std::string& outputBase, const char* reportName,
+                         const std::string& tableFile) {
     const OutputNames names(outputBase);
     std::vector<std::string> outputs = {names.wcnf, names.opt, names.cnf, names.lock};
     if (reportName != nullptr) outputs.push_back(reportName);
+    if (!tableFile.empty()) outputs.push_back(tableFile);
     refuseInputAsOutput(input, outputs);
     Report* report = Report::current();
     const WriteTarget reportTarget = report != nullptr ? writeTargetOf(report->fileName()) : WriteTarget();
@@ -70,6 +73,10 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
         fatal(stderr, ExitStatus::FileError, "c ERROR! The report %s is %s: nothing written\n", name.c_str(),
               reportTarget.refusal);
     }
+    const WriteTarget tableTarget = tableFile.empty() ? WriteTarget() : writeTargetOf(tableFile);
+    if (tableTarget.kind == WriteTarget::Kind::Refused)
+        fatal(stderr, ExitStatus::FileError, "c ERROR! The table file %s is %s: nothing written\n", tableFile.c_str(),
+              tableTarget.refusal);
     lockOutputBase(outputBase);
     removeLeftTemporaries(outputBase);
     for (const std::string* stale : {&names.cnf, &names.opt, &names.wcnf}) removeStaleFile(*stale);
@@ -77,6 +84,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
         report->settle(reportTarget);
         if (reportTarget.kind == WriteTarget::Kind::Replace) removeStaleFile(reportTarget.path);
     }
+    if (tableTarget.kind == WriteTarget::Kind::Replace) removeStaleFile(tableTarget.path);
 }
 
 [[noreturn]] static void mergingMode(int argc, char** argv, double startTime) {
@@ -91,7 +99,8 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
 
     const InputFormat format = inputFormatOf(argv[1], formatWordOf(argv, optActive));
 
-    guardOutputs(argv[1], argv[2], optActive[optReport] != 0 ? argv[optActive[optReport]] : nullptr);
+    guardOutputs(argv[1], argv[2], optActive[optReport] != 0 ? argv[optActive[optReport]] : nullptr,
+                 questionOptions.tableFile);
 
     MergingRequest request;
     request.input = argv[1];

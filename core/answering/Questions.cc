@@ -7,9 +7,9 @@
 #include "core/answering/DistanceTable.h"
 #include "core/answering/Entailment.h"
 #include "core/answering/Explain.h"
-#include "core/run/Report.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
+#include "core/run/Report.h"
 
 namespace Minisat {
 
@@ -35,7 +35,7 @@ void answerQuestions(const PreparedQuestions& questions, const QuestionScope& sc
     Report* report = Report::current();
     if (!o.table.empty()) {
         const DistanceTable table = buildDistanceTable(scope, o.table, o.tableLimit, *distances, result.get());
-        printDistanceTable(table, scope);
+        printDistanceTable(table, scope, o.tableFile);
         if (report != nullptr) report->table(table, scope);
     }
     if (o.explain) {
