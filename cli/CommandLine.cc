@@ -138,7 +138,8 @@ void helpOrVersion(int argc, char** argv) {
     // taken for it, and its value for an unknown option.
     if (isOptionWord(argv[2]) || strcmp(argv[2], "-dimacs") == 0 || strcmp(argv[2], "-split") == 0)
         usageFailure("c The output name is missing after %s: %s is an option\n", argv[1], argv[2]);
-    if (strcmp(argv[2], "-info") != 0) checkOutputName(argv[2]);
+    // The merging mode checks its output name once its report is started.
+    if (argc > 3 && (strcmp(argv[3], "-dimacs") == 0 || strcmp(argv[3], "-split") == 0)) checkOutputName(argv[2]);
 }
 
 // The option words by slot; the lines of the settings of the run in the
@@ -219,6 +220,7 @@ static void recordOptions(char** full, const int* optActive) {
 void collectOptions(char** argv, int nb, int* optActive, int shift) {
     char** full = argv - shift;
     startReport(argv, nb, full);
+    checkOutputName(full[2]);
     for (int i = 0; i < nb; i += 2) {
         int slot = 0;
         while (slot < nbOptions && strcmp(argv[i], optionWords[slot]) != 0) ++slot;
