@@ -149,16 +149,16 @@ static const char* const optionWords[] = {
     "-timeout",     "-power",   "-report",  "-format",     "-within",       "-table",
     "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding", "-table-file"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
+static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",   "timeout ", "power   ",
+                                              "report  ", "format  ", "within  ",   "table   ", "table-limit",
+                                              "explain ", "entails ", "consistent", "encoding", "table-file"};
+static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
     for (const char* option : optionWords)
         if (strcmp(word, option) == 0) return true;
     return false;
 }
-static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",   "timeout ", "power   ",
-                                              "report  ", "format  ", "within  ",   "table   ", "table-limit",
-                                              "explain ", "entails ", "consistent", "encoding", "table-file"};
-static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 // The report, when one is asked for, starts before anything else is checked.
 // A report named as a file of the run (its outputs, its lock) would destroy
