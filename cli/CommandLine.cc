@@ -5,6 +5,7 @@
 // optional sign and decimal digits, nothing else, within the range given.
 #include "cli/CommandLine.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
@@ -60,6 +61,7 @@ static const char* const helpText =
     "  -table text|md|tex     every model of the integrity constraint with its distance to each source,\n"
     "                         its aggregate and a mark on the merged ones, as aligned text, Markdown or LaTeX\n"
     "  -table-limit K         the most models the table shows, K >= 1 (default 4096; past it, their count)\n"
+    "  -table-file FILE       write the table to FILE, whole or not at all, instead of standard output\n"
     "  -explain \"ATOMS\"       the interpretation with these true atoms (all others false): the clauses\n"
     "                         (a profile's formulas) it violates, its distances, aggregate, the optimum\n"
     "                         and whether it is merged\n"
@@ -95,36 +97,69 @@ static const char* const helpText =
     "  2 interrupted, the solver run failed or ran out of time; 3 malformed or inconsistent input,\n"
     "  no optimum from the solver, memory exhausted; 64 usage error.\n";
 
+// The help and the version end here: a success only when standard output
+// took them (not on a full disk), else one line and status FileError.
+[[noreturn]] static void endPrinted() {
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "ERROR! Could not write the standard output: %s\n", strerror(errno));
+        exit(static_cast<int>(ExitStatus::FileError));
+    }
+    exit(static_cast<int>(ExitStatus::Success));
+}
+
 void help() {
     fputs(helpText, stdout);
-    fflush(stdout);
-    exit(static_cast<int>(ExitStatus::Success));
+    endPrinted();
 }
 
 void version() {
     printf("vantrel %s\n", VANTREL_VERSION);
-    fflush(stdout);
-    exit(static_cast<int>(ExitStatus::Success));
+    endPrinted();
 }
 
 static bool asksForHelp(const char* word) { return strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0; }
+
+static bool isOptionWord(const char* word);
+
+// An output base name names files: "" or a folder ("dir/", "dir/.") would
+// make the outputs hidden files ".wcnf", ".cnf" ... of that folder.
+static void checkOutputName(const char* name) {
+    if (*name == '\0') usageFailure("c The output name is empty\n");
+    const char* last = strrchr(name, '/');
+    last = last != nullptr ? last + 1 : name;
+    if (*last == '\0' || strcmp(last, ".") == 0 || strcmp(last, "..") == 0)
+        usageError("c The output name must end in a file name, not a folder: %s\n", name);
+}
 
 void helpOrVersion(int argc, char** argv) {
     if (argc < 2 || asksForHelp(argv[1])) help();
     if (strcmp(argv[1], "--version") == 0) version();
     if (argc < 3) usageError("c The output name (or -info) is missing after %s\n", argv[1]);
+    // "INPUT -d hamming ..." forgot the output name: the option would be
+    // taken for it, and its value for an unknown option.
+    if (isOptionWord(argv[2]) || strcmp(argv[2], "-dimacs") == 0 || strcmp(argv[2], "-split") == 0)
+        usageFailure("c The output name is missing after %s: %s is an option\n", argv[1], argv[2]);
+    // The merging mode checks its output name once its report is started.
+    if (argc > 3 && (strcmp(argv[3], "-dimacs") == 0 || strcmp(argv[3], "-split") == 0)) checkOutputName(argv[2]);
 }
 
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {
-    "-d",      "-a",      "-path",  "-models",      "-show",    "-verbose", "-timeout",    "-power",       "-report",
-    "-format", "-within", "-table", "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding"};
+    "-d",           "-a",       "-path",    "-models",     "-show",         "-verbose",
+    "-timeout",     "-power",   "-report",  "-format",     "-within",       "-table",
+    "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding", "-table-file"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
 static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",   "timeout ", "power   ",
                                               "report  ", "format  ", "within  ",   "table   ", "table-limit",
-                                              "explain ", "entails ", "consistent", "encoding"};
+                                              "explain ", "entails ", "consistent", "encoding", "table-file"};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
+
+static bool isOptionWord(const char* word) {
+    for (const char* option : optionWords)
+        if (strcmp(word, option) == 0) return true;
+    return false;
+}
 
 // The report, when one is asked for, starts before anything else is checked.
 // A report named as a file of the run (its outputs, its lock) would destroy
@@ -187,6 +222,7 @@ static void recordOptions(char** full, const int* optActive, Report* r) {
 void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report) {
     char** full = argv - shift;
     startReport(argv, nb, full, report);
+    checkOutputName(full[2]);
     for (int i = 0; i < nb; i += 2) {
         int slot = 0;
         while (slot < nbOptions && strcmp(argv[i], optionWords[slot]) != 0) ++slot;
@@ -274,6 +310,16 @@ QuestionOptions questionOptionsOf(char** argv, const int* optActive) {
         if (!decimalValue(text, 1, INT_MAX, v))
             usageError("c The value of -table-limit must be a number of models, at least 1: %s\n", text);
         q.tableLimit = v;
+    }
+    if (const char* text = value(optTableFile)) {
+        if (q.table.empty()) usageError("c The option -table-file goes with -table only: %s\n", text);
+        if (*text == '\0') usageFailure("c The table file name is empty\n");
+        const OutputNames names(argv[2]);
+        for (const std::string* file : {&names.wcnf, &names.opt, &names.cnf, &names.lock})
+            if (sameFileName(text, *file)) usageError("c The table file would overwrite a file of the run: %s\n", text);
+        if (const char* report = value(optReport))
+            if (sameFileName(text, report)) usageError("c The table file would overwrite the report: %s\n", text);
+        q.tableFile = text;
     }
     if (const char* text = value(optExplain)) {
         q.explain = true;

@@ -28,7 +28,7 @@ void helpOrVersion(int argc, char** argv);
 // The slots of the merging options in `optActive`: -d, -a and -path, then
 // the settings of the run (RunOptions), the power of -a psum, the report,
 // the format, -within, the questions (QuestionOptions), then the encoding
-// of -a leximin and -a leximax.
+// of -a leximin and -a leximax, and the file of the table.
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -47,6 +47,7 @@ enum OptionSlot : int {
     optEntails,
     optConsistent,
     optLexEncoding,
+    optTableFile,
     nbOptions
 };
 
@@ -71,7 +72,8 @@ RunOptions runOptionsOf(char** argv, const int* optActive);
 
 // The questions from the values recorded by collectOptions: -table must be
 // text, md or tex, -table-limit a number of models K >= 1 and given with
-// -table only; otherwise a usage error.  The atoms and formulas are read
+// -table only, -table-file too, and never a file of the run (its outputs,
+// its lock) or the report; otherwise a usage error.  The atoms and formulas are read
 // against the instance later (see Questions.h).
 QuestionOptions questionOptionsOf(char** argv, const int* optActive);
 

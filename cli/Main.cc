@@ -59,11 +59,13 @@ using namespace Minisat;
 // report, the temporary files it left), so that none stands beside the
 // files of this one.  A run refused by the lock touches none of the files,
 // not even its report: the report is written at the exit only once the lock
-// is held.
-static void guardOutputs(const char* input, const std::string& outputBase, const char* reportName, Report* report) {
+// is held.  The file of -table-file ("" without it) goes as the report does.
+static void guardOutputs(const char* input, const std::string& outputBase, const char* reportName,
+                         const std::string& tableFile, Report* report) {
     const OutputNames names(outputBase);
     std::vector<std::string> outputs = {names.wcnf, names.opt, names.cnf, names.lock};
     if (reportName != nullptr) outputs.push_back(reportName);
+    if (!tableFile.empty()) outputs.push_back(tableFile);
     refuseInputAsOutput(input, outputs);
     const WriteTarget reportTarget = report != nullptr ? writeTargetOf(report->fileName()) : WriteTarget();
     if (reportTarget.kind == WriteTarget::Kind::Refused) {
@@ -72,6 +74,10 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
         fatal(stderr, ExitStatus::FileError, "c ERROR! The report %s is %s: nothing written\n", name.c_str(),
               reportTarget.refusal);
     }
+    const WriteTarget tableTarget = tableFile.empty() ? WriteTarget() : writeTargetOf(tableFile);
+    if (tableTarget.kind == WriteTarget::Kind::Refused)
+        fatal(stderr, ExitStatus::FileError, "c ERROR! The table file %s is %s: nothing written\n", tableFile.c_str(),
+              tableTarget.refusal);
     if (report != nullptr) report->withdrawFromExit();
     lockOutputBase(outputBase);
     if (report != nullptr) report->writeAtExit();
@@ -81,6 +87,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
         report->settle(reportTarget);
         if (reportTarget.kind == WriteTarget::Kind::Replace) removeStaleFile(reportTarget.path);
     }
+    if (tableTarget.kind == WriteTarget::Kind::Replace) removeStaleFile(tableTarget.path);
 }
 
 // `report` is the run's JSON report, when -report asks for one; it lives in
@@ -98,7 +105,8 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
 
     const InputFormat format = inputFormatOf(argv[1], formatWordOf(argv, optActive));
 
-    guardOutputs(argv[1], argv[2], optActive[optReport] != 0 ? argv[optActive[optReport]] : nullptr, report.get());
+    guardOutputs(argv[1], argv[2], optActive[optReport] != 0 ? argv[optActive[optReport]] : nullptr,
+                 questionOptions.tableFile, report.get());
 
     MergingRequest request;
     request.input = argv[1];

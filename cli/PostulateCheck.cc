@@ -49,7 +49,13 @@ struct Piece {
     bool profile = true;
     SmallProfile p;
     ModelSet merged = 0;
+    bool byModels = false;  // the constraint was drawn by its models: printed as a formula of them
 };
+
+Piece byModels(Piece piece) {
+    piece.byModels = true;
+    return piece;
+}
 
 struct Verdict {
     int premiseMet = 0;
@@ -260,9 +266,9 @@ void Checker::arbitration() {
         const ModelSet r = merged(gen.cnfOf(m1 | m2), {k1, k2});
         if (r != r1)
             fail(Arb,
-                 {profile("K1 under mu1", mu1, {k1}), profile("K2 under mu2", mu2, {k2}),
-                  profile("K1+K2 under mu1 xor mu2", gen.cnfOf(x), {k1, k2}),
-                  profile("K1+K2 under mu1 | mu2", gen.cnfOf(m1 | m2), {k1, k2})},
+                 {byModels(profile("K1 under mu1", mu1, {k1})), byModels(profile("K2 under mu2", mu2, {k2})),
+                  byModels(profile("K1+K2 under mu1 xor mu2", gen.cnfOf(x), {k1, k2})),
+                  byModels(profile("K1+K2 under mu1 | mu2", gen.cnfOf(m1 | m2), {k1, k2}))},
                  "Arb: K1 under mu1 and K2 under mu2 merge to the same base, every model of mu1 xor mu2 is merged "
                  "for K1+K2 under it, neither of mu1, mu2 entails the other; under mu1 | mu2 the merged base is " +
                      set(r) + ", not " + set(r1));
@@ -282,10 +288,11 @@ void Checker::print() const {
         printf("%s fails\n", postulateNames[q]);
         for (const Piece& piece : v.pieces) {
             if (piece.profile) {
-                printf("# profile %s\n%s", piece.label.c_str(), profileText(piece.p, N).c_str());
+                printf("# profile %s\n%s", piece.label.c_str(), profileText(piece.p, N, piece.byModels).c_str());
                 printf("# merged base: %s\n", modelSetText(piece.merged, N).c_str());
             } else {
-                printf("# formula %s\n%s", piece.label.c_str(), formulaLines(piece.p.constraint, N).c_str());
+                const SmallCnf& f = piece.p.constraint;
+                printf("# formula %s\n%s", piece.label.c_str(), f.empty() ? "  true\n" : formulaLines(f, N).c_str());
             }
         }
         printf("# %s\n", v.why.c_str());

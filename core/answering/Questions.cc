@@ -35,7 +35,7 @@ void answerQuestions(const PreparedQuestions& questions, const QuestionScope& sc
                                             frame.distanceBits()));
     if (!o.table.empty()) {
         const DistanceTable table = buildDistanceTable(scope, o.table, o.tableLimit, *distances, result.get());
-        printDistanceTable(table, scope);
+        printDistanceTable(table, scope, o.tableFile);
         if (report != nullptr) reportTable(*report, table, scope);
     }
     if (o.explain) {

@@ -158,11 +158,12 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     if (verdict.runFailed)
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c %s (%s)\n", verdict.reason.c_str(), command.c_str());
     // The result file: the costs the solver printed (the last
-    // CostRing::maxLines of them), written whole.
-    if (!writeAll(file.fd, costs.text())) {
-        explain("c The solver run failed (write: %s)\n", strerror(errno));
-        fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
-    }
+    // CostRing::maxLines of them), written whole.  A write that fails (a
+    // full disk, a file-size limit) is a file that cannot be written, as
+    // for every output: one line, status FileError.
+    if (!writeAll(file.fd, costs.text()))
+        fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (write failed: %s)\n", opt.c_str(),
+              strerror(errno));
     file.commit();
     if (report != nullptr) report->file("opt", opt);
     if (!verdict.found) {
