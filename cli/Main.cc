@@ -21,21 +21,21 @@
 #include "cli/CommandLine.h"
 #include "cli/InfoReport.h"
 #include "cli/PostulateCheck.h"
+#include "core/answering/MergedModels.h"
+#include "core/answering/Questions.h"
 #include "core/encoding/AgregatorLexico.h"
 #include "core/encoding/AgregatorMax.h"
 #include "core/encoding/AgregatorPsum.h"
 #include "core/encoding/AgregatorSum.h"
-#include "core/reading/Dimacs.h"
 #include "core/encoding/Distance.h"
-#include "core/reading/InstanceInput.h"
-#include "core/reading/InstanceWriter.h"
-#include "core/answering/MergedModels.h"
-#include "core/merging/MergingRun.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
+#include "core/merging/MergingRun.h"
+#include "core/reading/Dimacs.h"
+#include "core/reading/InstanceInput.h"
+#include "core/reading/InstanceWriter.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
-#include "core/answering/Questions.h"
 #include "core/run/Report.h"
 #include "core/run/RunOptions.h"
 #include "core/solving/SolverProcess.h"
@@ -87,7 +87,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     checkMergingWords(distanceWord, aggregatorWord);
     const RunOptions options = runOptionsOf(argv, optActive);
     const QuestionOptions questionOptions = questionOptionsOf(argv, optActive);
-    const int power = psumPower(argv, optActive, aggregatorWord);
+    const OperatorSettings settings = operatorSettingsOf(argv, optActive, aggregatorWord);
 
     const InputFormat format = inputFormatOf(argv[1], formatWordOf(argv, optActive));
 
@@ -99,10 +99,9 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     request.outputBase = argv[2];
     request.distance = distanceWord;
     request.aggregation = aggregatorWord;
-    request.power = power;
+    request.settings = settings;
     if (optActive[optPath] != 0) request.solver = argv[optActive[optPath]];
     if (const char* within = withinWord(argv, optActive)) request.within = within;
-    request.lexEncoding = lexEncodingOf(argv, optActive, aggregatorWord);
     request.options = options;
     request.questions = questionOptions;
     request.startTime = startTime;

@@ -9,11 +9,12 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/solving/CallContainment.h"
+#include "core/encoding/Operators.h"
 #include "core/merging/MergingRun.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
+#include "core/solving/CallContainment.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
 #include "vantrel/vantrel.h"
@@ -61,24 +62,31 @@ static bool oneOf(const std::string& word, std::initializer_list<const char*> wo
 static void checkOptions(const Options& o) {
     if (!oneOf(o.distance, {"hamming", "drastic"}))
         throw UsageError("c Unknown distance: " + o.distance + " (hamming or drastic)");
-    if (!oneOf(o.aggregation, {"sum", "max", "psum", "leximin", "leximax"}))
-        throw UsageError("c Unknown aggregation: " + o.aggregation + " (sum, max, psum, leximin or leximax)");
-    if (o.aggregation == "psum" && (o.power < 2 || o.power > 8))
-        throw UsageError("c The value of -power must be an integer from 2 to 8: " + std::to_string(o.power));
-    if (!o.within.empty() && !oneOf(o.within, {"sum", "max"}))
-        throw UsageError("c Unknown within-source aggregation: " + o.within + " (sum or max)");
+    const Minisat::Operator* op = Minisat::findOperator(o.aggregation);
+    if (op == nullptr)
+        throw UsageError("c Unknown aggregation: " + o.aggregation + " (" + Minisat::operatorNameList() + ")");
+    if (op->takes(Minisat::optionPower) && !Minisat::optionValueAllowed(Minisat::optionPower, o.power))
+        throw UsageError(Minisat::optionValueRefusal(Minisat::optionPower, std::to_string(o.power)));
+    if (!o.within.empty() && Minisat::findWithin(o.within) == nullptr)
+        throw UsageError("c Unknown within-source aggregation: " + o.within + " (" + Minisat::withinNameList() + ")");
     if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
         throw UsageError("c Unknown input format: " + o.format + " (dimacs or profile)");
     if (o.timeout < 0) throw UsageError("c The timeout must be at least 0 seconds, not " + std::to_string(o.timeout));
     if (o.models < -1) throw UsageError("c The models limit must be -1, 0 or more, not " + std::to_string(o.models));
 }
 
+// The operator options that Options holds, the others at their defaults.
+static Minisat::OperatorSettings settingsOf(const Options& o) {
+    Minisat::OperatorSettings settings;
+    settings.value[Minisat::optionPower] = o.power;
+    return settings;
+}
+
 // The report's options, as the command line records them.
 static void recordOptions(Minisat::Report& r, const Options& o, const std::string& outputBase) {
     r.option("output", outputBase);
     r.option("distance", o.distance);
-    r.option("aggregation", o.aggregation);
-    if (o.aggregation == "psum") r.option("power", (long long)o.power);
+    Minisat::recordOperator(r, *Minisat::findOperator(o.aggregation), settingsOf(o));
     if (!o.within.empty()) r.option("within", o.within);
     if (!o.solver.empty()) r.option("solver", o.solver);
     if (o.models >= 0) r.option("models", (long long)o.models);
@@ -149,7 +157,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.outputBase = outputBase;
             request.distance = options.distance;
             request.aggregation = options.aggregation;
-            request.power = options.power;
+            request.settings = settingsOf(options);
             request.solver = options.solver;
             request.options.models = options.models;
             request.options.show = options.show;
@@ -173,6 +181,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             return text;
         });
     Result r = resultOf(reportText);
+    r.sortedAggregate = Minisat::findOperator(options.aggregation)->sorted();
     const nlohmann::json doc = nlohmann::json::parse(reportText);
     ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", workspace,
                           questions);

@@ -28,7 +28,7 @@
 
 namespace Minisat {
 
-struct ModelNotes;
+struct Aggregate;
 struct DistanceTable;
 struct Explanation;
 struct FormulaAnswer;
@@ -96,10 +96,11 @@ class Report {
     void optimumVector(const std::vector<std::pair<int64_t, int64_t>>& runs);
     void timedOut();
     // The listing: its start (models becomes []), each model with its
-    // distances, and the count.
+    // distances and their aggregate (both null when `aggregate` is), and
+    // the count.
     void startModels();
     void model(const std::vector<int>& literals, const std::vector<std::string>* names,
-               const std::vector<long long>& distances, const ModelNotes& notes);
+               const std::vector<long long>& distances, const Aggregate* aggregate);
     void modelCount(long long count, bool complete, int N, int declaredVariables);
     // The listing's wall time: `listing_seconds`, a field that only a run
     // with -models has (null until the listing ends).
