@@ -227,7 +227,8 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
 void checkMergingWords(const char* distanceWord, const char* aggregatorWord) {
     if (strcmp(distanceWord, "hamming") != 0 && strcmp(distanceWord, "drastic") != 0)
         usageError("c Unknown distance: %s\n", distanceWord);
-    if (findOperator(aggregatorWord) == nullptr) usageError("c Unknown aggregator: %s\n", aggregatorWord);
+    if (findOperator(aggregatorWord) == nullptr)
+        usageFailure("c Unknown aggregator: %s (%s)\n", aggregatorWord, operatorNameList().c_str());
 }
 
 // A decimal integer: an optional sign, then digits only, within [lo, hi]
