@@ -14,7 +14,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/encoding/AgregatorPsum.h"
+#include "core/encoding/Operators.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
@@ -22,7 +22,9 @@
 
 namespace Minisat {
 
-static const char* const helpText =
+// The help text, around the lines that the tables of core/encoding/Operators.h
+// give: the operators of -a, the operator options, the words of -within.
+static const char* const helpHead =
     "vantrel " VANTREL_VERSION
     ": propositional belief merging compiled to CNF.\n"
     "An integrity constraint and n weighted sources are merged under a distance and an aggregation;\n"
@@ -38,10 +40,8 @@ static const char* const helpText =
     "\n"
     "MERGING MODE: reads INPUT (plain or gzipped), writes OUT.wcnf (the optimisation problem),\n"
     "OUT.opt (the costs the solver printed) and OUT.cnf (the result). Options in any order:\n"
-    "  -d hamming|drastic     the distance: weighted Hamming or weighted drastic (required)\n"
-    "  -a sum|max|psum|leximin|leximax\n"
-    "                         the aggregation of the source-weighted distances (required)\n"
-    "  -power P               the power of -a psum, 2 to 8 (default 2; psum only)\n"
+    "  -d hamming|drastic     the distance: weighted Hamming or weighted drastic (required)\n";
+static const char* const helpMerging =
     "  -path SOLVER           the MaxSAT solver, run on OUT.wcnf (default: none, nothing is optimised)\n"
     "  -models K              list at most K merged models with their distances, 0 for all\n"
     "                         (default: no listing; needs -path)\n"
@@ -50,13 +50,11 @@ static const char* const helpText =
     "  -timeout S             seconds allowed to each solver run, S >= 1 (default: no limit)\n"
     "  -report FILE.json      write a JSON report of the run, also on failure (default: none)\n"
     "  -format dimacs|profile the format of INPUT (default: profile when its name ends in .profile\n"
-    "                         or .profile.gz, dimacs otherwise)\n"
-    "  -within sum|max        DA² merging: each clause of a source (each formula line of a profile's\n"
+    "                         or .profile.gz, dimacs otherwise)\n";
+static const char* const helpWithin =
     "                         source) is an item; the distance to the source is the sum or the largest\n"
-    "                         of the distances to its items (default: none)\n"
-    "  -lex-encoding pairwise|compact\n"
-    "                         the sorting of -a leximin and -a leximax: pairwise exactly-one constraints,\n"
-    "                         clauses growing with n^3, or a sorting network, with n^2 (default pairwise)\n"
+    "                         of the distances to its items (default: none)\n";
+static const char* const helpQuestions =
     "QUESTIONS, answered after the run (names or numbers of the input's atoms; merged marks need -path):\n"
     "  -table text|md|tex     every model of the integrity constraint with its distance to each source,\n"
     "                         its aggregate and a mark on the merged ones, as aligned text, Markdown or LaTeX\n"
@@ -69,8 +67,8 @@ static const char* const helpText =
     "  -consistent \"FORMULA\"  whether some merged model satisfies FORMULA, and one that does\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
     "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
-    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n"
-    "  -within sum|max        DA² merging (default: none)\n"
+    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n";
+static const char* const helpTail =
     "  -count K               the number of random profiles (default 200)\n"
     "  -seed S                the seed of the random profiles (default 0)\n"
     "  -atoms N               the atoms of the profiles, 1 to 6 (default 3)\n"
@@ -107,8 +105,25 @@ static const char* const helpText =
     exit(static_cast<int>(ExitStatus::Success));
 }
 
+// "  WORD" and `text` from column 26 on, on the next line when WORD is longer
+// than 22 characters.
+static std::string helpLine(const std::string& word, const char* text) {
+    const std::string gap = word.size() <= 22 ? std::string(23 - word.size(), ' ') : "\n" + std::string(25, ' ');
+    return "  " + word + gap + text + "\n";
+}
+
+static std::string helpText() {
+    const std::string within = "-within " + withinNames("|");
+    return helpHead +
+           helpLine("-a " + operatorNames("|"), "the aggregation of the source-weighted distances (required)") +
+           operatorOptions()[optionPower].help + helpMerging +
+           helpLine(within, "DA² merging: each clause of a source (each formula line of a profile's") + helpWithin +
+           operatorOptions()[optionLexEncoding].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
+           helpTail;
+}
+
 void help() {
-    fputs(helpText, stdout);
+    fputs(helpText().c_str(), stdout);
     endPrinted();
 }
 
@@ -186,15 +201,12 @@ static void recordOptions(char** full, const int* optActive, Report* r) {
     const char* aggregation = full[optActive[optAggregator]];
     const RunOptions options = runOptionsOf(full, optActive);
     r->option("distance", std::string(full[optActive[optDistance]]));
-    r->option("aggregation", std::string(aggregation));
-    if (strcmp(aggregation, "psum") == 0) r->option("power", (long long)psumPower(full, optActive, aggregation));
+    recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
     if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.models >= 0) r->option("models", (long long)options.models);
     if (options.models >= 0) r->listingAsked();
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
-    // Only when given: a report without the option stays what it was.
-    if (optActive[optLexEncoding]) r->option("lex_encoding", std::string(full[optActive[optLexEncoding]]));
     r->option("show", options.show);
     r->option("verbose", options.verbose);
     if (const char* format = formatWordOf(full, optActive)) r->option("format", std::string(format));
@@ -235,11 +247,11 @@ void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_
         if (optActive[slot] == 0) usageError("c The option %s is required\n", optionWords[slot]);
     checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
     runOptionsOf(full, optActive);
-    psumPower(full, optActive, full[optActive[optAggregator]]);
+    operatorOptionValue(full, optActive, optionPower, full[optActive[optAggregator]]);
     formatWordOf(full, optActive);
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
-    lexEncodingOf(full, optActive, full[optActive[optAggregator]]);
+    operatorOptionValue(full, optActive, optionLexEncoding, full[optActive[optAggregator]]);
     recordOptions(full, optActive, report.get());
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
@@ -253,10 +265,8 @@ void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_
 void checkMergingWords(const char* distanceWord, const char* aggregatorWord) {
     if (strcmp(distanceWord, "hamming") != 0 && strcmp(distanceWord, "drastic") != 0)
         usageError("c Unknown distance: %s\n", distanceWord);
-    const char* const words[] = {"sum", "max", "psum", "leximin", "leximax"};
-    bool known = false;
-    for (const char* w : words) known = known || strcmp(aggregatorWord, w) == 0;
-    if (!known) usageError("c Unknown aggregator: %s\n", aggregatorWord);
+    if (findOperator(aggregatorWord) == nullptr)
+        usageFailure("c Unknown aggregator: %s (%s)\n", aggregatorWord, operatorNameList().c_str());
 }
 
 // A decimal integer: an optional sign, then digits only, within [lo, hi]
@@ -380,8 +390,7 @@ const char* modeFormatWord(int argc, char** argv, int at) {
 
 const char* withinWord(char** argv, const int* optActive) {
     const char* text = optActive[optWithin] ? argv[optActive[optWithin]] : nullptr;
-    if (text != nullptr && strcmp(text, "sum") != 0 && strcmp(text, "max") != 0)
-        usageError("c Unknown within-source aggregation: %s\n", text);
+    if (text != nullptr && findWithin(text) == nullptr) usageError("c Unknown within-source aggregation: %s\n", text);
     return text;
 }
 
@@ -402,7 +411,9 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
     if (p.aggregation == nullptr) usageError("c The option %s is required\n", "-a");
     checkMergingWords(p.distance, p.aggregation);
-    if (p.within != nullptr && strcmp(p.within, "sum") != 0 && strcmp(p.within, "max") != 0)
+    if (!findOperator(p.aggregation)->postulates)
+        usageError("c The postulate checker does not take -a %s\n", p.aggregation);
+    if (p.within != nullptr && findWithin(p.within) == nullptr)
         usageError("c Unknown within-source aggregation: %s\n", p.within);
     long long v;
     if (count != nullptr && !decimalValue(count, 1, 1000000, v))
@@ -417,30 +428,36 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     return p;
 }
 
-int psumPower(char** argv, const int* optActive, const char* aggregatorWord) {
-    const char* text = optActive[optPower] ? argv[optActive[optPower]] : nullptr;
-    if (text == nullptr) return AgregatorPsum::minPower;
-    if (strcmp(aggregatorWord, "psum") != 0)
-        usageError("c The option -power goes with -a psum only, not -a %s\n", aggregatorWord);
-    long long v;
-    if (!decimalValue(text, AgregatorPsum::minPower, AgregatorPsum::maxPower, v))
-        usageError("c The value of -power must be an integer from 2 to 8: %s\n", text);
+// The slot of an operator option: that of its word (nbOptions for none).
+static int slotOf(OperatorOptionId o) {
+    int slot = 0;
+    while (slot < nbOptions && strcmp(optionWords[slot], operatorOptions()[(size_t)o].word) != 0) ++slot;
+    return slot;
+}
+
+int operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord) {
+    const OperatorOption& option = operatorOptions()[(size_t)o];
+    const int slot = slotOf(o);
+    const char* text = slot < nbOptions && optActive[slot] ? argv[optActive[slot]] : nullptr;
+    if (text == nullptr) return option.byDefault;
+    const Operator* op = findOperator(aggregatorWord);
+    if (op == nullptr || !op->takes(o))
+        usageFailure("c The option %s goes with %s only, not -a %s\n", option.word, operatorsTaking(o, "-a ").c_str(),
+                     aggregatorWord);
+    long long v = optionWord(o, text);
+    if (option.words.empty() ? !decimalValue(text, option.lowest, option.highest, v) : v < 0)
+        usageError("%s\n", optionValueRefusal(o, text).c_str());
     return (int)v;
 }
 
-}  // namespace Minisat
-
-namespace Minisat {
-
-LexEncoding lexEncodingOf(char** argv, const int* optActive, const char* aggregatorWord) {
-    const char* text = optActive[optLexEncoding] ? argv[optActive[optLexEncoding]] : nullptr;
-    if (text == nullptr) return LexEncoding::pairwise;
-    if (strcmp(aggregatorWord, "leximin") != 0 && strcmp(aggregatorWord, "leximax") != 0)
-        usageError("c The option -lex-encoding goes with -a leximin or -a leximax only, not -a %s\n", aggregatorWord);
-    if (strcmp(text, "pairwise") == 0) return LexEncoding::pairwise;
-    if (strcmp(text, "compact") != 0)
-        usageError("c The value of -lex-encoding must be pairwise or compact: %s\n", text);
-    return LexEncoding::compact;
+OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const char* aggregatorWord) {
+    OperatorSettings settings;
+    for (int o = 0; o < nbOperatorOptions; ++o) {
+        const int slot = slotOf((OperatorOptionId)o);
+        settings.given[o] = slot < nbOptions && optActive[slot] != 0;
+        settings.value[o] = operatorOptionValue(argv, optActive, (OperatorOptionId)o, aggregatorWord);
+    }
+    return settings;
 }
 
 }  // namespace Minisat

@@ -101,7 +101,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     RunOptions options = runOptionsOf(argv, optActive);
     options.report = report.get();
     const QuestionOptions questionOptions = questionOptionsOf(argv, optActive);
-    const int power = psumPower(argv, optActive, aggregatorWord);
+    const OperatorSettings settings = operatorSettingsOf(argv, optActive, aggregatorWord);
 
     const InputFormat format = inputFormatOf(argv[1], formatWordOf(argv, optActive));
 
@@ -114,10 +114,9 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     request.outputBase = argv[2];
     request.distance = distanceWord;
     request.aggregation = aggregatorWord;
-    request.power = power;
+    request.settings = settings;
     if (optActive[optPath] != 0) request.solver = argv[optActive[optPath]];
     if (const char* within = withinWord(argv, optActive)) request.within = within;
-    request.lexEncoding = lexEncodingOf(argv, optActive, aggregatorWord);
     request.options = options;
     request.questions = questionOptions;
     request.startTime = startTime;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/encoding/Operators.h"
 #include "core/merging/MergingRun.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
@@ -61,33 +62,46 @@ static bool oneOf(const std::string& word, std::initializer_list<const char*> wo
 static void checkOptions(const Options& o) {
     if (!oneOf(o.distance, {"hamming", "drastic"}))
         throw UsageError("c Unknown distance: " + o.distance + " (hamming or drastic)");
-    if (!oneOf(o.aggregation, {"sum", "max", "psum", "leximin", "leximax"}))
-        throw UsageError("c Unknown aggregation: " + o.aggregation + " (sum, max, psum, leximin or leximax)");
-    if (o.aggregation == "psum" && (o.power < 2 || o.power > 8))
-        throw UsageError("c The value of -power must be an integer from 2 to 8: " + std::to_string(o.power));
-    if (!o.lexEncoding.empty() && !oneOf(o.aggregation, {"leximin", "leximax"}))
-        throw UsageError("c The option -lex-encoding goes with -a leximin or -a leximax only, not -a " + o.aggregation);
-    if (!o.lexEncoding.empty() && !oneOf(o.lexEncoding, {"pairwise", "compact"}))
-        throw UsageError("c The value of -lex-encoding must be pairwise or compact: " + o.lexEncoding);
-    if (!o.within.empty() && !oneOf(o.within, {"sum", "max"}))
-        throw UsageError("c Unknown within-source aggregation: " + o.within + " (sum or max)");
+    const Minisat::Operator* op = Minisat::findOperator(o.aggregation);
+    if (op == nullptr)
+        throw UsageError("c Unknown aggregation: " + o.aggregation + " (" + Minisat::operatorNameList() + ")");
+    if (op->takes(Minisat::optionPower) && !Minisat::optionValueAllowed(Minisat::optionPower, o.power))
+        throw UsageError(Minisat::optionValueRefusal(Minisat::optionPower, std::to_string(o.power)));
+    if (!o.lexEncoding.empty() && !op->takes(Minisat::optionLexEncoding))
+        throw UsageError("c The option -lex-encoding goes with " +
+                         Minisat::operatorsTaking(Minisat::optionLexEncoding, "-a ") + " only, not -a " +
+                         o.aggregation);
+    if (!o.lexEncoding.empty() && Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str()) < 0)
+        throw UsageError(Minisat::optionValueRefusal(Minisat::optionLexEncoding, o.lexEncoding));
+    if (!o.within.empty() && Minisat::findWithin(o.within) == nullptr)
+        throw UsageError("c Unknown within-source aggregation: " + o.within + " (" + Minisat::withinNameList() + ")");
     if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
         throw UsageError("c Unknown input format: " + o.format + " (dimacs or profile)");
     if (o.timeout < 0) throw UsageError("c The timeout must be at least 0 seconds, not " + std::to_string(o.timeout));
     if (o.models < -1) throw UsageError("c The models limit must be -1, 0 or more, not " + std::to_string(o.models));
 }
 
+// The operator options that Options holds, the others at their defaults.
+static Minisat::OperatorSettings settingsOf(const Options& o) {
+    Minisat::OperatorSettings settings;
+    settings.value[Minisat::optionPower] = o.power;
+    if (!o.lexEncoding.empty()) {
+        settings.value[Minisat::optionLexEncoding] =
+            Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str());
+        settings.given[Minisat::optionLexEncoding] = true;
+    }
+    return settings;
+}
+
 // The report's options, as the command line records them.
 static void recordOptions(Minisat::Report& r, const Options& o, const std::string& outputBase) {
     r.option("output", outputBase);
     r.option("distance", o.distance);
-    r.option("aggregation", o.aggregation);
-    if (o.aggregation == "psum") r.option("power", (long long)o.power);
+    Minisat::recordOperator(r, *Minisat::findOperator(o.aggregation), settingsOf(o));
     if (!o.within.empty()) r.option("within", o.within);
     if (!o.solver.empty()) r.option("solver", o.solver);
     if (o.models >= 0) r.option("models", (long long)o.models);
     if (o.timeout > 0) r.option("timeout", (long long)o.timeout);
-    if (!o.lexEncoding.empty()) r.option("lex_encoding", o.lexEncoding);
     r.option("show", o.show);
     r.option("verbose", false);
     if (!o.format.empty()) r.option("format", o.format);
@@ -153,8 +167,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.outputBase = outputBase;
             request.distance = options.distance;
             request.aggregation = options.aggregation;
-            request.power = options.power;
-            if (options.lexEncoding == "compact") request.lexEncoding = Minisat::LexEncoding::compact;
+            request.settings = settingsOf(options);
             request.solver = options.solver;
             request.options.models = options.models;
             request.options.show = options.show;
@@ -175,6 +188,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             return report != nullptr ? report->document(status, message) : std::string();
         });
     Result r = resultOf(reportText);
+    r.sortedAggregate = Minisat::findOperator(options.aggregation)->sorted();
     const nlohmann::json doc = nlohmann::json::parse(reportText);
     ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", workspace,
                           questions);

@@ -112,6 +112,7 @@ PYBIND11_MODULE(_vantrel, m) {
     py::class_<vantrel::Result>(m, "Result")
         .def_readonly("optimum", &vantrel::Result::optimum)
         .def_readonly("has_optimum", &vantrel::Result::hasOptimum)
+        .def_readonly("sorted_aggregate", &vantrel::Result::sortedAggregate)
         .def_readonly("models", &vantrel::Result::models)
         .def_readonly("models_complete", &vantrel::Result::modelsComplete)
         .def_readonly("source_names", &vantrel::Result::sourceNames)

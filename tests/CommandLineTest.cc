@@ -59,7 +59,7 @@ const std::vector<CliCase> cliCases = {
      {"@good", "out", "-d", "hamming", "-a", "median"},
      64,
      "",
-     "c Unknown aggregator: median\n" + hint},
+     "c Unknown aggregator: median (sum, max, psum, leximin or leximax)\n" + hint},
     {"power with sum",
      {"@good", "out", "-d", "hamming", "-a", "sum", "-power", "2"},
      64,

@@ -478,7 +478,9 @@ void PrintTo(const ErrorRow& row, std::ostream* os) { *os << row.name; }
 const ErrorRow errorRows[] = {
     {{"-a", "sum"}, "c The option -d is required\n", "no distance"},
     {{"-d", "hamming"}, "c The option -a is required\n", "no aggregation"},
-    {{"-d", "hamming", "-a", "avg"}, "c Unknown aggregator: avg\n", "unknown aggregation"},
+    {{"-d", "hamming", "-a", "avg"},
+     "c Unknown aggregator: avg (sum, max, psum, leximin or leximax)\n",
+     "unknown aggregation"},
     {{"-d", "hamming", "-a", "sum", "-within", "min"}, "c Unknown within-source aggregation: min\n", "unknown within"},
     {{"-d", "hamming", "-a", "sum", "-count", "0"},
      "c The value of -count must be a number of profiles from 1 to 1000000: 0\n",

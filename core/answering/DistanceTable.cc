@@ -66,7 +66,7 @@ DistanceTable buildDistanceTable(const QuestionScope& scope, const std::string& 
             table.rows.clear();
             return table;
         }
-        row.aggregate = Aggregate::of(row.distances, scope.sourceWeights, scope.aggregation, scope.power);
+        row.aggregate = Aggregate::of(row.distances, scope.sourceWeights, *scope.op, scope.settings);
         row.merged = result != nullptr && result->contains(i);
         row.interpretation = std::move(i);
         table.rows.push_back(std::move(row));
@@ -144,7 +144,7 @@ std::vector<std::vector<std::string>> cells(const DistanceTable& table, const Qu
     std::vector<std::vector<std::string>> out;
     std::vector<std::string> header = {"merged", "interpretation"};
     for (int k = 1; k <= scope.sources(); ++k) header.push_back(scope.source(k));
-    header.push_back(scope.aggregation);
+    header.push_back(scope.op->name);
     out.push_back(header);
     for (const DistanceTable::Row& row : table.rows) {
         std::vector<std::string> line = {row.merged ? "*" : "", scope.trueAtoms(row.interpretation)};

@@ -20,33 +20,15 @@ namespace Minisat {
 
 using nlohmann::json;
 
+static json aggregateOf(const Aggregate& a);
+
 void reportModel(Report& report, const std::vector<int>& literals, const std::vector<std::string>* names,
-                 const std::vector<long long>& distances, const ModelNotes& notes) {
+                 const std::vector<long long>& distances, const Aggregate* aggregate) {
     json m = {{"literals", literals}, {"names", nullptr}, {"distances", nullptr}, {"aggregate", nullptr}};
     if (names != nullptr) m["names"] = *names;
-    const std::string& a = notes.aggregation;
-    if (!a.empty() && (distances.size() == notes.distanceBits.size())) {
+    if (aggregate != nullptr) {
         m["distances"] = distances;
-        auto weight = [&](size_t k) {
-            return k < notes.sourceWeights.size() ? (long long)notes.sourceWeights[k] : 1LL;
-        };
-        if (a == "sum" || a == "max" || a == "psum") {
-            long long value = 0;
-            for (size_t k = 0; k < distances.size(); ++k) {
-                long long term = weight(k);
-                for (int p = 0; p < (a == "psum" ? notes.power : 1); ++p) term *= distances[k];
-                value = a == "max" ? std::max(value, term) : value + term;
-            }
-            m["aggregate"] = value;
-        } else if (a == "leximin" || a == "leximax") {
-            std::vector<std::pair<int64_t, int64_t>> runs;
-            for (size_t k = 0; k < distances.size(); ++k) runs.emplace_back(distances[k], weight(k));
-            if (a == "leximin")
-                std::sort(runs.begin(), runs.end());
-            else
-                std::sort(runs.begin(), runs.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-            m["aggregate"] = Report::expanded(runs);
-        }
+        m["aggregate"] = aggregateOf(*aggregate);
     }
     report.model(std::move(m));
 }

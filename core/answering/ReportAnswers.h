@@ -11,17 +11,16 @@
 namespace Minisat {
 
 class Report;
-struct ModelNotes;
+struct Aggregate;
 struct DistanceTable;
 struct Explanation;
 struct FormulaAnswer;
 struct QuestionScope;
 
 // A model of the listing: its literals, their names (null: the input names
-// no atom) and, when the notes have an aggregation and a distance per
-// source, its distances and aggregate.
+// no atom) and, with its aggregate (null without), its distances.
 void reportModel(Report& report, const std::vector<int>& literals, const std::vector<std::string>* names,
-                 const std::vector<long long>& distances, const ModelNotes& notes);
+                 const std::vector<long long>& distances, const Aggregate* aggregate);
 // -table (field "table") and -explain ("explain").
 void reportTable(Report& report, const DistanceTable& table, const QuestionScope& scope);
 void reportExplanation(Report& report, const Explanation& e, const QuestionScope& scope);

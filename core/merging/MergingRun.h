@@ -13,7 +13,7 @@
 #include <string>
 
 #include "core/answering/QuestionOptions.h"
-#include "core/encoding/AgregatorLexico.h"
+#include "core/encoding/Operators.h"
 #include "core/reading/InstanceInput.h"
 #include "core/run/RunOptions.h"
 
@@ -25,13 +25,12 @@ struct QuestionScope;
 struct MergingRequest {
     std::string input;  // the instance file, plain or gzipped
     InputFormat format = InputFormat::Dimacs;
-    std::string outputBase;                           // OUT: OUT.wcnf, OUT.opt, OUT.cnf
-    std::string distance = "hamming";                 // "hamming" or "drastic"
-    std::string aggregation = "sum";                  // "sum", "max", "psum", "leximin", "leximax"
-    int power = 2;                                    // of "psum"
-    std::string solver;                               // the MaxSAT solver path; "" for none
-    std::string within;                               // DA²: "sum" or "max"; "" for the model-based operators
-    LexEncoding lexEncoding = LexEncoding::pairwise;  // the sorting stage of "leximin" and "leximax"
+    std::string outputBase;            // OUT: OUT.wcnf, OUT.opt, OUT.cnf
+    std::string distance = "hamming";  // "hamming" or "drastic"
+    std::string aggregation;           // the name of an operator (core/encoding/Operators.h)
+    OperatorSettings settings;         // its options (-power, -lex-encoding)
+    std::string solver;                // the MaxSAT solver path; "" for none
+    std::string within;                // DA²: a within-source aggregation; "" for the model-based operators
     RunOptions options;
     QuestionOptions questions;  // -table, -explain, -entails, -consistent
     double startTime = 0;       // processUserTime() when the run began

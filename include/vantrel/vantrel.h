@@ -222,6 +222,9 @@ class Result {
     // lexicographic aggregations); empty without a solver.
     std::vector<long long> optimum;
     bool hasOptimum = false;
+    // The aggregates (the optimum, each model's, each question's) are sorted
+    // vectors, not one value each.
+    bool sortedAggregate = false;
     std::vector<Model> models;             // the listed merged models
     bool modelsComplete = false;           // false when the limit cut the listing
     std::vector<std::string> sourceNames;  // one per source ("" when unnamed)

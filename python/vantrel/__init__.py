@@ -380,7 +380,7 @@ class Explanation:
         self.aggregate = None if native.source_without_model else result._aggregate(native.aggregate)
         self.optimum = result._aggregate(native.optimum) if native.has_optimum else None
         self.merged = native.merged if native.optimised else None
-        lexicographic = result.aggregation in ("leximin", "leximax")
+        lexicographic = result._lexicographic
         losing = native.has_optimum and not native.merged and native.satisfies_constraint
         self.difference = native.difference if losing and not lexicographic else None
         self.loses_at = ((native.loss_position, native.loss_mine, native.loss_theirs)
@@ -419,7 +419,8 @@ class Result:
     def __init__(self, native, profile, aggregation):
         self._native = native
         self._profile = profile
-        lexicographic = aggregation in ("leximin", "leximax")
+        lexicographic = native.sorted_aggregate
+        self._lexicographic = lexicographic
         self.aggregation = aggregation
         opt = list(native.optimum)
         if not native.has_optimum:
@@ -439,7 +440,7 @@ class Result:
 
     def _aggregate(self, values):
         values = list(values)
-        if self.aggregation in ("leximin", "leximax"):
+        if self._lexicographic:
             return values
         return values[0] if values else None
 
