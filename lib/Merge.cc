@@ -67,6 +67,14 @@ static void checkOptions(const Options& o) {
         throw UsageError("c Unknown aggregation: " + o.aggregation + " (" + Minisat::operatorNameList() + ")");
     if (op->takes(Minisat::optionPower) && !Minisat::optionValueAllowed(Minisat::optionPower, o.power))
         throw UsageError(Minisat::optionValueRefusal(Minisat::optionPower, std::to_string(o.power)));
+    if (o.power != Minisat::operatorOptions()[Minisat::optionPower].byDefault && !op->takes(Minisat::optionPower)) {
+        std::string takers;
+        for (const Minisat::Operator& other : Minisat::operators())
+            if (other.takes(Minisat::optionPower))
+                takers += (takers.empty() ? "'" : ", '") + std::string(other.name) + "'";
+        throw UsageError("c power=" + std::to_string(o.power) + " goes with aggregation=" + takers + " only, not '" +
+                         o.aggregation + "'");
+    }
     if (!o.lexEncoding.empty() && !op->takes(Minisat::optionLexEncoding))
         throw UsageError("c The option -lex-encoding goes with " +
                          Minisat::operatorsTaking(Minisat::optionLexEncoding, "-a ") + " only, not -a " +

@@ -521,8 +521,6 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     None, or "pairwise" / "compact" for leximin and leximax (the sorting of
     the distances: pairwise constraints, or a sorting network).
     """
-    if int(power) != 2 and aggregation != "psum":
-        raise UsageError("power=%d goes with aggregation='psum' only, not %r" % (int(power), aggregation), 64)
     args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
             int(timeout) if timeout is not None else 0, int(models), bool(show),
             _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "")
