@@ -7,8 +7,8 @@
 #ifndef vantrel_cli_CommandLine_h
 #define vantrel_cli_CommandLine_h
 
-#include "core/encoding/AgregatorLexico.h"
 #include "core/answering/QuestionOptions.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "core/run/RunOptions.h"
 #include "utils/Fatal.h"
 

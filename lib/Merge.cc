@@ -9,11 +9,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/solving/CallContainment.h"
 #include "core/merging/MergingRun.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
+#include "core/solving/CallContainment.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
 #include "vantrel/vantrel.h"

@@ -7,9 +7,9 @@
 #include "core/answering/DistanceTable.h"
 #include "core/answering/Entailment.h"
 #include "core/answering/Explain.h"
-#include "core/run/Report.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
+#include "core/run/Report.h"
 
 namespace Minisat {
 

@@ -10,10 +10,10 @@
 
 #include <string>
 
-#include "core/reading/Formula.h"
-#include "core/encoding/MergingOperator.h"
 #include "core/answering/QuestionOptions.h"
 #include "core/answering/QuestionScope.h"
+#include "core/encoding/MergingOperator.h"
+#include "core/reading/Formula.h"
 
 namespace Minisat {
 

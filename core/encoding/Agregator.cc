@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/solving/Consistency.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/Report.h"
+#include "core/solving/Consistency.h"
 #include "core/solving/SolverLowerBound.h"
 #include "core/solving/SolverOutput.h"
 #include "core/solving/SolverProcess.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/run/OutputNames.h"
 #include "core/encoding/ProblemWriter.h"
+#include "core/run/OutputNames.h"
 #include "core/run/RunOptions.h"
 #include "utils/Cardinality.h"
 #include "utils/ClauseSet.h"

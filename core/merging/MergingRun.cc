@@ -9,18 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "core/answering/MergedModels.h"
+#include "core/answering/QuestionScope.h"
+#include "core/answering/Questions.h"
 #include "core/encoding/AgregatorLexico.h"
 #include "core/encoding/AgregatorMax.h"
 #include "core/encoding/AgregatorPsum.h"
 #include "core/encoding/AgregatorSum.h"
-#include "core/reading/Dimacs.h"
 #include "core/encoding/Distance.h"
-#include "core/answering/MergedModels.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
+#include "core/reading/Dimacs.h"
 #include "core/run/OutputNames.h"
-#include "core/answering/QuestionScope.h"
-#include "core/answering/Questions.h"
 #include "core/run/Report.h"
 #include "utils/ClauseSet.h"
 #include "utils/Progress.h"

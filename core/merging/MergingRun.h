@@ -11,9 +11,9 @@
 #include <functional>
 #include <string>
 
+#include "core/answering/QuestionOptions.h"
 #include "core/encoding/AgregatorLexico.h"
 #include "core/reading/InstanceInput.h"
-#include "core/answering/QuestionOptions.h"
 #include "core/run/RunOptions.h"
 
 namespace Minisat {
