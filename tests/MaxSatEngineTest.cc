@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/solving/MaxSatEngine.h"
+#include "tests/Support.h"
 
 using Minisat::MaxSatEngine;
 using Minisat::Wcnf;
@@ -223,4 +224,34 @@ TEST(MaxSatEngine, StopEndsTheSearchWithTheBoundsSoFar) {
     const MaxSatEngine::Outcome out = engine.solve(w);
     EXPECT_EQ(out.status, MaxSatEngine::Status::Stopped);
     EXPECT_FALSE(out.hasModel);
+}
+
+// vantrel-maxsat, the engine as a program: the lines and exit codes of the
+// solver protocol, the model on "v" lines.
+TEST(MaxSatEngineProgram, SpeaksTheSolverProtocol) {
+    struct Case {
+        const char* name;
+        const char* wcnf;
+        int status;
+        const char* lastCost;  // the last "o" line, "" for none
+        const char* lastLines;
+    } cases[] = {
+        {"optimum", "p wcnf 2 4 9\n9 1 2 0\n3 -1 0\n2 -2 0\n2 1 0\n", 30, "o 3", "s OPTIMUM FOUND\nv 1 -2\n"},
+        {"no soft clause", "p wcnf 2 1 9\n9 -1 0\n", 30, "o 0", "s OPTIMUM FOUND\nv -1 -2\n"},
+        {"hard clauses without model", "p wcnf 1 3 9\n9 1 0\n9 -1 0\n1 1 0\n", 20, "", "s UNSATISFIABLE\n"},
+        {"not a WCNF", "p cnf 1 1\n1 0\n", 1, "", "s UNKNOWN\n"},
+    };
+    test::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::writeFile(dir.file("p.wcnf"), c.wcnf);
+        const test::RunResult r = test::run({ENGINE_BIN, dir.file("p.wcnf")});
+        EXPECT_EQ(r.status, c.status);
+        const std::string tail = c.lastLines;
+        ASSERT_GE(r.out.size(), tail.size()) << r.out;
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail) << r.out;
+        const size_t o = r.out.rfind("o ");
+        const std::string cost = o == std::string::npos ? "" : r.out.substr(o, r.out.find('\n', o) - o);
+        EXPECT_EQ(cost, c.lastCost) << r.out;
+    }
 }
