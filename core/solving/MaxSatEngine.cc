@@ -9,6 +9,12 @@
 
 namespace Minisat {
 
+// The conflicts a stratum's search may take before every literal joins it:
+// on the bits of distance counters (weights 1, 2, 4, ...) a heavy stratum
+// can ask for a model that is as hard to find as the optimum itself, while
+// all literals together give cores, and lower bounds, at once.
+static const int stratumConflicts = 10000;
+
 struct MaxSatEngine::Stopper : CaDiCaL::Terminator {
     MaxSatEngine* engine = nullptr;
     bool terminate() override { return engine->stop && engine->stop(); }
@@ -122,7 +128,16 @@ MaxSatEngine::Outcome MaxSatEngine::minimise(const std::vector<int>& lits, const
         for (const auto& a : assumed)
             if (a.second.weight >= level) assumptions.push_back(a.first);
 
+        // A stratum that leaves lighter literals out is searched within a
+        // budget: past it, every literal joins at once.
+        bool partial = false;
+        for (const auto& a : assumed) partial = partial || a.second.weight < level;
+        if (partial) sat->limit("conflicts", stratumConflicts);
         r = solveUnder(assumptions);
+        if (r == 0 && partial && !(stop && stop())) {
+            level = 1;
+            continue;
+        }
         if (r == 0) return out;
         if (r == 10) {
             const Weight c = costOfSolver();

@@ -10,7 +10,8 @@
 //
 // The search is core-guided (OLL): the literals are assumed true, heaviest
 // first (stratification by weight: a lighter stratum joins when the
-// heavier ones are satisfied); each core of failed assumptions raises the
+// heavier ones are satisfied, or all at once when a stratum's search runs
+// past its budget of conflicts); each core of failed assumptions raises the
 // lower bound by its least weight, which is taken from each literal of the
 // core, and a totalizer over the core's literals replaces them by "at most
 // one of them false", then "at most two", as later cores demand.  Every
