@@ -14,23 +14,12 @@
 #include <fstream>
 #include <string>
 
+#include "core/solving/EngineRun.h"
 #include "core/solving/MaxSatEngine.h"
 
 static volatile std::sig_atomic_t stopRequested = 0;
 
 static void requestStop(int) { stopRequested = 1; }
-
-static void printModel(const Minisat::MaxSatEngine& engine, int vars) {
-    std::string line = "v";
-    for (int v = 1; v <= vars; ++v) {
-        line += ' ';
-        line += std::to_string(engine.value(v) ? v : -v);
-        if (line.size() > 70 || v == vars) {
-            printf("%s\n", line.c_str());
-            line = "v";
-        }
-    }
-}
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -58,7 +47,7 @@ int main(int argc, char** argv) {
     switch (out.status) {
         case Minisat::MaxSatEngine::Status::Optimum:
             printf("s OPTIMUM FOUND\n");
-            printModel(engine, w.nbVar);
+            printf("%s", Minisat::modelLines(engine, w.nbVar).c_str());
             return 30;
         case Minisat::MaxSatEngine::Status::Unsatisfiable:
             printf("s UNSATISFIABLE\n");
@@ -71,6 +60,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     printf("s SATISFIABLE\n");
-    printModel(engine, w.nbVar);
+    printf("%s", Minisat::modelLines(engine, w.nbVar).c_str());
     return 10;
 }

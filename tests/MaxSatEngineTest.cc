@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "core/solving/EngineRun.h"
 #include "core/solving/MaxSatEngine.h"
 #include "tests/Support.h"
 
@@ -236,8 +237,8 @@ TEST(MaxSatEngineProgram, SpeaksTheSolverProtocol) {
         const char* lastCost;  // the last "o" line, "" for none
         const char* lastLines;
     } cases[] = {
-        {"optimum", "p wcnf 2 4 9\n9 1 2 0\n3 -1 0\n2 -2 0\n2 1 0\n", 30, "o 3", "s OPTIMUM FOUND\nv 1 -2\n"},
-        {"no soft clause", "p wcnf 2 1 9\n9 -1 0\n", 30, "o 0", "s OPTIMUM FOUND\nv -1 -2\n"},
+        {"optimum", "p wcnf 2 4 9\n9 1 2 0\n3 -1 0\n2 -2 0\n2 1 0\n", 30, "o 3", "s OPTIMUM FOUND\nv 1 -2 0\n"},
+        {"no soft clause", "p wcnf 2 1 9\n9 -1 0\n", 30, "o 0", "s OPTIMUM FOUND\nv -1 -2 0\n"},
         {"hard clauses without model", "p wcnf 1 3 9\n9 1 0\n9 -1 0\n1 1 0\n", 20, "", "s UNSATISFIABLE\n"},
         {"not a WCNF", "p cnf 1 1\n1 0\n", 1, "", "s UNKNOWN\n"},
     };
@@ -254,4 +255,35 @@ TEST(MaxSatEngineProgram, SpeaksTheSolverProtocol) {
         const std::string cost = o == std::string::npos ? "" : r.out.substr(o, r.out.find('\n', o) - o);
         EXPECT_EQ(cost, c.lastCost) << r.out;
     }
+}
+
+// The engine in the process goes through the filter of any solver's output:
+// the verdict, the costs of the result file and the watched model.
+TEST(MaxSatEngineRun, FeedsTheSolverProtocolToTheOutputFilter) {
+    test::TempDir dir;
+    test::writeFile(dir.file("p.wcnf"), "p wcnf 2 4 9\n9 1 2 0\n3 -1 0\n2 -2 0\n2 1 0\n");
+    Minisat::SolverOutputFilter out;
+    Minisat::CostRing costs;
+    Minisat::SolverExit run = Minisat::runEngine(dir.file("p.wcnf"), out, costs, 0, nullptr);
+    ASSERT_EQ(run.kind, Minisat::SolverExit::Kind::Ran);
+    EXPECT_EQ(run.exitStatus, 30);
+    const Minisat::OptimVerdict v = Minisat::judgeSolverRun(out, 0, true, run.exitStatus);
+    ASSERT_TRUE(v.found) << v.reason;
+    EXPECT_EQ(v.optimum, 3);
+    EXPECT_EQ(costs.text().substr(costs.text().rfind('\n', costs.text().size() - 2) + 1), "3\n");
+
+    // Stopped before any model: no verdict, an unknown status.
+    Minisat::SolverOutputFilter stopped;
+    Minisat::CostRing none;
+    run = Minisat::runEngine(dir.file("p.wcnf"), stopped, none, 0, [] { return true; });
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(stopped.status(), "s UNKNOWN");
+    EXPECT_FALSE(Minisat::judgeSolverRun(stopped, 0, true, run.exitStatus).found);
+
+    // A file that is not WCNF: the run fails, naming the read.
+    test::writeFile(dir.file("bad.wcnf"), "p cnf 1 1\n1 0\n");
+    Minisat::SolverOutputFilter bad;
+    run = Minisat::runEngine(dir.file("bad.wcnf"), bad, none, 0, nullptr);
+    EXPECT_EQ(run.kind, Minisat::SolverExit::Kind::Failed);
+    EXPECT_STREQ(run.what, "read");
 }
