@@ -9,7 +9,7 @@
 # make fuzz   build the libFuzzer targets (clang) and run each FUZZ_TIME seconds
 JOBS ?= $(shell nproc)
 FUZZ_TIME ?= 300
-FUZZ_TARGETS = fuzz_sources fuzz_cnf fuzz_solver_output fuzz_merge fuzz_command_line fuzz_reader_diff fuzz_profile
+FUZZ_TARGETS = fuzz_sources fuzz_cnf fuzz_solver_output fuzz_merge fuzz_command_line fuzz_reader_diff fuzz_profile fuzz_engine
 
 .PHONY: all deps format-check build build-debug build-asan build-fuzz test fuzz run bench bench-solvers bench-models clean
 
