@@ -86,7 +86,10 @@ struct Source {
 };
 
 // A merging instance.  Atoms are numbered 1..N; N is the largest atom
-// mentioned, or `atoms` when larger (then the extra atoms are free).
+// mentioned by a clause, a weight or a name (an atom with a weight or a name
+// is an atom of the instance and of every merged model, clauses or not), or
+// `atoms` when larger: the atoms beyond are declared only, as by a DIMACS
+// header, free in every merged model and not listed.
 struct Instance {
     std::vector<std::vector<int>> constraint;  // the integrity constraint (empty: true)
     std::vector<Source> sources;

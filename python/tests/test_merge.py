@@ -152,3 +152,25 @@ def test_profile_error_has_line_and_column(solver):
     with pytest.raises(vantrel.InputError) as e:
         vantrel.merge(vantrel.Profile.from_text("source a\n  (pool & \n"), solver=solver)
     assert e.value.status == 3 and e.value.line >= 2 and e.value.column >= 1
+
+
+@pytest.mark.parametrize("atoms", [["a", "b", "c", "d"], 4], ids=["names", "number"])
+def test_atom_no_clause_mentions_is_an_atom(atoms, solver, tmp_path):
+    # Atom 4 is in no clause: free, it doubles the merged base, as it does
+    # in the same profile written as formulas or as a profile file.
+    clauses = [[[1, -2]], [[2]], [[-2, -3]]]
+    p = vantrel.Profile(clauses, source_weights=[1, 2, 2], atoms=atoms)
+    expected, optimum = brute_merge(4, [], clauses, [1, 2, 2], [1] * 4, "hamming", "sum")
+    assert len(expected) == 2
+    twins = [p, vantrel.Profile.from_text(p.to_dimacs())]
+    if isinstance(atoms, list):
+        text = "atoms a b c d\nsource 1\n  a | !b\nsource 2\n  b\nsource 2\n  !b | !c\n"
+        (tmp_path / "p.profile").write_text(text)
+        twins += [vantrel.Profile([["a | !b"], ["b"], ["!b | !c"]], source_weights=[1, 2, 2], atoms=atoms),
+                  vantrel.Profile.from_file(tmp_path / "p.profile")]
+    for profile in twins:
+        r = vantrel.merge(profile, solver=solver)
+        assert {tuple(m.literals) for m in r.models} == expected and r.optimum == optimum
+        assert r.explain("1 2 4").merged
+    assert vantrel.merge(p, solver=solver).explain("a b d" if isinstance(atoms, list) else "1 2 4").merged
+

@@ -134,8 +134,11 @@ class Profile:
         elif atoms is not None:
             inst.atom_names = [str(a) for a in atoms]
             inst.atoms = len(inst.atom_names)
-        if atom_weights is not None:
-            inst.atom_weights = [int(w) for w in atom_weights]
+        if atom_weights is not None or inst.atoms:
+            # Every atom given is an atom of the merged base, whether a
+            # clause names it or not: each has a weight, 1 unless given.
+            weights = [int(w) for w in atom_weights or []]
+            inst.atom_weights = weights + [1] * (inst.atoms - len(weights))
         self._instance = inst
 
     def _from_formulas(self, sources, constraint, source_weights, source_names, atoms, atom_weights):
