@@ -174,3 +174,25 @@ def test_atom_no_clause_mentions_is_an_atom(atoms, solver, tmp_path):
         assert r.explain("1 2 4").merged
     assert vantrel.merge(p, solver=solver).explain("a b d" if isinstance(atoms, list) else "1 2 4").merged
 
+
+@pytest.mark.parametrize("options", [
+    dict(atoms=["x", "y\nsource evil\n z"]),  # a source of its own in the text
+    dict(atoms=["a b", "c"]),                 # three atoms
+    dict(atoms=["x", "not"]),                 # a keyword
+    dict(atoms=["x", "2y"]),
+    dict(atoms=["x", ""]),
+    dict(source_names=["alice 7", "bob"]),    # weight 7
+    dict(source_names=["#alice", "bob"]),     # a comment
+    dict(source_names=["alice", "bob\nsource eve"]),
+], ids=repr)
+def test_names_that_are_no_word_of_the_profile_format(options):
+    with pytest.raises(vantrel.UsageError) as e:
+        vantrel.Profile([["x"], ["!y"]], **options)
+    assert e.value.status == 64 and "is not a name of the profile format" in e.value.message
+
+
+@pytest.mark.parametrize("name", ["a b", "-a", "a\nb", " "])
+def test_clause_atom_names_are_one_word(name):
+    with pytest.raises(vantrel.UsageError) as e:
+        vantrel.Profile([[[1]], [[-2]]], atoms=["x", name])
+    assert e.value.status == 64 and "is not one word" in e.value.message

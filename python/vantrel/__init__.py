@@ -91,6 +91,24 @@ def _is_formula(item):
     return isinstance(item, str)
 
 
+# A name of the profile format: a letter or _, then letters, digits, _ . '
+# (not a keyword); a name of an extended DIMACS instance: one word that does
+# not start with '-'.
+_PROFILE_NAME = _re.compile(r"[A-Za-z_][A-Za-z0-9_.']*\Z")
+_KEYWORDS = {"atoms", "weight", "constraint", "source", "not", "and", "or", "true", "false"}
+_DIMACS_NAME = _re.compile(r"[^-\s][^\s]*\Z", _re.ASCII)
+
+
+def _check_names(names, what, profile):
+    for name in names:
+        if profile:
+            if not _PROFILE_NAME.match(name) or name in _KEYWORDS:
+                raise UsageError("%s name %r is not a name of the profile format (a letter or _, then letters, "
+                                 "digits, _, . or ', not a keyword)" % (what, name), 64)
+        elif name and not _DIMACS_NAME.match(name):
+            raise UsageError("%s name %r is not one word (without blanks, not starting with -)" % (what, name), 64)
+
+
 class Profile:
     """A merging profile: integrity constraint, sources, atoms.
 
@@ -133,6 +151,7 @@ class Profile:
             inst.atoms = atoms
         elif atoms is not None:
             inst.atom_names = [str(a) for a in atoms]
+            _check_names(inst.atom_names, "atom", False)
             inst.atoms = len(inst.atom_names)
         if atom_weights is not None or inst.atoms:
             # Every atom given is an atom of the merged base, whether a
@@ -143,6 +162,8 @@ class Profile:
 
     def _from_formulas(self, sources, constraint, source_weights, source_names, atoms, atom_weights):
         names = None if atoms is None or isinstance(atoms, int) else [str(a) for a in atoms]
+        _check_names(names or [], "atom", True)
+        _check_names([str(n) for n in source_names or []], "source", True)
 
         def item(i):
             if _is_formula(i):
