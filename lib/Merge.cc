@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -155,6 +156,17 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.options.show = options.show;
             request.options.timeout = options.timeout;
             request.startTime = Minisat::processUserTime();
+            // The listing ends at an interrupt, and after the timeout as a
+            // solver run would (counted from its first model).
+            std::chrono::steady_clock::time_point listingEnd{};
+            request.stopListing = [&listingEnd, timeout = options.timeout] {
+                if (Minisat::CallContainment::interrupted()) return true;
+                if (timeout <= 0) return false;
+                const auto now = std::chrono::steady_clock::now();
+                if (listingEnd == std::chrono::steady_clock::time_point{})
+                    listingEnd = now + std::chrono::seconds(timeout);
+                return now >= listingEnd;
+            };
             if (options.questions)
                 request.afterRun = [&](const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
                     questions = std::make_shared<RunQuestions>(scope, frame, names.cnf, !options.solver.empty());

@@ -12,6 +12,7 @@ import time
 import pytest
 
 import vantrel
+from conftest import solver_path
 
 
 def test_input_error_names_line(tmp_path):
@@ -175,3 +176,27 @@ def test_signal_the_caller_ignores_leaves_the_solver_alone(tmp_path, sig, solver
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=120, env=os.environ.copy())
     assert done.returncode == 0, done.stderr
     assert done.stdout.decode().strip() == "1 True"
+
+
+def test_interrupt_ends_the_listing():
+    # 2^39 merged models asked for: Ctrl-C during their listing ends it.
+    script = textwrap.dedent("""\
+        import sys, vantrel
+        p = vantrel.Profile([[[1]]], atoms=40)
+        print("ready", flush=True)
+        try:
+            vantrel.merge(p, solver=%r, models=0)
+        except KeyboardInterrupt:
+            print("interrupted"); sys.exit(7)
+        """ % solver_path())
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, env=os.environ.copy())
+    try:
+        assert child.stdout.readline() == b"ready\n"
+        time.sleep(1)
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=60)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert child.returncode == 7 and out.strip() == b"interrupted"

@@ -196,3 +196,44 @@ def test_clause_atom_names_are_one_word(name):
     with pytest.raises(vantrel.UsageError) as e:
         vantrel.Profile([[[1]], [[-2]]], atoms=["x", name])
     assert e.value.status == 64 and "is not one word" in e.value.message
+
+
+def free_atoms(n):
+    """One source, 1, over n atoms: 2^(n-1) merged models."""
+    return vantrel.Profile([[[1]]], atoms=n)
+
+
+def test_listing_is_bounded_by_default(solver, recwarn):
+    r = vantrel.merge(free_atoms(14), solver=solver)
+    assert len(r.models) == 8192 and r.models_complete and not recwarn.list
+    with pytest.warns(UserWarning, match="more than 10000 models: 10000 listed"):
+        r = vantrel.merge(free_atoms(15), solver=solver)
+    assert len(r.models) == vantrel.DEFAULT_MODELS == 10000 and not r.models_complete
+    r = vantrel.merge(free_atoms(15), solver=solver, models=0)
+    assert len(r.models) == 16384 and r.models_complete and r.report["options"]["models"] == 0
+    r = vantrel.merge(free_atoms(15), solver=solver, models=5)
+    assert len(r.models) == 5 and not r.models_complete
+
+
+def test_listing_ends_at_the_timeout(solver):
+    # Billions of merged models (max: a search for the least distances of
+    # each, fewer of them listed in the second): the listing of all of them
+    # stops after the timeout.
+    profile = vantrel.Profile([[[1]], [[2]], [[3, 4]]], atoms=40)
+    with pytest.warns(UserWarning, match="ran out of the timeout of 1 s"):
+        r = vantrel.merge(profile, aggregation="max", solver=solver, models=0, timeout=1)
+    assert 0 < len(r.models) < 2 ** 36 and not r.models_complete
+    assert r.report["model_count_complete"] is False
+
+
+@pytest.mark.parametrize("timeout", [0, 0.9, 2.5, -1, True, "5", float("inf"), float("nan"), 2 ** 31])
+def test_timeout_is_whole_seconds_from_one(timeout):
+    with pytest.raises(vantrel.UsageError) as e:
+        vantrel.merge(free_atoms(1), timeout=timeout)
+    assert e.value.status == 64 and "whole number of seconds" in e.value.message
+
+
+@pytest.mark.parametrize("timeout", [1, 2.0, None])
+def test_timeout_taken(timeout, solver):
+    r = vantrel.merge(free_atoms(2), solver=solver, timeout=timeout)
+    assert r.report["options"].get("timeout") == timeout and len(r.models) == 2

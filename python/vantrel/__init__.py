@@ -20,6 +20,7 @@ import json as _json
 import os as _os
 import re as _re
 import tempfile as _tempfile
+import warnings as _warnings
 
 from . import _vantrel
 
@@ -430,8 +431,27 @@ class Result:
         return "Result(optimum=%s, %d merged models)" % (self.optimum, len(self.models))
 
 
+# The merged models listed when ``merge`` is not told how many: a merged base
+# can hold more models than memory (2^40 over 40 free atoms).
+DEFAULT_MODELS = 10000
+
+
+def _timeout_of(timeout):
+    """The -timeout seconds: None for no limit, else a whole number >= 1."""
+    if timeout is None:
+        return 0
+    try:
+        whole = not isinstance(timeout, bool) and 1 <= timeout <= 2 ** 31 - 1 and timeout == int(timeout)
+    except (TypeError, ValueError, OverflowError):
+        whole = False
+    if not whole:
+        raise UsageError("timeout must be a whole number of seconds from 1, or None for no limit, not %r"
+                         % (timeout,), 64)
+    return int(timeout)
+
+
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
-          models=0, show=False, output=None, questions=True):
+          models=None, show=False, output=None, questions=True):
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
     ``distance``: "hamming" or "drastic"; ``aggregation``: "sum", "max",
@@ -439,14 +459,18 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     None, or "sum" / "max" for the DA² operators (each item of a source
     measured, then aggregated within the source); ``solver``: the path of
     a MaxSAT solver (None: the problem files only, no merged base);
-    ``timeout``: seconds per solver run; ``models``: how many merged models
-    to list (0 all, -1 none); ``output``: keep OUT.wcnf, OUT.opt, OUT.cnf
+    ``timeout``: seconds per solver run and for the listing (a whole number
+    from 1; None, no limit); ``models``: how many merged models to list
+    (None: at most ``DEFAULT_MODELS``, with a warning when there are more;
+    0 all; K at most K; -1 none), the listing cut short by the timeout or
+    the limit has ``models_complete`` false; ``output``: keep OUT.wcnf, OUT.opt, OUT.cnf
     under that base name (else a private folder, removed with the result);
     ``questions``: keep what ``Result.table``, ``explain``, ``entails`` and
     ``consistent`` need (False saves memory on large runs).
     """
+    limit = DEFAULT_MODELS if models is None else int(models)
     args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
-            int(timeout) if timeout is not None else 0, int(models), bool(show),
+            _timeout_of(timeout), limit, bool(show),
             _os.fspath(output) if output is not None else "", bool(questions))
     if isinstance(profile, Profile):
         if profile._keep is not None:
@@ -466,4 +490,13 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     else:
         native = _native(_vantrel.merge_file, _os.fspath(profile), "", *args)
         profile = None
-    return Result(native, profile, aggregation)
+    result = Result(native, profile, aggregation)
+    listed = len(result.models)
+    if native.has_optimum and limit >= 0 and not result.models_complete:
+        if models is None and listed == limit:
+            _warnings.warn("the merged base has more than %d models: %d listed (models=0 lists all, models=K at "
+                           "most K)" % (limit, listed), stacklevel=2)
+        elif limit == 0 or listed < limit:
+            _warnings.warn("the listing of the merged models ran out of the timeout of %s s: %d listed"
+                           % (timeout, listed), stacklevel=2)
+    return result
