@@ -2,10 +2,14 @@
 // to the call's private folder, runs the core's merging with the report
 // kept as a value, and reads the optimum and the merged models back from
 // that report.
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +21,8 @@
 #include "core/run/Report.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
+#include "utils/Fatal.h"
+#include "utils/Writer.h"
 #include "vantrel/vantrel.h"
 
 namespace vantrel {
@@ -45,9 +51,10 @@ class Workspace {
 
 class ResultBuilder {
    public:
-    static void attach(Result& r, std::string cnf, std::shared_ptr<Workspace> workspace,
+    static void attach(Result& r, std::string cnf, std::string input, std::shared_ptr<Workspace> workspace,
                        std::shared_ptr<RunQuestions> questions) {
         r.cnf = std::move(cnf);
+        r.input = std::move(input);
         r.workspace = std::move(workspace);
         r.questions = std::move(questions);
     }
@@ -186,8 +193,8 @@ static Result mergeInput(const std::string& input, const Options& options, std::
         });
     Result r = resultOf(reportText);
     const nlohmann::json doc = nlohmann::json::parse(reportText);
-    ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", workspace,
-                          questions);
+    ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", input,
+                          workspace, questions);
     return r;
 }
 
@@ -210,9 +217,32 @@ Result merge(const Instance& instance, const Options& options) {
 
 void Result::writeCnf(const std::string& path) const {
     if (cnf.empty()) throw IoError(Status::FileError, "ERROR! The run wrote no result CNF");
-    std::error_code error;
-    std::filesystem::copy_file(cnf, path, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) throw IoError(Status::FileError, "ERROR! Could not write file: " + path + " (" + error.message() + ")");
+    guardedCall(nullptr, nullptr, [&] {
+        Minisat::refuseInputAsOutput(input.c_str(), {path});
+        const int from = ::open(cnf.c_str(), O_RDONLY | O_CLOEXEC);
+        if (from < 0)
+            Minisat::fatal(stderr, Minisat::ExitStatus::FileError, "ERROR! Could not open file: %s (%s)\n", cnf.c_str(),
+                           strerror(errno));
+        // A file-size limit fails the write instead of ending the caller.
+        struct sigaction ignore = {}, caller;
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &caller);
+        const bool written = Minisat::writeWhole(Minisat::writeTargetOf(path), [from](int to) {
+            std::vector<char> buffer(1 << 16);
+            for (;;) {
+                const ssize_t n = ::read(from, buffer.data(), buffer.size());
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return n == 0;
+                if (!Minisat::writeAll(to, buffer.data(), (size_t)n)) return false;
+            }
+        });
+        const int err = errno;
+        sigaction(SIGXFSZ, &caller, nullptr);
+        ::close(from);
+        if (!written)
+            Minisat::fatal(stderr, Minisat::ExitStatus::FileError, "ERROR! Could not write file: %s (%s)\n",
+                           path.c_str(), strerror(err));
+    });
 }
 
 const char* version() { return VANTREL_VERSION; }

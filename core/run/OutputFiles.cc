@@ -172,16 +172,20 @@ WriteTarget writeTargetOf(const std::string& name) {
 }
 
 bool writeWhole(const WriteTarget& target, const std::string& text) {
+    return writeWhole(target, [&text](int fd) { return writeAll(fd, text); });
+}
+
+bool writeWhole(const WriteTarget& target, const std::function<bool(int)>& write) {
     switch (target.kind) {
         case WriteTarget::Kind::Undecided:
-            return writeWhole(writeTargetOf(target.path), text);
+            return writeWhole(writeTargetOf(target.path), write);
         case WriteTarget::Kind::Stream:
             fflush(target.fd == 1 ? stdout : stderr);
-            return writeAll(target.fd, text);
+            return write(target.fd);
         case WriteTarget::Kind::InPlace: {
             int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0) return false;
-            bool written = writeAll(fd, text);
+            bool written = write(fd);
             int err = errno;
             bool closed = ::close(fd) == 0;
             if (!written) errno = err;  // the write's reason first
@@ -196,7 +200,7 @@ bool writeWhole(const WriteTarget& target, const std::string& text) {
     std::string tempName;
     int fd = createTemporary(target.path, tempName);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, text) && fsync(fd) == 0;
+    bool ok = write(fd) && fsync(fd) == 0;
     int err = errno;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(tempName.c_str(), target.path.c_str()) == 0) {

@@ -23,6 +23,7 @@
 #ifndef vantrel_core_OutputFiles_h
 #define vantrel_core_OutputFiles_h
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,9 @@ WriteTarget writeTargetOf(const std::string& name);
 // (EISDIR or EINVAL for a refused one).  A FIFO without a reader waits for
 // one.
 bool writeWhole(const WriteTarget& target, const std::string& text);
+// The same for what `write` writes to the descriptor it is given (true when
+// all of it was written, else false with errno set).
+bool writeWhole(const WriteTarget& target, const std::function<bool(int)>& write);
 
 // Whether two names are one file: both exist and are the same file, or
 // they name the same entry of the same folder (whether it exists or not).

@@ -211,7 +211,10 @@ class Result {
     std::string report;                    // the JSON report of the run
     // The result CNF ("" when the run wrote none).
     const std::string& cnfPath() const { return cnf; }
-    // Copies the result CNF to `path` (IoError when there is none or the copy fails).
+    // Copies the result CNF to `path`, whole or not at all as the program
+    // writes its files (a temporary name renamed onto `path` once complete;
+    // a device or a FIFO written in place), never onto the input file.
+    // IoError when there is none, the copy fails or `path` is the input.
     void writeCnf(const std::string& path) const;
 
     // The questions to the merged base, answered after the run as the
@@ -227,6 +230,7 @@ class Result {
    private:
     friend class ResultBuilder;
     std::string cnf;
+    std::string input;  // the instance file read
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<RunQuestions> questions;
 };

@@ -200,3 +200,44 @@ def test_interrupt_ends_the_listing():
             child.kill()
             child.wait()
     assert child.returncode == 7 and out.strip() == b"interrupted"
+
+
+def test_write_cnf_is_whole_or_nothing(tmp_path, solver):
+    # Under a file-size limit below the result CNF's size the copy fails:
+    # what stood under the name stays as it was, and no temporary file is left.
+    out = tmp_path / "out.cnf"
+    out.write_text("what stood there\n")
+    script = textwrap.dedent("""\
+        import os, resource, vantrel
+        r = vantrel.merge(vantrel.Profile([[[1, 2], [3]], [[-1], [-3, 2]]]), solver=%r)
+        half = os.path.getsize(r._native.cnf_path) // 2
+        resource.setrlimit(resource.RLIMIT_FSIZE, (half, half))
+        for target in (%r, "/dev/full"):
+            try:
+                r.write_cnf(target)
+            except vantrel.IoError as e:
+                print(e.status, e.message)
+        """ % (solver, str(out)))
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=120, env=os.environ.copy())
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.decode().splitlines()
+    assert lines == ["1 ERROR! Could not write file: %s (File too large)" % out,
+                     "1 ERROR! Could not write file: /dev/full (No space left on device)"]
+    assert out.read_text() == "what stood there\n"
+    assert os.listdir(tmp_path) == ["out.cnf"]
+
+
+@pytest.mark.parametrize("name", ["council.profile", "council.txt"])
+def test_write_cnf_never_over_the_input(name, tmp_path, solver, source_dir):
+    path = tmp_path / name
+    text = open(os.path.join(source_dir, "examples", name)).read()
+    path.write_text(text)
+    (tmp_path / "link").symlink_to(path)
+    for r in (vantrel.merge(vantrel.Profile.from_file(path), solver=solver), vantrel.merge(str(path), solver=solver)):
+        for target in (path, tmp_path / "link"):
+            with pytest.raises(vantrel.IoError) as e:
+                r.write_cnf(target)
+            assert e.value.status == 1 and "is the input file" in e.value.message
+    assert path.read_text() == text
+    r.write_cnf(tmp_path / "merged.cnf")
+    assert (tmp_path / "merged.cnf").read_text().startswith("p cnf ")

@@ -424,7 +424,9 @@ class Result:
         return Answer(_native(self._native.consistent, formula), self, "consistent")
 
     def write_cnf(self, path):
-        """Copies the result CNF to ``path``."""
+        """Copies the result CNF to ``path``, whole or not at all as the
+        program writes its files (under a temporary name renamed onto
+        ``path`` once complete); never onto the input file (``IoError``)."""
         _native(self._native.write_cnf, _os.fspath(path))
 
     def __repr__(self):
