@@ -142,6 +142,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
         options.progress, options.warnings,
         [&] {
             containment.reset(new Minisat::CallContainment());
+            if (workspace != nullptr) Minisat::recordTemporaryFolder(workspace->path);
             Minisat::Report::abandon();
             Minisat::Report::startValue();
             Minisat::Report* report = Minisat::Report::current();
@@ -180,12 +181,14 @@ static Result mergeInput(const std::string& input, const Options& options, std::
                 };
             Minisat::runMerging(request);
             containment.reset();
+            Minisat::forgetTemporaryFolder();
             reportText = report->document(0, "");
             Minisat::Report::abandon();
         },
         [] { return Minisat::CallContainment::interrupted(); },
         [&](int status, const std::string& message) {
             containment.reset();
+            Minisat::forgetTemporaryFolder();
             Minisat::Report* report = Minisat::Report::current();
             std::string text = report != nullptr ? report->document(status, message) : std::string();
             Minisat::Report::abandon();

@@ -53,6 +53,14 @@ void commitTemporary(const std::string& tempName, const std::string& finalName);
 // handlers; also run at exit, so that a fatal exit leaves none behind.
 void removeTemporaries();
 
+// The private folder of a library call (one at a time), for the handlers of
+// a signal that ends the process: removeTemporaryFolder empties it (its
+// files and folders, a few levels deep) and removes it.  Async-signal-safe:
+// unlinkat, rmdir and the raw directory reads only.
+void recordTemporaryFolder(const std::string& folder);
+void forgetTemporaryFolder();
+void removeTemporaryFolder();
+
 // Handlers for the split mode, which starts no solver: SIGINT, SIGTERM and
 // SIGHUP remove the temporary files, then end the process by the signal as
 // they would by default.

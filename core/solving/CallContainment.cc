@@ -23,7 +23,14 @@ static void forwardToCaller(int sig) {
     endSolverGroup();
     removeTemporaries();
     for (int i = 0; i < nbHandled; ++i)
-        if (handled[i] == sig) sigaction(sig, &callerAction[i], nullptr);
+        if (handled[i] == sig) {
+            // The default disposition ends the process: the call's private
+            // folder goes with it.  A handler of the caller's lets the call
+            // go on, and the call removes its folder as it ends.
+            const struct sigaction& caller = callerAction[i];
+            if (!(caller.sa_flags & SA_SIGINFO) && caller.sa_handler == SIG_DFL) removeTemporaryFolder();
+            sigaction(sig, &caller, nullptr);
+        }
     raise(sig);
 }
 

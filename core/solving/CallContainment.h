@@ -3,8 +3,9 @@
 // handlers that end the solver's group and every descendant: SIGINT and
 // SIGXCPU end them and mark the call interrupted (the call then throws
 // instead of the process ending); SIGTERM, SIGHUP and SIGPIPE end them and
-// go on to the caller's own disposition, unless the caller ignores them
-// (then they stay ignored and end nothing).  SIGXFSZ is ignored, so that a
+// go on to the caller's own disposition (its default: the call's private
+// folder is removed first, see recordTemporaryFolder), unless the caller
+// ignores them (then they stay ignored and end nothing).  SIGXFSZ is ignored, so that a
 // file-size limit fails a write instead of killing the caller.  When the
 // call ends, every descendant left is ended and the caller's handlers and
 // subreaper setting are put back.

@@ -241,3 +241,34 @@ def test_write_cnf_never_over_the_input(name, tmp_path, solver, source_dir):
     assert path.read_text() == text
     r.write_cnf(tmp_path / "merged.cnf")
     assert (tmp_path / "merged.cnf").read_text().startswith("p cnf ")
+
+
+@pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGHUP], ids=["SIGTERM", "SIGHUP"])
+def test_killed_run_leaves_no_private_folder(tmp_path, sig):
+    # A child interpreter merging with a solver that hangs is ended by the
+    # signal, as by default; its private folder (with the WCNF) goes with it.
+    tmp = tmp_path / "tmp"
+    tmp.mkdir()
+    pids = tmp_path / "pids"
+    hang = tmp_path / "hang"
+    hang.write_text("#!/bin/sh\necho $$ > %s.tmp && mv %s.tmp %s\nsleep 300\n" % (pids, pids, pids))
+    hang.chmod(0o755)
+    script = "import vantrel\nvantrel.merge(vantrel.Profile([[[1, 2]], [[-1]]], atoms=3), solver=%r)\n" % str(hang)
+    env = dict(os.environ, TMPDIR=str(tmp))
+    child = subprocess.Popen([sys.executable, "-c", script], env=env)
+    try:
+        for _ in range(3000):
+            if pids.exists() or child.poll() is not None:
+                break
+            time.sleep(0.01)
+        solver_pid = int(pids.read_text())
+        assert os.listdir(tmp)
+        child.send_signal(sig)
+        child.wait(timeout=30)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert child.returncode == -sig
+    assert os.listdir(tmp) == []
+    assert not alive(solver_pid)
