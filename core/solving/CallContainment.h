@@ -22,8 +22,13 @@ class CallContainment {
     ~CallContainment();
     CallContainment(const CallContainment&) = delete;
     CallContainment& operator=(const CallContainment&) = delete;
-    // Whether SIGINT or SIGXCPU came during the last call (read after it too).
+    // Whether SIGINT or SIGXCPU came during the last call (read after it too),
+    // and which (0: none).
     static bool interrupted();
+    static int interruptSignal();
+    // How many interrupts came during calls since the process started: a
+    // call that was waiting for another when one came is interrupted too.
+    static unsigned interruptions();
 };
 
 }  // namespace Minisat

@@ -10,7 +10,10 @@
 // failure.  Solver runs started by a call end with it, with every process
 // they started; an interrupt (SIGINT) during a call ends them and the call
 // throws Interrupted.  Calls are serialised: one merging at a time per
-// process.
+// process.  An interrupt ends the calls waiting for the running one too
+// (they throw Interrupted without starting), and one taken by a call in
+// another thread than the main thread is sent on to the main thread once
+// the caller's handlers are back, where the program hears its Ctrl-C.
 #ifndef vantrel_include_vantrel_h
 #define vantrel_include_vantrel_h
 

@@ -272,3 +272,55 @@ def test_killed_run_leaves_no_private_folder(tmp_path, sig):
     assert child.returncode == -sig
     assert os.listdir(tmp) == []
     assert not alive(solver_pid)
+
+
+def test_interrupt_ends_the_merges_of_every_thread(tmp_path):
+    # Three threads merge with a solver that hangs (one call at a time: two
+    # wait).  Ctrl-C ends the running solver and the waiting calls, each
+    # thread hears KeyboardInterrupt, and so does the main thread, waiting
+    # in join.  No second solver starts.
+    pids = tmp_path / "pids"
+    hang = tmp_path / "hang"
+    hang.write_text("#!/bin/sh\nsetsid sleep 300 &\necho $$ $! >> %s\nsleep 300\n" % pids)
+    hang.chmod(0o755)
+    script = textwrap.dedent("""\
+        import sys, threading, vantrel
+        heard = []
+        def work():
+            try:
+                vantrel.merge(vantrel.Profile([[[1]], [[-1]]]), solver=%r)
+            except BaseException as e:
+                heard.append(type(e).__name__)
+        threads = [threading.Thread(target=work) for _ in range(3)]
+        for t in threads:
+            t.start()
+        try:
+            for t in threads:
+                t.join()
+        except KeyboardInterrupt:
+            for t in threads:
+                t.join()
+            print("main", *heard); sys.exit(7)
+        """ % str(hang))
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, env=os.environ.copy())
+    try:
+        for _ in range(3000):
+            if pids.exists() and pids.read_text().endswith("\n"):
+                break
+            time.sleep(0.01)
+        time.sleep(0.2)
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=30)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    solver_pids = [int(x) for x in pids.read_text().split()]
+    try:
+        assert child.returncode == 7 and out.split() == [b"main"] + [b"KeyboardInterrupt"] * 3
+        assert len(solver_pids) == 2
+    finally:
+        alive_pids = [p for p in solver_pids if alive(p)]
+        for p in alive_pids:
+            os.kill(p, signal.SIGKILL)
+    assert not alive_pids
