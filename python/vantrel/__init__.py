@@ -16,6 +16,7 @@ raises ``KeyboardInterrupt``.  The interpreter lock is released while the
 library works.
 """
 
+import gc as _gc
 import json as _json
 import os as _os
 import re as _re
@@ -359,9 +360,17 @@ class Result:
             self.optimum = None
         else:
             self.optimum = opt if lexicographic else opt[0]
-        self.models = [Model(m, lexicographic) for m in native.models]
+        # A long listing makes a great many lists and dicts, none in a cycle:
+        # the collector's passes over them would take most of the time.
+        collecting = _gc.isenabled()
+        _gc.disable()
+        try:
+            self.models = [Model(m, lexicographic) for m in native.models]
+            self.report = _json.loads(native.report)
+        finally:
+            if collecting:
+                _gc.enable()
         self.models_complete = native.models_complete
-        self.report = _json.loads(native.report)
         names = list(native.source_names) or [""] * len(self.report["instance"]["source_weights"] or [])
         self.source_names = [n or str(k + 1) for k, n in enumerate(names)]
 
