@@ -119,7 +119,11 @@ class Profile:
     of items, an item a clause (a list of non-zero ints, DIMACS literals) or
     a formula over atom names (a string: ``"pool & !tennis"``, ``"a -> b"``,
     the syntax of the profile format); ``atoms`` a list of atom names (atom v
-    is ``atoms[v-1]``) or their number; ``atom_weights`` one weight per atom.
+    is ``atoms[v-1]``) or their number, each an atom of the merged base
+    whether an item mentions it or not; ``atom_weights`` one weight per atom.
+    With formulas the atom and source names are names of the profile format
+    (a letter or _, then letters, digits, _ . '), with clauses alone an atom
+    name is one word not starting with -: another raises ``UsageError``.
     ``Profile.from_file(path)`` reads extended DIMACS or a profile (``.profile``),
     ``Profile.from_text(text)`` either format.
     """
@@ -474,8 +478,9 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     from 1; None, no limit); ``models``: how many merged models to list
     (None: at most ``DEFAULT_MODELS``, with a warning when there are more;
     0 all; K at most K; -1 none), the listing cut short by the timeout or
-    the limit has ``models_complete`` false; ``output``: keep OUT.wcnf, OUT.opt, OUT.cnf
-    under that base name (else a private folder, removed with the result);
+    the limit has ``models_complete`` false; ``output``: keep OUT.wcnf,
+    OUT.opt, OUT.cnf under that base name (else a private folder, removed
+    with the result);
     ``questions``: keep what ``Result.table``, ``explain``, ``entails`` and
     ``consistent`` need (False saves memory on large runs).
     """
