@@ -2,9 +2,14 @@
 // to the call's private folder, runs the core's merging with a report of
 // its own kept as a value, and reads the optimum and the merged models
 // back from that report.
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -17,6 +22,8 @@
 #include "core/solving/CallContainment.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
+#include "utils/Fatal.h"
+#include "utils/Writer.h"
 #include "vantrel/vantrel.h"
 
 namespace vantrel {
@@ -45,9 +52,10 @@ class Workspace {
 
 class ResultBuilder {
    public:
-    static void attach(Result& r, std::string cnf, std::shared_ptr<Workspace> workspace,
+    static void attach(Result& r, std::string cnf, std::string input, std::shared_ptr<Workspace> workspace,
                        std::shared_ptr<RunQuestions> questions) {
         r.cnf = std::move(cnf);
+        r.input = std::move(input);
         r.workspace = std::move(workspace);
         r.questions = std::move(questions);
     }
@@ -162,6 +170,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
         options.progress, options.warnings,
         [&] {
             containment.reset(new Minisat::CallContainment());
+            if (workspace != nullptr) Minisat::recordTemporaryFolder(workspace->path);
             report.reset(new Minisat::Report(""));
             recordOptions(*report, options, outputBase);
             const Minisat::OutputNames names(outputBase);
@@ -182,24 +191,37 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.options.timeout = options.timeout;
             request.options.report = report.get();
             request.startTime = Minisat::processUserTime();
+            // The listing ends at an interrupt, and after the timeout as a
+            // solver run would (counted from its first model).
+            std::chrono::steady_clock::time_point listingEnd{};
+            request.stopListing = [&listingEnd, timeout = options.timeout] {
+                if (Minisat::CallContainment::interrupted()) return true;
+                if (timeout <= 0) return false;
+                const auto now = std::chrono::steady_clock::now();
+                if (listingEnd == std::chrono::steady_clock::time_point{})
+                    listingEnd = now + std::chrono::seconds(timeout);
+                return now >= listingEnd;
+            };
             if (options.questions)
                 request.afterRun = [&](const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
                     questions = std::make_shared<RunQuestions>(scope, frame, names.cnf, !options.solver.empty());
                 };
             Minisat::runMerging(request);
             containment.reset();
+            Minisat::forgetTemporaryFolder();
             reportText = report->document(0, "");
         },
         [] { return Minisat::CallContainment::interrupted(); },
         [&](int status, const std::string& message) {
             containment.reset();
+            Minisat::forgetTemporaryFolder();
             return report != nullptr ? report->document(status, message) : std::string();
         });
     Result r = resultOf(reportText);
     r.sortedAggregate = Minisat::findOperator(options.aggregation)->sorted();
     const nlohmann::json doc = nlohmann::json::parse(reportText);
-    ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", workspace,
-                          questions);
+    ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", input,
+                          workspace, questions);
     return r;
 }
 
@@ -222,9 +244,32 @@ Result merge(const Instance& instance, const Options& options) {
 
 void Result::writeCnf(const std::string& path) const {
     if (cnf.empty()) throw IoError(Status::FileError, "ERROR! The run wrote no result CNF");
-    std::error_code error;
-    std::filesystem::copy_file(cnf, path, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) throw IoError(Status::FileError, "ERROR! Could not write file: " + path + " (" + error.message() + ")");
+    guardedCall(nullptr, nullptr, [&] {
+        Minisat::refuseInputAsOutput(input.c_str(), {path});
+        const int from = ::open(cnf.c_str(), O_RDONLY | O_CLOEXEC);
+        if (from < 0)
+            Minisat::fatal(stderr, Minisat::ExitStatus::FileError, "ERROR! Could not open file: %s (%s)\n", cnf.c_str(),
+                           strerror(errno));
+        // A file-size limit fails the write instead of ending the caller.
+        struct sigaction ignore = {}, caller;
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &caller);
+        const bool written = Minisat::writeWhole(Minisat::writeTargetOf(path), [from](int to) {
+            std::vector<char> buffer(1 << 16);
+            for (;;) {
+                const ssize_t n = ::read(from, buffer.data(), buffer.size());
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return n == 0;
+                if (!Minisat::writeAll(to, buffer.data(), (size_t)n)) return false;
+            }
+        });
+        const int err = errno;
+        sigaction(SIGXFSZ, &caller, nullptr);
+        ::close(from);
+        if (!written)
+            Minisat::fatal(stderr, Minisat::ExitStatus::FileError, "ERROR! Could not write file: %s (%s)\n",
+                           path.c_str(), strerror(err));
+    });
 }
 
 const char* version() { return VANTREL_VERSION; }

@@ -26,6 +26,10 @@ PYBIND11_MODULE(_vantrel, m) {
         try {
             if (p) std::rethrow_exception(p);
         } catch (const vantrel::Interrupted&) {
+            // In the main thread a Ctrl-C sent on by a call in another thread
+            // may be pending: it is the one KeyboardInterrupt raised here.
+            // (Only the main thread runs the handlers: elsewhere nothing is pending.)
+            if (PyErr_CheckSignals() != 0) return;
             PyErr_SetNone(PyExc_KeyboardInterrupt);
         } catch (const vantrel::Error& e) {
             int line = 0, column = 0;

@@ -97,7 +97,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     }
     std::string line;
     bool more = search.next();
-    while (more && (limit == 0 || count < limit)) {
+    while (more && (limit == 0 || count < limit) && !(notes.stop && notes.stop())) {
         ++count;
         line = "v";
         for (int v = 0; v < N; ++v) line += literalText[2 * (size_t)v + (model[v] == l_True ? 0 : 1)];

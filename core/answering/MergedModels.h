@@ -7,6 +7,7 @@
 #ifndef vantrel_core_MergedModels_h
 #define vantrel_core_MergedModels_h
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct ModelNotes {
     // sourceNames[k-1]: the name of source k ("" when it has none); an empty
     // vector: no sources line.
     std::vector<std::string> sourceNames;
+    // Asked before each model: true ends the listing there, as its limit
+    // would (the library's interrupt and time limit).  Empty: never.
+    std::function<bool()> stop;
 };
 
 // Prints each model as "v l1 .. lN 0" (literal v or -v for variable v, "v 0"

@@ -154,6 +154,7 @@ void runMerging(const MergingRequest& request) {
     if (options.models >= 0) {
         ModelNotes listed = notes;
         listed.distanceBits = merging->distanceBits();
+        listed.stop = request.stopListing;
         listModels(options, request.outputBase, atoms, solver != nullptr, !op->cnfWithoutSolver, listed);
     }
     if (request.afterRun) request.afterRun(scope, *merging);

@@ -41,6 +41,9 @@ struct MergingRequest {
     // instance as the questions see it: the library keeps there what its
     // questions need after the run.  May be empty.
     std::function<void(const QuestionScope&, const MergingOperator&)> afterRun;
+    // Asked before each listed model: true ends the listing there, as the
+    // models limit would.  May be empty.
+    std::function<bool()> stopListing;
 };
 
 // The user CPU time of the process, in seconds.

@@ -10,7 +10,10 @@
 // failure.  Solver runs started by a call end with it, with every process
 // they started; an interrupt (SIGINT) during a call ends them and the call
 // throws Interrupted.  Calls are serialised: one merging at a time per
-// process.
+// process.  An interrupt ends the calls waiting for the running one too
+// (they throw Interrupted without starting), and one taken by a call in
+// another thread than the main thread is sent on to the main thread once
+// the caller's handlers are back, where the program hears its Ctrl-C.
 #ifndef vantrel_include_vantrel_h
 #define vantrel_include_vantrel_h
 
@@ -86,7 +89,10 @@ struct Source {
 };
 
 // A merging instance.  Atoms are numbered 1..N; N is the largest atom
-// mentioned, or `atoms` when larger (then the extra atoms are free).
+// mentioned by a clause, a weight or a name (an atom with a weight or a name
+// is an atom of the instance and of every merged model, clauses or not), or
+// `atoms` when larger: the atoms beyond are declared only, as by a DIMACS
+// header, free in every merged model and not listed.
 struct Instance {
     std::vector<std::vector<int>> constraint;  // the integrity constraint (empty: true)
     std::vector<Source> sources;
@@ -136,9 +142,12 @@ struct Options {
     std::string within;                // DA²: "sum" or "max" within each source; "" for none
     std::string format;                // of an input file: "dimacs", "profile"; "": by its name
     std::string solver;                // path of the MaxSAT solver; "" for none (then no models)
-    int timeout = 0;                   // seconds per solver run; 0: no limit
-    int models = 0;                    // merged models listed: 0 all, K > 0 at most K, -1 none
-    bool show = false;                 // "c p show" lines in the result CNF
+    int timeout = 0;                   // seconds per solver run and for the listing; 0: no limit
+    // Merged models listed: 0 all, K > 0 at most K, -1 none.  The listing
+    // also ends at an interrupt and after `timeout` seconds (then
+    // Result::modelsComplete is false).
+    int models = 0;
+    bool show = false;  // "c p show" lines in the result CNF
     // Keep what the questions (Result::table, explain, entails, consistent)
     // need: a copy of the frame's distance clauses in a solver.  false saves
     // that memory on large runs; the questions then throw UsageError.
@@ -231,7 +240,10 @@ class Result {
     std::string report;                    // the JSON report of the run
     // The result CNF ("" when the run wrote none).
     const std::string& cnfPath() const { return cnf; }
-    // Copies the result CNF to `path` (IoError when there is none or the copy fails).
+    // Copies the result CNF to `path`, whole or not at all as the program
+    // writes its files (a temporary name renamed onto `path` once complete;
+    // a device or a FIFO written in place), never onto the input file.
+    // IoError when there is none, the copy fails or `path` is the input.
     void writeCnf(const std::string& path) const;
 
     // The questions to the merged base, answered after the run as the
@@ -247,6 +259,7 @@ class Result {
    private:
     friend class ResultBuilder;
     std::string cnf;
+    std::string input;  // the instance file read
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<RunQuestions> questions;
 };

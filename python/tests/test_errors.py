@@ -239,3 +239,151 @@ def test_signal_the_caller_ignores_leaves_the_solver_alone(tmp_path, sig, solver
     done = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=120, env=os.environ.copy())
     assert done.returncode == 0, done.stderr
     assert done.stdout.decode().strip() == "1 True"
+
+
+def test_interrupt_ends_the_listing():
+    # 2^39 merged models asked for: Ctrl-C during their listing ends it.
+    script = textwrap.dedent("""\
+        import sys, vantrel
+        p = vantrel.Profile([[[1]]], atoms=40)
+        print("ready", flush=True)
+        try:
+            vantrel.merge(p, solver=%r, models=0)
+        except KeyboardInterrupt:
+            print("interrupted"); sys.exit(7)
+        """ % solver_path())
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, env=os.environ.copy())
+    try:
+        assert child.stdout.readline() == b"ready\n"
+        time.sleep(1)
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=60)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert child.returncode == 7 and out.strip() == b"interrupted"
+
+
+def test_write_cnf_is_whole_or_nothing(tmp_path, solver):
+    # Under a file-size limit below the result CNF's size the copy fails:
+    # what stood under the name stays as it was, and no temporary file is left.
+    out = tmp_path / "out.cnf"
+    out.write_text("what stood there\n")
+    script = textwrap.dedent("""\
+        import os, resource, vantrel
+        r = vantrel.merge(vantrel.Profile([[[1, 2], [3]], [[-1], [-3, 2]]]), solver=%r)
+        half = os.path.getsize(r._native.cnf_path) // 2
+        resource.setrlimit(resource.RLIMIT_FSIZE, (half, half))
+        for target in (%r, "/dev/full"):
+            try:
+                r.write_cnf(target)
+            except vantrel.IoError as e:
+                print(e.status, e.message)
+        """ % (solver, str(out)))
+    done = subprocess.run([sys.executable, "-c", script], capture_output=True, timeout=120, env=os.environ.copy())
+    assert done.returncode == 0, done.stderr
+    lines = done.stdout.decode().splitlines()
+    assert lines == ["1 Could not write file: %s (File too large)" % out,
+                     "1 Could not write file: /dev/full (No space left on device)"]
+    assert out.read_text() == "what stood there\n"
+    assert os.listdir(tmp_path) == ["out.cnf"]
+
+
+@pytest.mark.parametrize("name", ["council.profile", "council.txt"])
+def test_write_cnf_never_over_the_input(name, tmp_path, solver, source_dir):
+    path = tmp_path / name
+    text = open(os.path.join(source_dir, "examples", name)).read()
+    path.write_text(text)
+    (tmp_path / "link").symlink_to(path)
+    for r in (vantrel.merge(vantrel.Profile.from_file(path), solver=solver), vantrel.merge(str(path), solver=solver)):
+        for target in (path, tmp_path / "link"):
+            with pytest.raises(vantrel.IoError) as e:
+                r.write_cnf(target)
+            assert e.value.status == 1 and "is the input file" in e.value.message
+    assert path.read_text() == text
+    r.write_cnf(tmp_path / "merged.cnf")
+    assert (tmp_path / "merged.cnf").read_text().startswith("p cnf ")
+
+
+@pytest.mark.parametrize("sig", [signal.SIGTERM, signal.SIGHUP], ids=["SIGTERM", "SIGHUP"])
+def test_killed_run_leaves_no_private_folder(tmp_path, sig):
+    # A child interpreter merging with a solver that hangs is ended by the
+    # signal, as by default; its private folder (with the WCNF) goes with it.
+    tmp = tmp_path / "tmp"
+    tmp.mkdir()
+    pids = tmp_path / "pids"
+    hang = tmp_path / "hang"
+    hang.write_text("#!/bin/sh\necho $$ > %s.tmp && mv %s.tmp %s\nsleep 300\n" % (pids, pids, pids))
+    hang.chmod(0o755)
+    script = "import vantrel\nvantrel.merge(vantrel.Profile([[[1, 2]], [[-1]]], atoms=3), solver=%r)\n" % str(hang)
+    env = dict(os.environ, TMPDIR=str(tmp))
+    child = subprocess.Popen([sys.executable, "-c", script], env=env)
+    try:
+        for _ in range(3000):
+            if pids.exists() or child.poll() is not None:
+                break
+            time.sleep(0.01)
+        solver_pid = int(pids.read_text())
+        assert os.listdir(tmp)
+        child.send_signal(sig)
+        child.wait(timeout=30)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert child.returncode == -sig
+    assert os.listdir(tmp) == []
+    assert not alive(solver_pid)
+
+
+def test_interrupt_ends_the_merges_of_every_thread(tmp_path):
+    # Three threads merge with a solver that hangs (one call at a time: two
+    # wait).  Ctrl-C ends the running solver and the waiting calls, each
+    # thread hears KeyboardInterrupt, and so does the main thread, waiting
+    # in join.  No second solver starts.
+    pids = tmp_path / "pids"
+    hang = tmp_path / "hang"
+    hang.write_text("#!/bin/sh\nsetsid sleep 300 &\necho $$ $! >> %s\nsleep 300\n" % pids)
+    hang.chmod(0o755)
+    script = textwrap.dedent("""\
+        import sys, threading, vantrel
+        heard = []
+        def work():
+            try:
+                vantrel.merge(vantrel.Profile([[[1]], [[-1]]]), solver=%r)
+            except BaseException as e:
+                heard.append(type(e).__name__)
+        threads = [threading.Thread(target=work) for _ in range(3)]
+        for t in threads:
+            t.start()
+        try:
+            for t in threads:
+                t.join()
+        except KeyboardInterrupt:
+            for t in threads:
+                t.join()
+            print("main", *heard); sys.exit(7)
+        """ % str(hang))
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, env=os.environ.copy())
+    try:
+        for _ in range(3000):
+            if pids.exists() and pids.read_text().endswith("\n"):
+                break
+            time.sleep(0.01)
+        time.sleep(0.2)
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=30)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    solver_pids = [int(x) for x in pids.read_text().split()]
+    try:
+        assert child.returncode == 7 and out.split() == [b"main"] + [b"KeyboardInterrupt"] * 3
+        assert len(solver_pids) == 2
+    finally:
+        alive_pids = [p for p in solver_pids if alive(p)]
+        for p in alive_pids:
+            os.kill(p, signal.SIGKILL)
+    assert not alive_pids

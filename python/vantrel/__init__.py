@@ -16,10 +16,12 @@ raises ``KeyboardInterrupt``.  The interpreter lock is released while the
 library works.
 """
 
+import gc as _gc
 import json as _json
 import os as _os
 import re as _re
 import tempfile as _tempfile
+import warnings as _warnings
 
 from . import _vantrel
 
@@ -99,6 +101,24 @@ def _is_formula(item):
     return isinstance(item, str)
 
 
+# A name of the profile format: a letter or _, then letters, digits, _ . '
+# (not a keyword); a name of an extended DIMACS instance: one word that does
+# not start with '-'.
+_PROFILE_NAME = _re.compile(r"[A-Za-z_][A-Za-z0-9_.']*\Z")
+_KEYWORDS = {"atoms", "weight", "constraint", "source", "not", "and", "or", "true", "false"}
+_DIMACS_NAME = _re.compile(r"[^-\s][^\s]*\Z", _re.ASCII)
+
+
+def _check_names(names, what, profile):
+    for name in names:
+        if profile:
+            if not _PROFILE_NAME.match(name) or name in _KEYWORDS:
+                raise UsageError("%s name %r is not a name of the profile format (a letter or _, then letters, "
+                                 "digits, _, . or ', not a keyword)" % (what, name), 64)
+        elif name and not _DIMACS_NAME.match(name):
+            raise UsageError("%s name %r is not one word (without blanks, not starting with -)" % (what, name), 64)
+
+
 class Profile:
     """A merging profile: integrity constraint, sources, atoms.
 
@@ -107,7 +127,11 @@ class Profile:
     of items, an item a clause (a list of non-zero ints, DIMACS literals) or
     a formula over atom names (a string: ``"pool & !tennis"``, ``"a -> b"``,
     the syntax of the profile format); ``atoms`` a list of atom names (atom v
-    is ``atoms[v-1]``) or their number; ``atom_weights`` one weight per atom.
+    is ``atoms[v-1]``) or their number, each an atom of the merged base
+    whether an item mentions it or not; ``atom_weights`` one weight per atom.
+    With formulas the atom and source names are names of the profile format
+    (a letter or _, then letters, digits, _ . '), with clauses alone an atom
+    name is one word not starting with -: another raises ``UsageError``.
     ``Profile.from_file(path)`` reads extended DIMACS or a profile (``.profile``),
     ``Profile.from_text(text)`` either format.  A profile of formulas is read
     when it is made (a syntax error raises ``InputError`` then, naming the
@@ -149,13 +173,19 @@ class Profile:
             inst.atoms = atoms
         elif atoms is not None:
             inst.atom_names = [str(a) for a in atoms]
+            _check_names(inst.atom_names, "atom", False)
             inst.atoms = len(inst.atom_names)
-        if atom_weights is not None:
-            inst.atom_weights = [int(w) for w in atom_weights]
+        if atom_weights is not None or inst.atoms:
+            # Every atom given is an atom of the merged base, whether a
+            # clause names it or not: each has a weight, 1 unless given.
+            weights = [int(w) for w in atom_weights or []]
+            inst.atom_weights = weights + [1] * (inst.atoms - len(weights))
         self._instance = inst
 
     def _from_formulas(self, sources, constraint, source_weights, source_names, atoms, atom_weights):
         names = None if atoms is None or isinstance(atoms, int) else [str(a) for a in atoms]
+        _check_names(names or [], "atom", True)
+        _check_names([str(n) for n in source_names or []], "source", True)
 
         def item(i, what):
             if _is_formula(i):
@@ -427,9 +457,17 @@ class Result:
             self.optimum = None
         else:
             self.optimum = opt if lexicographic else opt[0]
-        self.models = [Model(m, lexicographic) for m in native.models]
+        # A long listing makes a great many lists and dicts, none in a cycle:
+        # the collector's passes over them would take most of the time.
+        collecting = _gc.isenabled()
+        _gc.disable()
+        try:
+            self.models = [Model(m, lexicographic) for m in native.models]
+            self.report = _json.loads(native.report)
+        finally:
+            if collecting:
+                _gc.enable()
         self.models_complete = native.models_complete
-        self.report = _json.loads(native.report)
         names = list(native.source_names) or [""] * len(self.report["instance"]["source_weights"] or [])
         self.source_names = [n or str(k + 1) for k, n in enumerate(names)]
 
@@ -497,15 +535,36 @@ class Result:
         return Answer(_native(self._native.consistent, formula), self, "consistent")
 
     def write_cnf(self, path):
-        """Copies the result CNF to ``path``."""
+        """Copies the result CNF to ``path``, whole or not at all as the
+        program writes its files (under a temporary name renamed onto
+        ``path`` once complete); never onto the input file (``IoError``)."""
         _native(self._native.write_cnf, _os.fspath(path))
 
     def __repr__(self):
         return "Result(optimum=%s, %d merged models)" % (self.optimum, len(self.models))
 
 
+# The merged models listed when ``merge`` is not told how many: a merged base
+# can hold more models than memory (2^40 over 40 free atoms).
+DEFAULT_MODELS = 10000
+
+
+def _timeout_of(timeout):
+    """The -timeout seconds: None for no limit, else a whole number >= 1."""
+    if timeout is None:
+        return 0
+    try:
+        whole = not isinstance(timeout, bool) and 1 <= timeout <= 2 ** 31 - 1 and timeout == int(timeout)
+    except (TypeError, ValueError, OverflowError):
+        whole = False
+    if not whole:
+        raise UsageError("timeout must be a whole number of seconds from 1, or None for no limit, not %r"
+                         % (timeout,), 64)
+    return int(timeout)
+
+
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
-          models=0, show=False, output=None, questions=True, lex_encoding=None):
+          models=None, show=False, output=None, questions=True, lex_encoding=None):
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
     ``distance``: "hamming" or "drastic"; ``aggregation``: "sum", "max",
@@ -513,16 +572,21 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     None, or "sum" / "max" for the DA² operators (each item of a source
     measured, then aggregated within the source); ``solver``: the path of
     a MaxSAT solver (None: the problem files only, no merged base);
-    ``timeout``: seconds per solver run; ``models``: how many merged models
-    to list (0 all, -1 none); ``output``: keep OUT.wcnf, OUT.opt, OUT.cnf
-    under that base name (else a private folder, removed with the result);
+    ``timeout``: seconds per solver run and for the listing (a whole number
+    from 1; None, no limit); ``models``: how many merged models to list
+    (None: at most ``DEFAULT_MODELS``, with a warning when there are more;
+    0 all; K at most K; -1 none), the listing cut short by the timeout or
+    the limit has ``models_complete`` false; ``output``: keep OUT.wcnf,
+    OUT.opt, OUT.cnf under that base name (else a private folder, removed
+    with the result);
     ``questions``: keep what ``Result.table``, ``explain``, ``entails`` and
     ``consistent`` need (False saves memory on large runs); ``lex_encoding``:
     None, or "pairwise" / "compact" for leximin and leximax (the sorting of
     the distances: pairwise constraints, or a sorting network).
     """
+    limit = DEFAULT_MODELS if models is None else int(models)
     args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
-            int(timeout) if timeout is not None else 0, int(models), bool(show),
+            _timeout_of(timeout), limit, bool(show),
             _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "")
     if isinstance(profile, Profile):
         if profile._keep is not None:
@@ -542,4 +606,13 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     else:
         native = _native(_vantrel.merge_file, _os.fspath(profile), "", *args)
         profile = None
-    return Result(native, profile, aggregation)
+    result = Result(native, profile, aggregation)
+    listed = len(result.models)
+    if native.has_optimum and limit >= 0 and not result.models_complete:
+        if models is None and listed == limit:
+            _warnings.warn("the merged base has more than %d models: %d listed (models=0 lists all, models=K at "
+                           "most K)" % (limit, listed), stacklevel=2)
+        elif limit == 0 or listed < limit:
+            _warnings.warn("the listing of the merged models ran out of the timeout of %s s: %d listed"
+                           % (timeout, listed), stacklevel=2)
+    return result
