@@ -19,7 +19,9 @@
 
 #include "core/run/OutputFiles.h"
 #include "core/run/Report.h"
+#include "core/solving/CallContainment.h"
 #include "core/solving/Consistency.h"
+#include "core/solving/EngineRun.h"
 #include "core/solving/SolverLowerBound.h"
 #include "core/solving/SolverOutput.h"
 #include "core/solving/SolverProcess.h"
@@ -132,7 +134,8 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     if (report != nullptr) out.onChunk([&bounds](const char* data, size_t n) { bounds.feed(data, n); });
     CostRing costs;
     Stopwatch clock;
-    SolverExit run = runSolver(solver, wcnf, out, costs, runOptions.timeout);
+    SolverExit run = runOptions.engine ? runEngine(wcnf, out, costs, runOptions.timeout, CallContainment::interrupted)
+                                       : runSolver(solver, wcnf, out, costs, runOptions.timeout);
     const double seconds = clock.seconds();
     bounds.finish();
     if (verbose) reportSolverRun(++nbSolverRuns, seconds);

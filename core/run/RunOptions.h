@@ -24,6 +24,9 @@ struct RunOptions {
     bool show = false;     // the result CNF opens with "c t pmc" and "c p show 1 .. N 0"
     bool verbose = false;  // size and time of every stage, file and solver run
     int timeout = 0;       // seconds allowed to each solver run; 0: no limit
+    // The program's own MaxSAT engine solves each problem in the process,
+    // in place of the external solver (the solver's name is then "builtin").
+    bool engine = false;
     // The run's JSON report, owned by the run; null when none was asked for.
     Report* report = nullptr;
 };
