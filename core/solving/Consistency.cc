@@ -25,6 +25,37 @@ bool hasModel(const ClauseSet& part) {
     return S.solve();
 }
 
+bool extendsToModel(const ClauseSet& cnf, const std::vector<int8_t>& values) {
+    ClauseSet open;
+    std::vector<int> renumbered;  // per variable: its number in `open`, 0 none yet
+    std::vector<int> lits;
+    int nbOpenVars = 0;
+    for (ClauseSet::Clause cl : cnf) {
+        lits.clear();
+        bool satisfied = false;
+        for (int l : cl) {
+            const size_t v = (size_t)std::abs(l);
+            const int value = v < values.size() ? values[v] : 0;
+            if (value == 0) {
+                lits.push_back(l);
+            } else if ((value > 0) == (l > 0)) {
+                satisfied = true;
+                break;
+            }
+        }
+        if (satisfied) continue;
+        if (lits.empty()) return false;
+        for (int& l : lits) {
+            const size_t v = (size_t)std::abs(l);
+            if (v >= renumbered.size()) renumbered.resize(v + 1, 0);
+            if (renumbered[v] == 0) renumbered[v] = ++nbOpenVars;
+            l = l < 0 ? -renumbered[v] : renumbered[v];
+        }
+        open.add(0, lits);
+    }
+    return open.empty() || hasModel(open);
+}
+
 int firstInconsistentPart(const std::vector<ClauseSet>& parts, size_t count) {
     for (size_t k = 0; k < parts.size() && k < count; ++k)
         if (!hasModel(parts[k])) return (int)k;
