@@ -1,6 +1,7 @@
 #include "core/solving/Consistency.h"
 
 #include <cstdlib>
+#include <unordered_map>
 
 #include "minisat/simp/SimpSolver.h"
 #include "utils/Fatal.h"
@@ -27,9 +28,10 @@ bool hasModel(const ClauseSet& part) {
 
 bool extendsToModel(const ClauseSet& cnf, const std::vector<int8_t>& values) {
     ClauseSet open;
-    std::vector<int> renumbered;  // per variable: its number in `open`, 0 none yet
+    // The variables of the open clauses, numbered from 1 as they come: few
+    // beside those of `cnf` when the values are a model of most of it.
+    std::unordered_map<int, int> renumbered;
     std::vector<int> lits;
-    int nbOpenVars = 0;
     for (ClauseSet::Clause cl : cnf) {
         lits.clear();
         bool satisfied = false;
@@ -46,10 +48,8 @@ bool extendsToModel(const ClauseSet& cnf, const std::vector<int8_t>& values) {
         if (satisfied) continue;
         if (lits.empty()) return false;
         for (int& l : lits) {
-            const size_t v = (size_t)std::abs(l);
-            if (v >= renumbered.size()) renumbered.resize(v + 1, 0);
-            if (renumbered[v] == 0) renumbered[v] = ++nbOpenVars;
-            l = l < 0 ? -renumbered[v] : renumbered[v];
+            const int v = renumbered.emplace(std::abs(l), (int)renumbered.size() + 1).first->second;
+            l = l < 0 ? -v : v;
         }
         open.add(0, lits);
     }
