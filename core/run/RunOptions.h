@@ -62,6 +62,9 @@ void reportSolverRun(int run, double seconds);
 void reportSolverCost(long long cost);
 //   "c listing: M models, T s"
 void reportListing(long long models, double seconds);
+//   "c check: the solver's model extends to the result CNF, T s" (`byModel`)
+//   "c check: MiniSat found a model of the result CNF, T s"
+void reportOptimumCheck(bool byModel, double seconds);
 
 }  // namespace Minisat
 
