@@ -97,3 +97,38 @@ TEST(EngineMerge, OptionsAroundTheEngine) {
     const std::string costs = test::readFile(dir.file("out.opt"));
     EXPECT_EQ(costs.substr(costs.rfind('\n', costs.size() - 2) + 1), "2\n");
 }
+
+// Leximin and leximax solve their groups in one engine, with no file between
+// them: the problem file left at the end, the result CNF and the group
+// lines are those of a series of solver runs.
+TEST(EngineMerge, LexicographicGroupsInOneEngineLeaveTheFilesOfASeries) {
+    test::TempDir dir;
+    const std::string input = test::sourcePath("examples/survey.profile");
+    auto groupLines = [](const std::string& out) {
+        std::string lines;
+        for (size_t at = out.find("c run:"); at != std::string::npos && at < out.size();) {
+            const size_t end = out.find('\n', at);
+            const std::string line = out.substr(at, end - at);
+            if (line.rfind("c ", 0) != 0 || line.find("Encoding") != std::string::npos) break;
+            lines += line + "\n";
+            at = end + 1;
+        }
+        return lines;
+    };
+    for (const char* aggregation : {"leximin", "leximax"})
+        for (const char* encoding : {"pairwise", "compact"}) {
+            SCOPED_TRACE(std::string(aggregation) + " " + encoding);
+            const test::RunResult engine =
+                test::runVantrel({input, dir.file("engine"), "-d", "hamming", "-a", aggregation, "-lex-encoding",
+                                  encoding, "-solver", "builtin"});
+            const test::RunResult series =
+                test::runVantrel({input, dir.file("series"), "-d", "hamming", "-a", aggregation, "-lex-encoding",
+                                  encoding, "-path", test::exactMaxSat()});
+            ASSERT_EQ(engine.status, 0) << engine.out << engine.err;
+            ASSERT_EQ(series.status, 0) << series.out << series.err;
+            EXPECT_EQ(test::readFile(dir.file("engine.wcnf")), test::readFile(dir.file("series.wcnf")));
+            EXPECT_EQ(test::readFile(dir.file("engine.cnf")), test::readFile(dir.file("series.cnf")));
+            EXPECT_EQ(groupLines(engine.out), groupLines(series.out));
+            EXPECT_NE(groupLines(engine.out).find("c   1:"), std::string::npos) << engine.out;
+        }
+}

@@ -141,8 +141,11 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     if (report != nullptr) out.onChunk([&bounds](const char* data, size_t n) { bounds.feed(data, n); });
     CostRing costs;
     Stopwatch clock;
-    SolverExit run = runOptions.engine ? runEngine(wcnf, out, costs, runOptions.timeout, CallContainment::interrupted)
-                                       : runSolver(solver, wcnf, out, costs, runOptions.timeout);
+    SolverExit run = heldProblem != nullptr
+                         ? runEngineOn(*heldProblem->engine, softClauses, *heldProblem->weights, modelVars, out, costs,
+                                       runOptions.timeout, CallContainment::interrupted)
+                     : runOptions.engine ? runEngine(wcnf, out, costs, runOptions.timeout, CallContainment::interrupted)
+                                         : runSolver(solver, wcnf, out, costs, runOptions.timeout);
     const double seconds = clock.seconds();
     bounds.finish();
     if (verbose) reportSolverRun(++nbSolverRuns, seconds);

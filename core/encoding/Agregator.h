@@ -15,6 +15,7 @@
 #include "core/encoding/ProblemWriter.h"
 #include "core/run/OutputNames.h"
 #include "core/run/RunOptions.h"
+#include "core/solving/MaxSatEngine.h"
 #include "utils/Cardinality.h"
 #include "utils/ClauseSet.h"
 
@@ -84,6 +85,18 @@ class Agregator {
     // problem names and the fixing clauses may take: its value is not kept.
     void keepModelOf(int headerVars) { modelVars = headerVars - 1; }
 
+    // A problem of a series that the program's engine holds already (the
+    // groups of the lexicographic aggregations, -solver builtin): while it
+    // is set, computeOptim runs that engine on its soft literals, with these
+    // weights, instead of reading the WCNF file.
+    struct HeldProblem {
+        MaxSatEngine* engine = nullptr;
+        const std::vector<Weight>* weights = nullptr;
+    };
+    void holdProblem(const HeldProblem* problem) { heldProblem = problem; }
+    // Whether the run's problems are solved by the program's engine.
+    bool byEngine() const { return runOptions.engine; }
+
     // Ends the process naming the first part without model, when there is one.
     void refuseInconsistentInstance() const;
 
@@ -138,6 +151,7 @@ class Agregator {
     RunOptions runOptions;
     int nbSolverRuns = 0;
     int modelVars = 0;
+    const HeldProblem* heldProblem = nullptr;
     std::vector<int8_t> solverModel;  // of the last solver run, empty when it printed none
 };
 

@@ -18,6 +18,7 @@
 // activedW, mapSumWeight, per (position, class) the continuation selector
 // followed by the adder's carries, finalScore, finalWeight.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "core/encoding/AgregatorLexico.h"
@@ -179,12 +180,36 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
     // holds the unit clauses of every earlier group as hard clauses, and a
     // model of the cost it claims satisfies those of its own group.
     keepModelOf(headerVars);
+    // With the program's engine, one engine solves every group: the clauses
+    // are given to it once, each group's unit clauses as they come, and no
+    // file is written or read between groups; the problem file of the last
+    // group is written at the end, as the series of files leaves it.
+    std::unique_ptr<MaxSatEngine> engine;
+    HeldProblem held;
+    ClauseSet::Mark fed;
+    std::vector<int> clause;
+    if (byEngine()) {
+        engine.reset(new MaxSatEngine);
+        while (engine->vars() < headerVars - 1) engine->newVar();
+        held.engine = engine.get();
+        held.weights = &weightSoftClauses;
+    }
     for (int i = 0; i < (int)finalScore.size() && sumWeight != 0; ++i) {
         softClauses.clear();
         for (int k = 0; k < mw; ++k) softClauses.push_back(lexMin ? finalWeight[i][k] : -finalWeight[i][k]);
         for (int k = 0; k < ms; ++k) softClauses.push_back(-finalScore[i][k]);
-        printWcnfFormula(names.wcnf, headerVars, softClauses, weightSoftClauses, clauses, &trace);
+        if (engine) {
+            for (auto c = clauses.from(fed); c != clauses.end(); ++c) {
+                clause.assign((*c).begin(), (*c).begin() + (*c).size());
+                engine->addClause(clause);
+            }
+            fed = clauses.mark();
+        } else {
+            printWcnfFormula(names.wcnf, headerVars, softClauses, weightSoftClauses, clauses, &trace);
+        }
+        holdProblem(engine ? &held : nullptr);
         Weight opt = computeOptim(solver, names.base, softClauses);
+        holdProblem(nullptr);
         // A cost is a sum of distinct soft weights 2^k: beyond their range it
         // cannot be read bit by bit (a solver that says so is wrong).
         const Weight maxCost = ((Weight)1 << (mw + ms)) - 1;
@@ -194,12 +219,15 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
 
         // Bit k of the optimum is set exactly when soft literal k is false.
         Weight optS = 0, optW = 0;
-        for (int k = 0; k < mw + ms; ++k, opt >>= 1) {
-            bool falsified = (opt & 1) != 0;
-            if (!falsified) addClause(clauses, 0, {softClauses[k]});
+        for (int k = 0; k < mw + ms; ++k) {
+            bool falsified = ((opt >> k) & 1) != 0;
             if (k >= mw && falsified) optS |= (Weight)1 << (k - mw);
             if (k < mw && falsified != lexMin) optW |= (Weight)1 << k;
         }
+        if (engine && (i + 1 == (int)finalScore.size() || sumWeight == optW))
+            printWcnfFormula(names.wcnf, headerVars, softClauses, weightSoftClauses, clauses);
+        for (int k = 0; k < mw + ms; ++k)
+            if (((opt >> k) & 1) == 0) addClause(clauses, 0, {softClauses[k]});
         sumWeight -= optW;
         fprintf(progressStream(), "c %3d: (%5lld, %6lld)\n", i, (long long)optS, (long long)optW);
         if (optW > 0) optimalGroups.emplace_back(optS, optW);

@@ -43,7 +43,7 @@ static int callerSubreaper = 0;
 
 CallContainment::CallContainment() {
     interruptSeen = 0;
-    exemptPresentChildren();
+    beginContainedCall();
     prctl(PR_GET_CHILD_SUBREAPER, &callerSubreaper);
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     for (int i = 0; i < nbHandled; ++i) {
@@ -65,6 +65,7 @@ CallContainment::~CallContainment() {
     endSolverGroup();
     for (int i = 0; i < nbHandled; ++i) sigaction(handled[i], &callerAction[i], nullptr);
     prctl(PR_SET_CHILD_SUBREAPER, callerSubreaper);
+    endContainedCall();
     clearExemptChildren();
 }
 

@@ -19,8 +19,9 @@ std::string modelLines(const MaxSatEngine& engine, int vars) {
     return text + line + " 0\n";
 }
 
-SolverExit runEngine(const std::string& wcnf, SolverOutputFilter& out, CostRing& costs, int timeoutSeconds,
-                     const std::function<bool()>& interrupted) {
+SolverExit runEngineOn(MaxSatEngine& engine, const std::vector<int>& lits, const std::vector<Weight>& weights, int vars,
+                       SolverOutputFilter& out, CostRing& costs, int timeoutSeconds,
+                       const std::function<bool()>& interrupted) {
     SolverExit r;
     std::string opt;
     auto say = [&](const std::string& lines) {
@@ -28,21 +29,9 @@ SolverExit runEngine(const std::string& wcnf, SolverOutputFilter& out, CostRing&
         costs.add(opt);
         opt.clear();
     };
-    Wcnf w;
-    {
-        std::ifstream in(wcnf);
-        std::string error;
-        if (!in || !readWcnf(in, w, error)) {
-            r.kind = SolverExit::Kind::Failed;
-            r.error = in ? EINVAL : errno;
-            r.what = "read";
-            return r;
-        }
-    }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
     bool timedOut = false;
-    MaxSatEngine engine;
     engine.onCost = [&](Weight c) { say("o " + std::to_string((long long)c) + "\n"); };
     engine.onLowerBound = [&](Weight b) { say("c LB " + std::to_string((long long)b) + "\n"); };
     engine.stop = [&]() {
@@ -50,14 +39,17 @@ SolverExit runEngine(const std::string& wcnf, SolverOutputFilter& out, CostRing&
         timedOut = timedOut || (timeoutSeconds > 0 && Clock::now() >= deadline);
         return timedOut;
     };
-    const MaxSatEngine::Outcome outcome = engine.solve(w);
+    const MaxSatEngine::Outcome outcome = engine.minimise(lits, weights);
+    engine.onCost = nullptr;
+    engine.onLowerBound = nullptr;
+    engine.stop = nullptr;
     if (timedOut) {
         r.kind = SolverExit::Kind::TimedOut;
         return r;
     }
     switch (outcome.status) {
         case MaxSatEngine::Status::Optimum:
-            say("s OPTIMUM FOUND\n" + modelLines(engine, w.nbVar));
+            say("s OPTIMUM FOUND\n" + modelLines(engine, vars));
             r.exitStatus = 30;
             break;
         case MaxSatEngine::Status::Unsatisfiable:
@@ -65,13 +57,34 @@ SolverExit runEngine(const std::string& wcnf, SolverOutputFilter& out, CostRing&
             r.exitStatus = 20;
             break;
         case MaxSatEngine::Status::Stopped:
-            say(outcome.hasModel ? "s SATISFIABLE\n" + modelLines(engine, w.nbVar) : std::string("s UNKNOWN\n"));
+            say(outcome.hasModel ? "s SATISFIABLE\n" + modelLines(engine, vars) : std::string("s UNKNOWN\n"));
             r.exitStatus = outcome.hasModel ? 10 : 0;
             break;
     }
     out.finish(opt);
     costs.add(opt);
     return r;
+}
+
+SolverExit runEngine(const std::string& wcnf, SolverOutputFilter& out, CostRing& costs, int timeoutSeconds,
+                     const std::function<bool()>& interrupted) {
+    Wcnf w;
+    {
+        std::ifstream in(wcnf);
+        std::string error;
+        if (!in || !readWcnf(in, w, error)) {
+            SolverExit r;
+            r.kind = SolverExit::Kind::Failed;
+            r.error = in ? EINVAL : errno;
+            r.what = "read";
+            return r;
+        }
+    }
+    MaxSatEngine engine;
+    std::vector<int> lits;
+    std::vector<Weight> weights;
+    engine.load(w, lits, weights);
+    return runEngineOn(engine, lits, weights, w.nbVar, out, costs, timeoutSeconds, interrupted);
 }
 
 }  // namespace Minisat

@@ -32,6 +32,15 @@ std::string modelLines(const MaxSatEngine& engine, int vars);
 SolverExit runEngine(const std::string& wcnf, SolverOutputFilter& out, CostRing& costs, int timeoutSeconds,
                      const std::function<bool()>& interrupted);
 
+// The same run on a problem that `engine` holds already: its hard clauses
+// added, `lits` (weights `weights`) the literals whose falsity costs; the
+// model is printed over the variables 1..vars.  The engine keeps what the
+// run added (see MaxSatEngine), so that the next problem of a series can be
+// run on it in turn.
+SolverExit runEngineOn(MaxSatEngine& engine, const std::vector<int>& lits, const std::vector<Weight>& weights, int vars,
+                       SolverOutputFilter& out, CostRing& costs, int timeoutSeconds,
+                       const std::function<bool()>& interrupted);
+
 }  // namespace Minisat
 
 #endif

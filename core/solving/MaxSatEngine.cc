@@ -211,10 +211,8 @@ MaxSatEngine::Outcome MaxSatEngine::minimise(const std::vector<int>& lits, const
     return out;
 }
 
-MaxSatEngine::Outcome MaxSatEngine::solve(const Wcnf& w) {
+void MaxSatEngine::load(const Wcnf& w, std::vector<int>& lits, std::vector<Weight>& weights) {
     nbVars = std::max(nbVars, w.nbVar);
-    std::vector<int> lits;
-    std::vector<Weight> weights;
     for (size_t i = 0; i < w.clauses.size(); ++i) {
         const std::vector<int>& c = w.clauses[i];
         if (w.hard(i)) {
@@ -235,6 +233,12 @@ MaxSatEngine::Outcome MaxSatEngine::solve(const Wcnf& w) {
         }
         weights.push_back(w.weights[i]);
     }
+}
+
+MaxSatEngine::Outcome MaxSatEngine::solve(const Wcnf& w) {
+    std::vector<int> lits;
+    std::vector<Weight> weights;
+    load(w, lits, weights);
     return minimise(lits, weights);
 }
 

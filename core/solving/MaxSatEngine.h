@@ -76,6 +76,9 @@ class MaxSatEngine {
     // minimised (a soft clause of several literals through a literal that
     // implies it); value() then gives the model over its variables.
     Outcome solve(const Wcnf& w);
+    // What solve does before it minimises: the hard clauses added, and the
+    // literals standing for the soft clauses with their weights.
+    void load(const Wcnf& w, std::vector<int>& lits, std::vector<Weight>& weights);
 
    private:
     struct Stopper;

@@ -153,6 +153,7 @@ static int spawnSolver(const std::string& solver, const std::string& arg, int ou
     std::vector<const char*> placeNames;
     for (const std::string& p : places) placeNames.push_back(p.c_str());
     const ChildPlan plan = {placeNames.data(), placeNames.size(), argv, devNull, outFd, errPipe[1], getpid()};
+    noteProcessStart();
     sigset_t all, old;
     sigfillset(&all);
     sigprocmask(SIG_BLOCK, &all, &old);

@@ -77,6 +77,17 @@ void endDescendants();
 void exemptPresentChildren();
 void clearExemptChildren();
 
+// A library call that may start no process at all (the engine solves in
+// the process) walks /proc only when it starts one: beginContainedCall at
+// its start; the first process started lists the caller's children then
+// (exemptPresentChildren); until one is started, endSolverGroup has
+// nothing of the call to end and walks nothing.  endContainedCall at its
+// end says whether a process was started.
+void beginContainedCall();
+bool endContainedCall();
+// Called before every process the program starts.
+void noteProcessStart();
+
 // Ends the process group of a running solver, if there is one, and every
 // descendant of the program: SIGTERM, up to graceSeconds for them to end,
 // then SIGKILL to whatever is left.  Async-signal-safe, for handlers and

@@ -154,6 +154,25 @@ void exemptPresentChildren() {
 
 void clearExemptChildren() { exemptCount = 0; }
 
+static volatile sig_atomic_t callContained = 0, callStartedProcess = 0;
+
+void beginContainedCall() {
+    callStartedProcess = 0;
+    callContained = 1;
+}
+
+bool endContainedCall() {
+    const bool started = callStartedProcess != 0;
+    callContained = 0;
+    callStartedProcess = 0;
+    return started;
+}
+
+void noteProcessStart() {
+    if (callContained && !callStartedProcess) exemptPresentChildren();
+    callStartedProcess = 1;
+}
+
 void endDescendants() {
     const timespec tick = {0, 10 * 1000 * 1000};
     if (signalDescendants(SIGTERM) == 0) return;
@@ -172,6 +191,7 @@ void endDescendants() {
 // A solver that ignores SIGTERM does not outlive the program either.  Only
 // kill, waitpid, nanosleep and the /proc walk: safe in a signal handler.
 void endSolverGroup() {
+    if (callContained && !callStartedProcess) return;
     pid_t solver = runningSolver;
     if (solver > 0) kill(-solver, SIGTERM);
     endDescendants();
