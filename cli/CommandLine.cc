@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "core/encoding/AgregatorPsum.h"
 #include "core/run/OutputFiles.h"
@@ -129,7 +130,8 @@ static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - 
 // A report named as a file of the run (its outputs, its lock) would destroy
 // it: a usage error, and no report.  A report named as the input is not
 // started, not even to say why the run stops (the input check refuses it).
-static void startReport(char** argv, int nb, char** full) {
+// The report started is the run's, written when the process ends.
+static void startReport(char** argv, int nb, char** full, std::unique_ptr<Report>& report) {
     const char* path = nullptr;
     for (int i = 0; i + 1 < nb; i += 2)
         if (strcmp(argv[i], "-report") == 0) path = argv[i + 1];
@@ -138,13 +140,13 @@ static void startReport(char** argv, int nb, char** full) {
     for (const std::string* file : {&names.wcnf, &names.opt, &names.cnf, &names.lock})
         if (sameFileName(path, *file)) usageError("c The report would overwrite a file of the run: %s\n", path);
     if (sameFileName(path, full[1])) return;
-    Report::start(path);
-    Report::current()->option("output", std::string(full[2]));
+    report.reset(new Report(path));
+    report->writeAtExit();
+    report->option("output", std::string(full[2]));
 }
 
 // The options as the report keeps them, once all are known to be valid.
-static void recordOptions(char** full, const int* optActive) {
-    Report* r = Report::current();
+static void recordOptions(char** full, const int* optActive, Report* r) {
     if (r == nullptr) return;
     const char* aggregation = full[optActive[optAggregator]];
     const RunOptions options = runOptionsOf(full, optActive);
@@ -182,9 +184,9 @@ static void recordOptions(char** full, const int* optActive) {
     }
 }
 
-void collectOptions(char** argv, int nb, int* optActive, int shift) {
+void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report) {
     char** full = argv - shift;
-    startReport(argv, nb, full);
+    startReport(argv, nb, full, report);
     for (int i = 0; i < nb; i += 2) {
         int slot = 0;
         while (slot < nbOptions && strcmp(argv[i], optionWords[slot]) != 0) ++slot;
@@ -202,7 +204,7 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
     lexEncodingOf(full, optActive, full[optActive[optAggregator]]);
-    recordOptions(full, optActive);
+    recordOptions(full, optActive, report.get());
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
     printf("c\t\taggregator: %s\n", full[optActive[optAggregator]]);

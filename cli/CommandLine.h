@@ -7,8 +7,10 @@
 #ifndef vantrel_cli_CommandLine_h
 #define vantrel_cli_CommandLine_h
 
-#include "core/encoding/AgregatorLexico.h"
+#include <memory>
+
 #include "core/answering/QuestionOptions.h"
+#include "core/encoding/AgregatorLexico.h"
 #include "core/run/RunOptions.h"
 #include "utils/Fatal.h"
 
@@ -54,9 +56,10 @@ enum OptionSlot : int {
 // last of repeated options wins).  An unknown word, an option without a
 // value, a missing -d or -a, or a value out of place (checked here with the
 // functions below) is a usage error.  With -report the report is started
-// first, so that a usage error is reported too, and the options are
-// recorded in it.  Then prints the options block ("c Options activated" ...).
-void collectOptions(char** argv, int nb, int* optActive, int shift);
+// first into `report`, written when the process ends, so that a usage error
+// is reported too, and the options are recorded in it.  Then prints the
+// options block ("c Options activated" ...).
+void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report);
 
 // The distance must be hamming or drastic, the aggregator sum, max, psum,
 // leximin or leximax; anything else is a usage error.

@@ -1,7 +1,7 @@
 // The merge call: checks the options, writes an instance given as a value
-// to the call's private folder, runs the core's merging with the report
-// kept as a value, and reads the optimum and the merged models back from
-// that report.
+// to the call's private folder, runs the core's merging with a report of
+// its own kept as a value, and reads the optimum and the merged models
+// back from that report.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,11 +9,11 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/solving/CallContainment.h"
 #include "core/merging/MergingRun.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
+#include "core/solving/CallContainment.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
 #include "vantrel/vantrel.h"
@@ -65,6 +65,10 @@ static void checkOptions(const Options& o) {
         throw UsageError("c Unknown aggregation: " + o.aggregation + " (sum, max, psum, leximin or leximax)");
     if (o.aggregation == "psum" && (o.power < 2 || o.power > 8))
         throw UsageError("c The value of -power must be an integer from 2 to 8: " + std::to_string(o.power));
+    if (!o.lexEncoding.empty() && !oneOf(o.aggregation, {"leximin", "leximax"}))
+        throw UsageError("c The option -lex-encoding goes with -a leximin or -a leximax only, not -a " + o.aggregation);
+    if (!o.lexEncoding.empty() && !oneOf(o.lexEncoding, {"pairwise", "compact"}))
+        throw UsageError("c The value of -lex-encoding must be pairwise or compact: " + o.lexEncoding);
     if (!o.within.empty() && !oneOf(o.within, {"sum", "max"}))
         throw UsageError("c Unknown within-source aggregation: " + o.within + " (sum or max)");
     if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
@@ -83,6 +87,7 @@ static void recordOptions(Minisat::Report& r, const Options& o, const std::strin
     if (!o.solver.empty()) r.option("solver", o.solver);
     if (o.models >= 0) r.option("models", (long long)o.models);
     if (o.timeout > 0) r.option("timeout", (long long)o.timeout);
+    if (!o.lexEncoding.empty()) r.option("lex_encoding", o.lexEncoding);
     r.option("show", o.show);
     r.option("verbose", false);
     if (!o.format.empty()) r.option("format", o.format);
@@ -130,13 +135,12 @@ static Result mergeInput(const std::string& input, const Options& options, std::
     std::string reportText;
     std::shared_ptr<RunQuestions> questions;
     std::unique_ptr<Minisat::CallContainment> containment;
+    std::unique_ptr<Minisat::Report> report;
     guardedCall(
         options.progress, options.warnings,
         [&] {
             containment.reset(new Minisat::CallContainment());
-            Minisat::Report::abandon();
-            Minisat::Report::startValue();
-            Minisat::Report* report = Minisat::Report::current();
+            report.reset(new Minisat::Report(""));
             recordOptions(*report, options, outputBase);
             const Minisat::OutputNames names(outputBase);
             Minisat::refuseInputAsOutput(input.c_str(), {names.wcnf, names.opt, names.cnf});
@@ -150,10 +154,12 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.distance = options.distance;
             request.aggregation = options.aggregation;
             request.power = options.power;
+            if (options.lexEncoding == "compact") request.lexEncoding = Minisat::LexEncoding::compact;
             request.solver = options.solver;
             request.options.models = options.models;
             request.options.show = options.show;
             request.options.timeout = options.timeout;
+            request.options.report = report.get();
             request.startTime = Minisat::processUserTime();
             if (options.questions)
                 request.afterRun = [&](const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
@@ -162,15 +168,11 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             Minisat::runMerging(request);
             containment.reset();
             reportText = report->document(0, "");
-            Minisat::Report::abandon();
         },
         [] { return Minisat::CallContainment::interrupted(); },
         [&](int status, const std::string& message) {
             containment.reset();
-            Minisat::Report* report = Minisat::Report::current();
-            std::string text = report != nullptr ? report->document(status, message) : std::string();
-            Minisat::Report::abandon();
-            return text;
+            return report != nullptr ? report->document(status, message) : std::string();
         });
     Result r = resultOf(reportText);
     const nlohmann::json doc = nlohmann::json::parse(reportText);

@@ -57,6 +57,15 @@ PYBIND11_MODULE(_vantrel, m) {
         .def("to_dimacs", &vantrel::Instance::toDimacs)
         .def("atom_count", &vantrel::Instance::atomCount);
 
+    py::class_<vantrel::FormulaProfile>(m, "FormulaProfile")
+        .def_readonly("instance", &vantrel::FormulaProfile::instance)
+        .def_readonly("atoms", &vantrel::FormulaProfile::atoms)
+        .def_readonly("dimacs", &vantrel::FormulaProfile::dimacs)
+        .def_static("from_file", &vantrel::FormulaProfile::fromFile, py::call_guard<py::gil_scoped_release>())
+        .def_static("from_text", &vantrel::FormulaProfile::fromText, py::call_guard<py::gil_scoped_release>());
+
+    m.def("check_formula", &vantrel::checkFormula);
+
     py::class_<vantrel::Model>(m, "Model")
         .def_readonly("literals", &vantrel::Model::literals)
         .def_readonly("names", &vantrel::Model::names)
@@ -115,11 +124,13 @@ PYBIND11_MODULE(_vantrel, m) {
         .def("consistent", &vantrel::Result::consistent, py::call_guard<py::gil_scoped_release>());
 
     // merge_file(path, format, distance, aggregation, within, power, solver,
-    // timeout, models, show, output, questions) and merge_instance(instance, ...).
+    // timeout, models, show, output, questions, lex_encoding) and
+    // merge_instance(instance, ...).
     auto options = [](const std::string& distance, const std::string& aggregation, const std::string& within, int power,
                       const std::string& solver, int timeout, int models, bool show, const std::string& output,
-                      bool questions) {
+                      bool questions, const std::string& lexEncoding) {
         vantrel::Options o;
+        o.lexEncoding = lexEncoding;
         o.questions = questions;
         o.distance = distance;
         o.aggregation = aggregation;
@@ -132,22 +143,22 @@ PYBIND11_MODULE(_vantrel, m) {
         o.output = output;
         return o;
     };
-    m.def("merge_file",
-          [options](const std::string& path, const std::string& format, const std::string& distance,
-                    const std::string& aggregation, const std::string& within, int power, const std::string& solver,
-                    int timeout, int models, bool show, const std::string& output, bool questions) {
-              vantrel::Options o =
-                  options(distance, aggregation, within, power, solver, timeout, models, show, output, questions);
-              o.format = format;
-              py::gil_scoped_release unlocked;
-              return vantrel::merge(path, o);
-          });
+    m.def("merge_file", [options](const std::string& path, const std::string& format, const std::string& distance,
+                                  const std::string& aggregation, const std::string& within, int power,
+                                  const std::string& solver, int timeout, int models, bool show,
+                                  const std::string& output, bool questions, const std::string& lexEncoding) {
+        vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
+                                     questions, lexEncoding);
+        o.format = format;
+        py::gil_scoped_release unlocked;
+        return vantrel::merge(path, o);
+    });
     m.def("merge_instance",
           [options](const vantrel::Instance& instance, const std::string& distance, const std::string& aggregation,
                     const std::string& within, int power, const std::string& solver, int timeout, int models, bool show,
-                    const std::string& output, bool questions) {
-              vantrel::Options o =
-                  options(distance, aggregation, within, power, solver, timeout, models, show, output, questions);
+                    const std::string& output, bool questions, const std::string& lexEncoding) {
+              vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
+                                           questions, lexEncoding);
               py::gil_scoped_release unlocked;
               return vantrel::merge(instance, o);
           });

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "core/answering/ProjectedSearch.h"
+#include "core/answering/ReportAnswers.h"
 #include "core/run/Report.h"
 #include "minisat/core/Solver.h"
 #include "utils/Progress.h"
@@ -80,7 +81,7 @@ std::string declaredCount(long long count, bool more, int N, int D) {
 
 }  // namespace
 
-long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes) {
+long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes, Report* report) {
     ProjectedModels search(cnfFile, N);
     const vec<lbool>& model = search.model();
     const bool named = !notes.names.empty();
@@ -89,7 +90,6 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     std::unique_ptr<LeastValue> least;
     if (distances && notes.aggregation == "max") least.reset(new LeastValue(cnfFile, N));
     std::vector<long long> d;
-    Report* report = Report::current();
     std::vector<int> literals;
     std::vector<std::string> nameList;
     if (report != nullptr) report->startModels();
@@ -142,7 +142,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
             }
             // Over no input variable every distance is 0.
             if (!distances && !notes.aggregation.empty()) d.assign(notes.distanceBits.size(), 0);
-            report->model(literals, named ? &nameList : nullptr, d, notes);
+            reportModel(*report, literals, named ? &nameList : nullptr, d, notes);
         }
         more = search.next();
     }

@@ -12,6 +12,8 @@
 
 namespace Minisat {
 
+class Report;
+
 // What the listing says beside each model and in its count.
 struct ModelNotes {
     // One distance bit vector per source (variables of the result CNF, least
@@ -50,9 +52,11 @@ struct ModelNotes {
 // and with D = declaredVariables > N the count line ends with
 // " over variables 1..N, M x 2^(D-N) = T over the D declared variables"
 // (T left out when it passes 2^63 - 1).
+// Each model and the count also go into `report`, when there is one.
 // Returns the number of models printed.  A file that cannot be opened ends
 // the process (status 1), a malformed one too (status 3).
-long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes = ModelNotes());
+long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes = ModelNotes(),
+                            Report* report = nullptr);
 
 }  // namespace Minisat
 

@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/reading/Dimacs.h"
 #include "core/answering/SourceDistances.h"
+#include "core/reading/Dimacs.h"
 #include "utils/ClauseSet.h"
 
 namespace Minisat {

@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/solving/Consistency.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/Report.h"
+#include "core/solving/Consistency.h"
 #include "core/solving/SolverLowerBound.h"
 #include "core/solving/SolverOutput.h"
 #include "core/solving/SolverProcess.h"
@@ -43,12 +43,12 @@ void Agregator::printWcnfFormula(const std::string& fileName, int headerVars, co
                                  const std::vector<Weight>& weightSoftClauses, const ClauseSet& hard,
                                  WcnfTrace* trace) const {
     writer.writeWcnf(fileName, headerVars, softClauses, weightSoftClauses, hard, trace);
-    if (Report* r = Report::current()) r->file("wcnf", fileName);
+    if (Report* r = runOptions.report) r->file("wcnf", fileName);
 }
 
 void Agregator::printCnfFormula(const std::string& fileName, int headerVars, const ClauseSet& hard) const {
     writer.writeCnf(fileName, headerVars, hard);
-    if (Report* r = Report::current()) {
+    if (Report* r = runOptions.report) {
         r->file("cnf", fileName);
         r->result(headerVars, hard.size());
     }
@@ -106,7 +106,7 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     const std::string& wcnf = names.wcnf;
     const std::string& opt = names.opt;
     const std::string command = std::string(solver) + " " + wcnf;
-    Report* report = Report::current();
+    Report* report = runOptions.report;
 
     // The result file is created before the solver starts, so that a file
     // that cannot be written is known at once; the costs of an earlier
@@ -194,7 +194,7 @@ bool Agregator::optimiseOneProblem(const char* solver, const char* outputBase, c
         fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",
               (long long)opt, (long long)top);
     fprintf(progressStream(), "c The optimal value found is: %lld\n", (long long)opt);
-    if (Report* r = Report::current()) r->optimum(opt);
+    if (Report* r = runOptions.report) r->optimum(opt);
     fprintf(progressStream(), "c Compilation result in %s\n", names.cnf.c_str());
     return true;
 }

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <memory>
 
+#include "core/answering/ProjectedSearch.h"
 #include "core/encoding/AgregatorLexico.h"
 #include "core/encoding/AgregatorMax.h"
 #include "core/encoding/AgregatorPsum.h"
@@ -21,7 +22,6 @@
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
 #include "core/run/OutputNames.h"
-#include "core/answering/ProjectedSearch.h"
 #include "utils/Fatal.h"
 #include "utils/MaxSat.h"
 #include "utils/Progress.h"

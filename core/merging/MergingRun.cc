@@ -9,18 +9,18 @@
 #include <memory>
 #include <vector>
 
+#include "core/answering/MergedModels.h"
+#include "core/answering/QuestionScope.h"
+#include "core/answering/Questions.h"
 #include "core/encoding/AgregatorLexico.h"
 #include "core/encoding/AgregatorMax.h"
 #include "core/encoding/AgregatorPsum.h"
 #include "core/encoding/AgregatorSum.h"
-#include "core/reading/Dimacs.h"
 #include "core/encoding/Distance.h"
-#include "core/answering/MergedModels.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
+#include "core/reading/Dimacs.h"
 #include "core/run/OutputNames.h"
-#include "core/answering/QuestionScope.h"
-#include "core/answering/Questions.h"
 #include "core/run/Report.h"
 #include "utils/ClauseSet.h"
 #include "utils/Progress.h"
@@ -45,7 +45,8 @@ static void listModels(const RunOptions& options, const std::string& outputBase,
         fprintf(progressStream(), "c No merged base to enumerate: the result CNF is not optimised without -path\n");
     } else {
         Stopwatch clock;
-        const long long count = printMergedModels(OutputNames(outputBase).cnf, N, options.models, notes);
+        const long long count =
+            printMergedModels(OutputNames(outputBase).cnf, N, options.models, notes, options.report);
         listingDone(options, count, clock.seconds());
     }
 }
@@ -111,7 +112,7 @@ void runMerging(const MergingRequest& request) {
     // instance, the first ones of a profile (its auxiliaries follow them).
     const int atoms = atomCount(instanceNotes, N);
     if (instanceNotes.atoms >= 0) fprintf(out, "c Number of atoms:      %12d\n", atoms);
-    if (Report* report = Report::current()) {
+    if (Report* report = options.report) {
         report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
                          instanceNotes.names);
         if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
@@ -159,7 +160,7 @@ void runMerging(const MergingRequest& request) {
         listModels(options, request.outputBase, atoms, solver != nullptr, !lexico, listed);
     }
     if (request.afterRun) request.afterRun(scope, *merging);
-    answerQuestions(questions, scope, *merging, OutputNames(request.outputBase).cnf, solver != nullptr);
+    answerQuestions(questions, scope, *merging, OutputNames(request.outputBase).cnf, solver != nullptr, options.report);
 }
 
 }  // namespace Minisat

@@ -1,9 +1,10 @@
 // One merging run, from the instance to the listing of the merged base: what
 // the program's merging mode and the library's merge call share.  The caller
-// has checked the words and values, settled the outputs and started the
-// report (when one is wanted); the run reads the instance, prints its
-// statistics, builds the distance, the aggregator and the frame, runs them,
-// and lists the merged models when asked.  Failures go through fatal, so the
+// has checked the words and values, settled the outputs and made the report
+// (when one is wanted: `options.report`, which the run records into); the
+// run reads the instance, prints its statistics, builds the distance, the
+// aggregator and the frame, runs them, and lists the merged models when
+// asked.  Failures go through fatal, so the
 // caller decides by the fatal mode whether they end the process or throw.
 #ifndef vantrel_core_MergingRun_h
 #define vantrel_core_MergingRun_h
@@ -11,9 +12,9 @@
 #include <functional>
 #include <string>
 
+#include "core/answering/QuestionOptions.h"
 #include "core/encoding/AgregatorLexico.h"
 #include "core/reading/InstanceInput.h"
-#include "core/answering/QuestionOptions.h"
 #include "core/run/RunOptions.h"
 
 namespace Minisat {

@@ -95,8 +95,8 @@ struct Instance {
     int atoms = 0;
 
     // Reads an instance file (extended DIMACS, plain or gzipped).  Profiles
-    // (formulas over named atoms) are merged from their file instead:
-    // merge(path) takes either format.
+    // (formulas over named atoms) are read by FormulaProfile, and merged
+    // from their file: merge(path) takes either format.
     static Instance fromFile(const std::string& path);
     // Reads an instance from its text (extended DIMACS).
     static Instance fromText(const std::string& text);
@@ -106,10 +106,33 @@ struct Instance {
     int atomCount() const;
 };
 
+// A profile (formulas over named atoms, the input format of the same name)
+// as the program's reader gives it: `instance` holds its clauses over the
+// atoms 1..atoms and the auxiliary variables of its formulas above them
+// (weight 0, each fixed by the atoms), the sources named as in the profile;
+// `dimacs` is its extended DIMACS text, as `vantrel INPUT OUT -dimacs` writes it.
+struct FormulaProfile {
+    Instance instance;
+    int atoms = 0;
+    std::string dimacs;
+
+    // Reads a profile file (plain or gzipped); an error names the file
+    // ("PATH:LINE:COLUMN: ..."), as the program's.
+    static FormulaProfile fromFile(const std::string& path);
+    // Reads a profile from its text; an error names it `name`.
+    static FormulaProfile fromText(const std::string& text, const std::string& name);
+};
+
+// Reads `text` as one formula of the profile syntax, over any names: a
+// syntax error is an InputError at its line and column in `text`
+// ("formula:LINE:COLUMN: expected ..., found ...").
+void checkFormula(const std::string& text);
+
 struct Options {
     std::string distance = "hamming";  // "hamming" or "drastic"
     std::string aggregation = "sum";   // "sum", "max", "psum", "leximin" or "leximax"
     int power = 2;                     // of "psum", 2 to 8
+    std::string lexEncoding;           // of "leximin", "leximax": "pairwise" or "compact"; "": pairwise
     std::string within;                // DA²: "sum" or "max" within each source; "" for none
     std::string format;                // of an input file: "dimacs", "profile"; "": by its name
     std::string solver;                // path of the MaxSAT solver; "" for none (then no models)

@@ -1,9 +1,10 @@
 """The module's merging against the brute-force merging: the shipped examples
 under every operator, random small profiles, and a few merged bases written
-out by hand."""
+out by hand; the lexicographic encodings against the command line's."""
 
 import os
 import random
+import subprocess
 
 import pytest
 
@@ -87,7 +88,7 @@ def test_random_profiles(seed, solver):
     profile = random_profile(rng)
     for dist in DISTANCES:
         for agg in AGGREGATIONS:
-            check(profile, dist, agg, solver, power=rng.randint(2, 3))
+            check(profile, dist, agg, solver, power=rng.randint(2, 3) if agg == "psum" else 2)
 
 
 def test_lists_names_and_cnf(solver, tmp_path):
@@ -152,3 +153,24 @@ def test_profile_error_has_line_and_column(solver):
     with pytest.raises(vantrel.InputError) as e:
         vantrel.merge(vantrel.Profile.from_text("source a\n  (pool & \n"), solver=solver)
     assert e.value.status == 3 and e.value.line >= 2 and e.value.column >= 1
+
+
+@pytest.mark.parametrize("agg", ["leximin", "leximax"])
+@pytest.mark.parametrize("encoding", ["pairwise", "compact"])
+def test_lex_encoding_as_the_command_line(agg, encoding, solver, source_dir, vantrel_bin, tmp_path):
+    # The problem and result files of -lex-encoding, byte for byte, and the
+    # merged base of the default encoding.
+    path = os.path.join(source_dir, "examples", "survey.profile")
+    done = subprocess.run([vantrel_bin, path, str(tmp_path / "cli"), "-d", "hamming", "-a", agg,
+                           "-lex-encoding", encoding, "-path", solver], capture_output=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    r = vantrel.merge(path, aggregation=agg, solver=solver, lex_encoding=encoding, output=tmp_path / "py")
+    for ext in ("wcnf", "cnf"):
+        assert (tmp_path / ("py." + ext)).read_bytes() == (tmp_path / ("cli." + ext)).read_bytes()
+    assert r.report["options"]["lex_encoding"] == encoding
+    plain = vantrel.merge(path, aggregation=agg, solver=solver, output=tmp_path / "plain")
+    assert "lex_encoding" not in plain.report["options"]
+    assert sorted(m.literals for m in r.models) == sorted(m.literals for m in plain.models)
+    assert r.optimum == plain.optimum
+    same = (tmp_path / "plain.wcnf").read_bytes() == (tmp_path / "py.wcnf").read_bytes()
+    assert same == (encoding == "pairwise")

@@ -31,7 +31,8 @@ __all__ = ["Profile", "Source", "Result", "Model", "Explanation", "Answer", "mer
 
 class Error(Exception):
     """A failure of the library: ``status`` (the command line's exit status),
-    ``message`` (the line it prints), ``details`` (lines printed before it),
+    ``message`` (the line it prints, without the "c " and "ERROR! " that mark
+    it there), ``details`` (lines printed before it),
     ``report`` (the JSON report of the failed run as a dict, or None)."""
 
     def __init__(self, message, status=0, details="", report=None):
@@ -72,11 +73,18 @@ _KINDS = {"input": InputError, "usage": UsageError, "solver": SolverError, "io":
           "memory": OutOfMemory, "error": Error}
 
 
+def _plain(message):
+    """The command line's error line without what marks it as one there: the
+    comment's "c " and "ERROR! " (or "PARSE ERROR! "), and the line feed."""
+    return _re.sub(r"^(c )?((PARSE |PARSEINT )?ERROR! )?", "", message.rstrip("\n"), count=1)
+
+
 def _native(call, *args):
     try:
         return call(*args)
     except _vantrel.NativeError as e:
         kind, status, message, details, report, line, column = e.args
+        message = _plain(message)
         report = _json.loads(report) if report else None
         cls = _KINDS.get(kind, Error)
         if cls is InputError:
@@ -101,20 +109,28 @@ class Profile:
     the syntax of the profile format); ``atoms`` a list of atom names (atom v
     is ``atoms[v-1]``) or their number; ``atom_weights`` one weight per atom.
     ``Profile.from_file(path)`` reads extended DIMACS or a profile (``.profile``),
-    ``Profile.from_text(text)`` either format.
+    ``Profile.from_text(text)`` either format.  A profile of formulas is read
+    when it is made (a syntax error raises ``InputError`` then, naming the
+    formula: ``sources[1][0], column 5: ...``); its clauses are those the
+    program encodes it into: the atoms 1..``atom_count``, then the auxiliary
+    variables of its formulas (weight 0, fixed by the atoms).
     """
 
     def __init__(self, sources=(), constraint=(), source_weights=None, source_names=None, atoms=None,
-                 atom_weights=None, _instance=None, _path=None):
-        self._instance = _instance
+                 atom_weights=None, _instance=None, _path=None, _read=None):
+        self._instance = _instance  # the clauses, merged as a value; None for a profile of formulas
+        self._read = _read  # a profile of formulas as the program's reader gives it
         self._path = _path
         self._format = None
         self._keep = None
-        if _instance is not None or _path is not None:
+        self._label = None  # what the profile was read from, for repr
+        if _instance is not None or _read is not None:
             return
         sources = [list(s) for s in sources]
         constraint = list(constraint)
-        if any(_is_formula(i) for s in sources + [constraint] for i in s):
+        formulas = any(_is_formula(i) for s in sources + [constraint] for i in s)
+        _check_arguments(sources, constraint, source_weights, source_names, atoms, atom_weights, formulas)
+        if formulas:
             self._from_formulas(sources, constraint, source_weights, source_names, atoms, atom_weights)
             return
         inst = _vantrel.Instance()
@@ -141,31 +157,54 @@ class Profile:
     def _from_formulas(self, sources, constraint, source_weights, source_names, atoms, atom_weights):
         names = None if atoms is None or isinstance(atoms, int) else [str(a) for a in atoms]
 
-        def item(i):
+        def item(i, what):
             if _is_formula(i):
+                # Read alone first, so that its syntax error is at its own line and column.
+                try:
+                    _native(_vantrel.check_formula, i)
+                except InputError as e:
+                    raise _formula_error(e, what, i) from None
                 return i
             if names is None:
                 raise UsageError("clauses beside formulas need the atom names (atoms=[...])", 64)
             return " | ".join(("!" if l < 0 else "") + names[abs(l) - 1] for l in i) or "false"
 
-        lines = []
+        # The profile text, and the argument each of its lines stands for
+        # (its first line, its name).
+        lines, where = [], []
+
+        def put(text, what):
+            where.append((where[-1][0] + lines[-1].count("\n") + 1 if where else 1, what))
+            lines.append(text)
+
         if names:
-            lines.append("atoms " + " ".join(names))
-            for name, w in zip(names, atom_weights or []):
+            put("atoms " + " ".join(names), "atoms")
+            for v, (name, w) in enumerate(zip(names, atom_weights or [])):
                 if int(w) != 1:
-                    lines.append("weight %s %d" % (name, int(w)))
+                    put("weight %s %d" % (name, int(w)), "atom_weights[%d]" % v)
         if constraint:
-            lines.append("constraint")
-            lines += ["  " + item(i) for i in constraint]
+            put("constraint", "constraint")
+            for i, c in enumerate(constraint):
+                put("  " + item(c, "constraint[%d]" % i), "constraint[%d]" % i)
         for k, s in enumerate(sources):
+            if not s:
+                raise UsageError("sources[%d]: no formula (a source holds one at least, \"true\" for none)" % k, 64)
             head = "source"
             if source_names is not None:
                 head += " " + str(source_names[k])
             if source_weights is not None:
                 head += " %d" % int(source_weights[k])
-            lines.append(head)
-            lines += ["  " + item(i) for i in s]
-        self._set_text("\n".join(lines) + "\n", "profile")
+            put(head, "source_weights[%d]" % k if source_weights is not None else "sources[%d]" % k)
+            for i, f in enumerate(s):
+                put("  " + item(f, "sources[%d][%d]" % (k, i)), "sources[%d][%d]" % (k, i))
+        text = "\n".join(lines) + "\n"
+        try:
+            self._read = _native(_vantrel.FormulaProfile.from_text, text, "<profile text>")
+        except InputError as e:
+            what = [w for first, w in where if first <= max(e.line, 1)][-1]
+            raise InputError("%s: %s" % (what, _re.sub(r"^<profile text>:\d+:\d+: ", "", e.message)), e.status,
+                             e.details, e.report) from None
+        self._set_text(text, "profile")
 
     def _set_text(self, text, format):
         f = _tempfile.NamedTemporaryFile("w", suffix=".profile" if format == "profile" else ".cnf",
@@ -182,61 +221,114 @@ class Profile:
         """Reads an instance file: extended DIMACS, or a profile (``format="profile"``
         or a name ending in ``.profile`` / ``.profile.gz``)."""
         path = _os.fspath(path)
+        _check_format(format)
         if format == "profile" or (format is None and _re.search(r"\.profile(\.gz)?$", path)):
-            if not _os.path.exists(path):
-                raise IoError("ERROR! Could not open file: %s" % path, 1)
-            p = cls(_path=path)
+            p = cls(_read=_native(_vantrel.FormulaProfile.from_file, path), _path=path)
             p._format = "profile"
-            return p
-        return cls(_instance=_native(_vantrel.Instance.from_file, path), _path=path)
+        else:
+            p = cls(_instance=_native(_vantrel.Instance.from_file, path), _path=path)
+            p._format = format
+        p._label = repr(path)
+        return p
 
     @classmethod
     def from_text(cls, text, format=None):
         """Reads a profile text (``format="profile"``, or text with ``source`` or
-        ``constraint`` lines) or an extended DIMACS text."""
+        ``constraint`` lines) or an extended DIMACS text.  The errors of a
+        profile text name it ``<profile text>``, with the line and column in it."""
+        _check_format(format)
         if format is None:
             format = "profile" if _re.search(r"^\s*(source|constraint|atoms)\b", text, _re.M) else "dimacs"
         if format == "profile":
-            p = cls(_path="")
+            p = cls(_read=_native(_vantrel.FormulaProfile.from_text, text, "<profile text>"))
             p._set_text(text, "profile")
+            p._label = "profile text"
             return p
         return cls(_instance=_native(_vantrel.Instance.from_text, text))
 
-    def _need_instance(self):
-        if self._instance is None:
-            raise UsageError("a profile read from the profile format is merged from its text; "
-                             "its clauses are not listed here", 64)
-        return self._instance
+    def _clauses(self):
+        return self._instance if self._instance is not None else self._read.instance
 
     @property
     def atom_count(self):
-        """N: the atoms 1..N the profile ranges over."""
-        return self._need_instance().atom_count()
+        """N: the atoms 1..N the profile ranges over (a profile of formulas:
+        without the auxiliary variables of its formulas)."""
+        if self._instance is None:
+            return self._read.atoms
+        return self._instance.atom_count()
 
     @property
     def atom_names(self):
         """The name of each atom 1..N (its number when unnamed)."""
-        names = list(self._need_instance().atom_names)
+        names = list(self._clauses().atom_names)
         return [names[v] if v < len(names) and names[v] else str(v + 1) for v in range(self.atom_count)]
 
     @property
     def sources(self):
         """The sources (``clauses``, ``weight``, ``name``)."""
-        return list(self._need_instance().sources)
+        return list(self._clauses().sources)
 
     @property
     def constraint(self):
-        """The clauses of the integrity constraint."""
-        return list(self._need_instance().constraint)
+        """The clauses of the integrity constraint (a profile of formulas: with
+        the definitions of its sources' auxiliary variables)."""
+        return list(self._clauses().constraint)
 
     def to_dimacs(self):
-        """The profile as extended DIMACS text."""
-        return _native(self._need_instance().to_dimacs)
+        """The profile as extended DIMACS text (a profile of formulas: as
+        ``vantrel PROFILE OUT -dimacs`` writes it)."""
+        if self._instance is None:
+            return self._read.dimacs
+        return _native(self._instance.to_dimacs)
 
     def __repr__(self):
-        if self._instance is None:
-            return "Profile(%s)" % (self._path or "profile text")
-        return "Profile(%d atoms, %d sources)" % (self.atom_count, len(self._instance.sources))
+        shape = "%d atoms, %d sources" % (self.atom_count, len(self._clauses().sources))
+        return "Profile(%s%s)" % (self._label + ", " if self._label else "", shape)
+
+
+def _check_format(format):
+    if format not in (None, "dimacs", "profile"):
+        raise UsageError("format=%r: the format is 'dimacs' or 'profile'" % (format,), 64)
+
+
+def _check_arguments(sources, constraint, source_weights, source_names, atoms, atom_weights, formulas):
+    """The arguments of a profile made in Python, each checked by its name."""
+    for what, given in (("source_names", source_names), ("source_weights", source_weights)):
+        if given is not None and len(given) != len(sources):
+            raise UsageError("%s: %d given for %d sources" % (what, len(given), len(sources)), 64)
+    if isinstance(atoms, int):
+        if atoms < 0:
+            raise UsageError("atoms=%d: the number of atoms is 0 or more" % atoms, 64)
+        if formulas:
+            raise UsageError("atoms=%d: formulas name their atoms (atoms=[...])" % atoms, 64)
+    elif atoms is not None:
+        seen = set()
+        for a in atoms:
+            if str(a) in seen:
+                raise UsageError("atoms: the name %r twice" % str(a), 64)
+            seen.add(str(a))
+    if atom_weights is None:
+        return
+    if formulas and atoms is None:
+        raise UsageError("atom_weights with formulas need the atom names (atoms=[...])", 64)
+    if atoms is not None:
+        count = atoms if isinstance(atoms, int) else len(atoms)
+        if len(atom_weights) != count:
+            raise UsageError("atom_weights: %d given for %d atoms" % (len(atom_weights), count), 64)
+    else:
+        largest = max((abs(int(l)) for s in sources + [constraint] for c in s for l in c), default=0)
+        if len(atom_weights) < largest:
+            raise UsageError("atom_weights: %d given for %d atoms" % (len(atom_weights), largest), 64)
+
+
+def _formula_error(e, what, formula):
+    """The syntax error of a formula read alone, named by the argument that
+    holds it, at its line (when it has several) and column."""
+    own = formula.split("\n")
+    line, column = e.line, e.column
+    reason = _re.sub(r"^formula:\d+:\d+: ", "", e.message)
+    place = "%s, line %d, column %d" % (what, line, column) if len(own) > 1 else "%s, column %d" % (what, column)
+    return InputError("%s: %s" % (place, reason), e.status, e.details, e.report, line, column)
 
 
 class _Removed:
@@ -351,13 +443,14 @@ class Result:
             return values
         return values[0] if values else None
 
-    def table(self, limit=4096):
+    def table(self, limit=4096, frame=None):
         """The distance table: every model of the integrity constraint over
         the atoms, one row each, sorted by aggregate (ties by their sets of
         true atoms) as the command line's ``-table`` sorts them.  A row is a
         dict: ``atoms`` (a tuple of the true atoms' names), the distance to
         each source (one key per source name), ``aggregate``, ``merged``
-        (None without a solver).  A pandas DataFrame when pandas is
+        (None without a solver).  ``frame``: True a pandas DataFrame, False a
+        list of dicts, None (the default) a DataFrame when pandas is
         installed, else a list of dicts.  More than ``limit`` models: a
         ``UsageError`` saying how many."""
         t = _native(self._native.table, int(limit))
@@ -373,9 +466,13 @@ class Result:
             row["aggregate"] = self._aggregate(r.aggregate)
             row["merged"] = r.merged if t.marked else None
             rows.append(row)
+        if frame is False:
+            return rows
         try:
             import pandas
         except ImportError:
+            if frame:
+                raise
             return rows
         return pandas.DataFrame(rows, columns=["atoms"] + self.source_names + ["aggregate", "merged"])
 
@@ -407,7 +504,7 @@ class Result:
 
 
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
-          models=0, show=False, output=None, questions=True):
+          models=0, show=False, output=None, questions=True, lex_encoding=None):
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
     ``distance``: "hamming" or "drastic"; ``aggregation``: "sum", "max",
@@ -419,11 +516,15 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     to list (0 all, -1 none); ``output``: keep OUT.wcnf, OUT.opt, OUT.cnf
     under that base name (else a private folder, removed with the result);
     ``questions``: keep what ``Result.table``, ``explain``, ``entails`` and
-    ``consistent`` need (False saves memory on large runs).
+    ``consistent`` need (False saves memory on large runs); ``lex_encoding``:
+    None, or "pairwise" / "compact" for leximin and leximax (the sorting of
+    the distances: pairwise constraints, or a sorting network).
     """
+    if int(power) != 2 and aggregation != "psum":
+        raise UsageError("power=%d goes with aggregation='psum' only, not %r" % (int(power), aggregation), 64)
     args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
             int(timeout) if timeout is not None else 0, int(models), bool(show),
-            _os.fspath(output) if output is not None else "", bool(questions))
+            _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "")
     if isinstance(profile, Profile):
         if profile._keep is not None:
             # A profile given as text or formulas is read from a temporary
