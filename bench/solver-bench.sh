@@ -26,7 +26,9 @@
 # Environment: TIMEOUT (default 20), INSTANCES (list as above),
 # AGGREGATORS (default "sum leximin leximax"; max and psum too), POWER (of
 # psum, default 2), DISTANCE (default hamming),
-# SETUPS (names from the list below, default all), SEED (default 7),
+# SETUPS (names from the list below, default all; "portfolio@K" is the
+# shipped solver held to the first K cores this bench may use, by taskset,
+# so that one run compares core counts), SEED (default 7),
 # LEX_ENCODING (pairwise or compact: the -lex-encoding of the leximin and
 # leximax runs; default: the option left out),
 # WORK (scratch folder, default a fresh one under /tmp, removed at the end).
@@ -66,6 +68,19 @@ declare -A setup=(
 )
 order="clasp usc usc-k usc-one usc-pmres usc-shrink usc-shrink-min usc-pmres-shrink-min usc-strat usc-strat-shrink-min usc-one-strat usc-pmres-strat usc-crafty usc-handy bb-crafty bb-hier sat4j portfolio"
 SETUPS="${SETUPS:-$order}"
+
+# portfolio@K: the shipped solver on the first K cores of this bench's CPU
+# affinity (it counts its cores from its own affinity).
+bench_cores=($(python3 -c 'import os; print(" ".join(map(str, sorted(os.sched_getaffinity(0)))))'))
+for s in $SETUPS; do
+    if [[ "$s" =~ ^portfolio@([1-9][0-9]*)$ ]]; then
+        k=${BASH_REMATCH[1]}
+        [ "$k" -le ${#bench_cores[@]} ] || { echo "$s: this bench may use ${#bench_cores[@]} cores" >&2; exit 1; }
+        list=$(IFS=,; echo "${bench_cores[*]:0:$k}")
+        setup[$s]="taskset -c $list $root/scripts/clasp-maxsat"
+    fi
+    [ -n "${setup[$s]:-}" ] || { echo "unknown set-up $s" >&2; exit 1; }
+done
 
 # The shipped solver of this build, on every core the bench may use.
 export CLASP_MAXSAT_PORTFOLIO="$build/maxsat-portfolio"

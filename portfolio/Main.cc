@@ -4,13 +4,9 @@
 // else one set-up per core (Portfolio.h), and says which on a comment line.
 //
 // Set-ups, in order of preference (on one core the first runs alone; on k
-// cores the first k):
-//   core-guided   clasp --opt-strategy=usc --opt-usc-shrink=min: raises the
-//                 lower bound core by core, the best single set-up on
-//                 merging problems (bench/README.md);
-//   model-guided  clasp with its defaults: lowers the upper bound;
-//   stratified    clasp --opt-strategy=usc,oll,stratify;
-//   one-per-core  clasp --opt-strategy=usc,one,stratify.
+// cores the first k, up to the length of the list): defaultSetUps() below,
+// chosen on the hard merging problems of bench/README.md, each one adding
+// bounds that the ones before it miss.
 //
 // Environment, for tests and campaigns: CLASP_MAXSAT_CORES (how many cores
 // to use instead of the CPU affinity's count), CLASP_MAXSAT_SETUPS
@@ -51,6 +47,39 @@ std::string joined(const std::vector<std::string>& argv) {
     return s;
 }
 
+// The shipped set-ups in order of preference (bench/README.md has the
+// measurements).
+std::vector<SetUp> defaultSetUps() {
+    const std::string stratified = "--opt-strategy=usc,oll,stratify", minimal = "--opt-usc-shrink=min";
+    return {
+        // raises the lower bound core by core with subset-minimal cores: the
+        // best single set-up on merging problems, alone on one core
+        {"core-guided", {"clasp", "--opt-strategy=usc", minimal}},
+        // clasp's defaults: lowers the upper bound model by model
+        {"model-guided", {"clasp"}},
+        // core-guided on the heaviest soft clauses first
+        {"stratified", {"clasp", stratified}},
+        // the same with subset-minimal cores and clasp's set-up for crafted
+        // problems: the best bounds where the sources conflict most
+        {"stratified-crafty-min", {"clasp", stratified, "--configuration=crafty", minimal}},
+        // the descent with other random choices: each seed finds other
+        // good models first
+        {"model-guided-seed-1", {"clasp", "--seed=1", "--rand-freq=0.02"}},
+        {"stratified-min", {"clasp", stratified, minimal}},
+        {"model-guided-seed-3", {"clasp", "--seed=3", "--rand-freq=0.02"}},
+        {"stratified-crafty", {"clasp", stratified, "--configuration=crafty"}},
+        // from nine cores on: measured alone only (bench/README.md)
+        {"one-per-core", {"clasp", "--opt-strategy=usc,one,stratify"}},
+        {"model-guided-seed-2", {"clasp", "--seed=2", "--rand-freq=0.02"}},
+        {"stratified-trendy", {"clasp", stratified, "--configuration=trendy"}},
+        {"stratified-disjoint", {"clasp", "--opt-strategy=usc,oll,disjoint,stratify"}},
+        {"stratified-min-seed-1", {"clasp", stratified, minimal, "--seed=1", "--rand-freq=0.01"}},
+        {"k-stratified", {"clasp", "--opt-strategy=usc,k,0,stratify"}},
+        {"model-guided-restarts", {"clasp", "--restart-on-model"}},
+        {"pmres-stratified", {"clasp", "--opt-strategy=usc,pmres,stratify"}},
+    };
+}
+
 std::vector<SetUp> setUps() {
     const char* text = getenv("CLASP_MAXSAT_SETUPS");
     std::vector<SetUp> found;
@@ -64,10 +93,7 @@ std::vector<SetUp> setUps() {
         }
     }
     if (!found.empty()) return found;
-    return {{"core-guided", {"clasp", "--opt-strategy=usc", "--opt-usc-shrink=min"}},
-            {"model-guided", {"clasp"}},
-            {"stratified", {"clasp", "--opt-strategy=usc,oll,stratify"}},
-            {"one-per-core", {"clasp", "--opt-strategy=usc,one,stratify"}}};
+    return defaultSetUps();
 }
 
 size_t cores() {

@@ -24,6 +24,7 @@ from the first set-up, in the job list's order, that counted them all.
 """
 import csv
 import json
+import math
 import os
 import sys
 
@@ -64,13 +65,24 @@ def text(value):
     return str(value)
 
 
+JOB_FIELDS = ["id", "instance", "distance", "aggregation", "setup", "program"]
+
+
 def read_jobs(results):
+    """The runs of jobs.tsv; a line that is not six tab-separated fields
+    stays a run, with its line number as id and the reason it failed, so
+    that no run leaves the table unseen."""
     jobs = []
     with open(os.path.join(results, "jobs.tsv"), encoding="utf-8") as f:
-        for line in f:
+        for number, line in enumerate(f, 1):
             fields = line.rstrip("\n").split("\t")
-            if len(fields) == 6:
-                jobs.append(dict(zip(["id", "instance", "distance", "aggregation", "setup", "program"], fields)))
+            if len(fields) == len(JOB_FIELDS):
+                jobs.append(dict(zip(JOB_FIELDS, fields)))
+            else:
+                job = dict.fromkeys(JOB_FIELDS, "")
+                job.update(id="jobs.tsv:%d" % number, broken="line %d of jobs.tsv is not %d tab-separated fields"
+                           % (number, len(JOB_FIELDS)))
+                jobs.append(job)
     return jobs
 
 
@@ -87,6 +99,9 @@ def row_of(results, job):
     row = {c: "" for c in COLUMNS}
     row.update(instance=job["instance"], family=os.path.basename(os.path.dirname(job["instance"])),
                distance=job["distance"], aggregation=job["aggregation"], setup=job["setup"], id=job["id"])
+    if job.get("broken"):
+        row.update(status="failed", message=job["broken"])
+        return row
     if not os.path.isdir(run_dir):
         row["status"] = "missing"
         return row
@@ -156,18 +171,67 @@ def save(fig, results, stem):
         fig.savefig(os.path.join(results, stem + "." + ext), dpi=120 if ext == "png" else None)
 
 
-def cactus(plt, rows, results):
+def median(values):
+    """The median of a non-empty list: its middle value, or the mean of the
+    two middle ones when its length is even."""
+    ordered = sorted(values)
+    half = len(ordered) // 2
+    return ordered[half] if len(ordered) % 2 else (ordered[half - 1] + ordered[half]) / 2
+
+
+def log_ticks(low, high):
+    """The labelled ticks of a log axis showing low..high (0 < low <= high):
+    1, 2 and 5 times the powers of ten, from the last at or below low to the
+    first at or above high; every multiple 1..9 when that makes fewer than
+    four, the powers of ten alone when it makes more than twelve."""
+    first, last = math.floor(math.log10(low)) - 1, math.ceil(math.log10(high)) + 1
+
+    def span(steps):
+        ticks = [float("%de%d" % (m, e)) for e in range(first, last + 1) for m in steps]
+        lowest = max(t for t in ticks if t <= low * (1 + 1e-9))
+        highest = min(t for t in ticks if t >= high * (1 - 1e-9))
+        return [t for t in ticks if lowest <= t <= highest]
+
+    ticks = span((1, 2, 5))
+    if len(ticks) < 4:
+        return span(range(1, 10))
+    return span((1,)) if len(ticks) > 12 else ticks
+
+
+def tick_label(value):
+    return "%d" % value if value == int(value) else "%g" % value
+
+
+def label_log_axis(ax, which, values, zero=False):
+    """Labelled ticks (log_ticks) on the log or symlog axis `which` ("x" or
+    "y") of `ax` showing the `values`, 0 among them when `zero`; the view
+    widened to the outer ticks, the minor ticks left unlabelled."""
+    from matplotlib.ticker import FixedFormatter, FixedLocator, NullFormatter
+    positive = [v for v in values if v > 0] or [1]
+    ticks = ([0.0] if zero else []) + log_ticks(min(positive), max(positive))
+    axis, limits, widen = (ax.xaxis, ax.get_xlim, ax.set_xlim) if which == "x" else (ax.yaxis, ax.get_ylim, ax.set_ylim)
+    axis.set_major_locator(FixedLocator(ticks))
+    axis.set_major_formatter(FixedFormatter([tick_label(t) for t in ticks]))
+    axis.set_minor_formatter(NullFormatter())
+    low, high = limits()
+    widen(min(low, ticks[0]), max(high, ticks[-1]))
+
+
+def cactus_figure(plt, rows):
     """Problems (instance x operator) solved against the time spent in the
     solver (all its runs), one line per set-up: the set-ups differ there, not
     in reading, encoding or counting the merged models."""
     fig, ax = plt.subplots(figsize=(6.4, 4.4))
     problems = len(ordered_unique((r["instance"], operator(r)) for r in rows))
+    every = []
     for setup in ordered_unique(r["setup"] for r in rows):
         times = sorted(max(float(r["solver_time_s"]), 1e-3) for r in rows
                        if r["setup"] == setup and r["status"] == "done" and r["solver_time_s"])
+        every += times
         ax.step([times[0] if times else 1e-3] + times, [0] + list(range(1, len(times) + 1)),
                 where="post", label="%s (%d)" % (setup, len(times)))
     ax.set_xscale("log")
+    label_log_axis(ax, "x", every)
     ax.set_xlabel("solver time per run (s)")
     ax.set_ylabel("problems solved")
     ax.set_ylim(0, max(problems, 1) + 0.5)
@@ -175,42 +239,56 @@ def cactus(plt, rows, results):
     ax.grid(True, which="both", alpha=0.3)
     ax.legend(loc="lower right")
     fig.tight_layout()
+    return fig
+
+
+def cactus(plt, rows, results):
+    fig = cactus_figure(plt, rows)
     save(fig, results, "cactus")
     plt.close(fig)
 
 
+def merged_size_figure(plt, family, fam):
+    """The figure of one family (`fam`, its rows): the number of merged models
+    of each instance (one grey line across the operators) and the median by
+    operator; None when no run of it counted its merged models."""
+    operators = ordered_unique(operator(r) for r in fam)
+    size = {}
+    for r in fam:
+        key = (r["instance"], operator(r))
+        if key not in size and r["status"] == "done" and r["merged_models_complete"] == "yes":
+            size[key] = int(r["merged_models"])
+    if not size:
+        return None
+    fig, ax = plt.subplots(figsize=(max(4.8, 0.9 * len(operators) + 2), 4.4))
+    xs = range(len(operators))
+    for inst in ordered_unique(r["instance"] for r in fam):
+        ys = [size.get((inst, op)) for op in operators]
+        ax.plot([x for x, y in zip(xs, ys) if y is not None], [y for y in ys if y is not None],
+                marker="o", color="grey", alpha=0.5, linewidth=0.8)
+    for x, op in zip(xs, operators):
+        values = [v for (i, o), v in size.items() if o == op]
+        if values:
+            ax.plot([x - 0.3, x + 0.3], [median(values)] * 2, color="C3", linewidth=2.5)
+    ax.set_yscale("symlog", linthresh=1)
+    label_log_axis(ax, "y", size.values(), zero=min(size.values()) == 0)
+    ax.set_xticks(list(xs))
+    ax.set_xticklabels(operators, rotation=30, ha="right")
+    ax.set_ylabel("merged models")
+    ax.set_title("%s: merged base size by operator (%d instances, red: median)"
+                 % (family, len(ordered_unique(i for i, _ in size))), fontsize=10)
+    ax.grid(True, axis="y", alpha=0.3)
+    fig.tight_layout()
+    return fig
+
+
 def merged_sizes(plt, rows, results):
-    """Per family: the number of merged models of each instance (one grey line
-    across the operators) and the median by operator."""
+    """Per family, merged_size_figure as mergedsize-FAMILY.png and .svg."""
     written = []
     for family in ordered_unique(r["family"] for r in rows):
-        fam = [r for r in rows if r["family"] == family]
-        operators = ordered_unique(operator(r) for r in fam)
-        size = {}
-        for r in fam:
-            key = (r["instance"], operator(r))
-            if key not in size and r["status"] == "done" and r["merged_models_complete"] == "yes":
-                size[key] = int(r["merged_models"])
-        if not size:
+        fig = merged_size_figure(plt, family, [r for r in rows if r["family"] == family])
+        if fig is None:
             continue
-        fig, ax = plt.subplots(figsize=(max(4.8, 0.9 * len(operators) + 2), 4.4))
-        xs = range(len(operators))
-        for inst in ordered_unique(r["instance"] for r in fam):
-            ys = [size.get((inst, op)) for op in operators]
-            ax.plot([x for x, y in zip(xs, ys) if y is not None], [y for y in ys if y is not None],
-                    marker="o", color="grey", alpha=0.5, linewidth=0.8)
-        for x, op in zip(xs, operators):
-            values = sorted(v for (i, o), v in size.items() if o == op)
-            if values:
-                ax.plot([x - 0.3, x + 0.3], [values[len(values) // 2]] * 2, color="C3", linewidth=2.5)
-        ax.set_yscale("symlog", linthresh=1)
-        ax.set_xticks(list(xs))
-        ax.set_xticklabels(operators, rotation=30, ha="right")
-        ax.set_ylabel("merged models")
-        ax.set_title("%s: merged base size by operator (%d instances, red: median)"
-                     % (family, len(ordered_unique(i for i, _ in size))), fontsize=10)
-        ax.grid(True, axis="y", alpha=0.3)
-        fig.tight_layout()
         stem = "mergedsize-" + "".join(c if c.isalnum() or c in "-_." else "_" for c in family)
         save(fig, results, stem)
         plt.close(fig)

@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <sstream>
 
@@ -71,7 +72,71 @@ TEST(RealSolver, TheSolversModelChecksTheOptimum) {
         }
 }
 
-// The portfolio on two and on four cores (all its set-ups) on random small
+// The set-ups the shipped solver names on its first line ("NAME (COMMAND)"
+// after "N set-ups on N cores: ", or the one of "one core: NAME alone").
+std::vector<std::pair<std::string, std::string>> namedSetUps(const std::string& out) {
+    std::string first = out.substr(0, out.find('\n'));
+    const std::string one = "c clasp-maxsat: one core: ";
+    std::vector<std::pair<std::string, std::string>> setUps;
+    size_t at = first.rfind(one, 0) == 0 ? one.size() : first.find(" cores: ");
+    if (at == std::string::npos) return setUps;
+    if (at != one.size()) at += 8;
+    while (at < first.size()) {
+        size_t open = first.find(" (", at), close = first.find(')', open);
+        if (open == std::string::npos || close == std::string::npos) break;
+        std::string name = first.substr(at, open - at);
+        if (at == one.size() && name.size() > 6 && name.compare(name.size() - 6, 6, " alone") == 0)
+            name.resize(name.size() - 6);
+        setUps.emplace_back(name, first.substr(open + 2, close - open - 2));
+        at = close + 1;
+        if (first.compare(at, 2, ", ") == 0) at += 2;
+    }
+    return setUps;
+}
+
+// The choice by core count: the core-guided set-up alone on one core, with
+// the model-guided one on two, then one more set-up per core, every one of
+// a different command, up to 15 cores; and each choice proves the same
+// optimum of a small WCNF.
+TEST(RealSolver, ShippedPortfolioSetUpsByCoreCount) {
+    if (test::realSolver("clasp").empty()) return;  // failed already
+    test::TempDir dir;
+    // Soft units -x1, -x2, -x3 of weights 1, 2, 4 and hard clauses that x1
+    // and x4 satisfy together: the optimum is 1.
+    test::writeFile(dir.file("pb.wcnf"), "p wcnf 4 6 11\n11 1 2 0\n11 1 3 0\n11 2 3 4 0\n1 -1 0\n2 -2 0\n4 -3 0\n");
+    const std::string coreGuided = "clasp --opt-strategy=usc --opt-usc-shrink=min";
+    unsetenv("CLASP_MAXSAT_SETUPS");
+    for (int cores : {1, 2, 3, 4, 8, 15}) {
+        SCOPED_TRACE(std::to_string(cores) + " cores");
+        setenv("CLASP_MAXSAT_CORES", std::to_string(cores).c_str(), 1);
+        test::RunResult r = test::run({test::shippedSolver(), dir.file("pb.wcnf")});
+        EXPECT_EQ(r.status, 30) << r.out << r.err;
+        // The last cost line is the optimum (clasp alone prints its
+        // statistics after it).
+        EXPECT_THAT(r.out, ::testing::HasSubstr("\no 1\ns OPTIMUM FOUND\n")) << r.out;
+        const auto setUps = namedSetUps(r.out);
+        ASSERT_EQ(setUps.size(), (size_t)cores) << r.out;
+        EXPECT_EQ(setUps[0], std::make_pair(std::string("core-guided"), coreGuided));
+        if (cores >= 2) {
+            EXPECT_EQ(setUps[1], std::make_pair(std::string("model-guided"), std::string("clasp")));
+            EXPECT_THAT(r.out, ::testing::StartsWith("c clasp-maxsat: " + std::to_string(cores) + " set-ups on " +
+                                                     std::to_string(cores) + " cores: "));
+        }
+        if (cores >= 3) {
+            EXPECT_EQ(setUps[2].first, "stratified");
+        }
+        std::vector<std::string> names, commands;
+        for (const auto& s : setUps) {
+            EXPECT_EQ(std::count(names.begin(), names.end(), s.first), 0) << s.first;
+            EXPECT_EQ(std::count(commands.begin(), commands.end(), s.second), 0) << s.second;
+            names.push_back(s.first);
+            commands.push_back(s.second);
+        }
+    }
+    unsetenv("CLASP_MAXSAT_CORES");
+}
+
+// The portfolio on two, four, eight and fifteen cores (all its set-ups) on random small
 // instances under every aggregator: the merged base and the optimum of the
 // brute-force merging.
 TEST(RealSolver, ShippedPortfolioMatchesTheOracle) {
@@ -81,7 +146,7 @@ TEST(RealSolver, ShippedPortfolioMatchesTheOracle) {
                                           test::AggregatorKind::Psum, test::AggregatorKind::Leximin,
                                           test::AggregatorKind::Leximax};
     std::mt19937 rng(2301);
-    for (const char* cores : {"2", "4"}) {
+    for (const char* cores : {"2", "4", "8", "15"}) {
         setenv("CLASP_MAXSAT_CORES", cores, 1);
         for (int round = 0; round < 10 && !HasFailure(); ++round) {
             test::Instance inst = test::randomInstance(rng);

@@ -15,7 +15,10 @@
 #   on the next start, while the timeout is not;
 # - the pictures are PNG and SVG files that parse;
 # - the Slurm script parses, its array tasks cover the job list once, and
-#   run by hand they give the same table.
+#   run by hand they give the same table;
+# - an instance name holding a tab or a newline is refused, named in full,
+#   before any run; DA² operators (:within-sum, :within-max) give the
+#   optima of direct -within runs; a NAME=COMMAND set-up is read by /bin/sh.
 # Registered in ctest as RealSolver.Campaign: it needs clasp, GNU parallel and
 # python3-matplotlib (scripts/install-deps.sh).
 set -euo pipefail
@@ -172,4 +175,44 @@ done
 "$campaign" --report-only "$work/slurm" >/dev/null || fail "the table of the Slurm runs"
 diff <(table "$work/ref/results.csv") <(table "$work/slurm/results.csv") >&2 ||
     fail "the Slurm runs' table differs from the GNU parallel one"
+
+# --- 5. names the job list cannot hold; DA² operators; set-ups through /bin/sh
+for name in $'a\tb.txt' $'a\nb.txt'; do
+    rm -rf "$work/odd"
+    mkdir -p "$work/odd/fam"
+    cp "$root/examples/agents.txt" "$work/odd/fam/ok.txt"
+    cp "$root/examples/agents.txt" "$work/odd/fam/$name"
+    set +e
+    "$campaign" --vantrel "$vantrel" -p hamming:sum -s clasp -t 60 "$work/odd/res" "$work/odd/fam" >"$work/odd.out" 2>&1
+    status=$?
+    set -e
+    want="vantrel-campaign: instance $(printf '%q' "$work/odd/fam/$name") holds a tab or a newline, which the job list cannot hold: rename it"
+    [ $status = 2 ] && [ "$(cat "$work/odd.out")" = "$want" ] ||
+        { cat "$work/odd.out"; fail "the instance $(printf '%q' "$name") was not refused (status $status)"; }
+    [ ! -e "$work/odd/res/runs" ] || fail "a run started beside the instance $(printf '%q' "$name")"
+done
+# The set-up's first argument is one word only when /bin/sh reads the quotes.
+printf '#!/bin/sh
+[ "$1" = "two words" ] || exit 3
+exec clasp "$2"
+' >"$work/quoted"
+chmod +x "$work/quoted"
+da2=hamming:max:within-sum,drastic:psum:2:within-max,hamming:sum:within-max
+"$campaign" --vantrel "$vantrel" -p "$da2" -s "quoted=$work/quoted 'two words'" -t 60 -j 2 \
+    "$work/da2" "$work/fam/party" >"$work/da2.out" 2>&1 || { cat "$work/da2.out"; fail "the DA² campaign failed"; }
+grep -qx "campaign $work/da2: 6 runs, 6 done, 0 timed out, 0 failed" "$work/da2.out" ||
+    { cat "$work/da2.out"; fail "wrong summary line of the DA² campaign"; }
+[ -d "$work/da2/runs/party__agents.txt__drastic-psum-p2-within-max__quoted" ] || fail "no DA² run folder of its own"
+while IFS=, read -r instance distance aggregation optimum; do
+    agg=${aggregation%%:*} power=() within=${aggregation##*:within-}
+    [[ "$aggregation" =~ ^psum:([0-9]) ]] && power=(-power "${BASH_REMATCH[1]}")
+    out="$("$vantrel" "$instance" "$work/direct" -d "$distance" -a "$agg" "${power[@]}" -within "$within" -path clasp)"
+    want_opt="$(sed -n 's/^c The optimal value found is: //p' <<<"$out")"
+    [ -n "$want_opt" ] && [ "$optimum" = "$want_opt" ] ||
+        fail "$instance $distance:$aggregation: table $optimum, direct -within run ${want_opt:-none}"
+done < <("$py" -c '
+import csv, sys
+for r in csv.DictReader(open(sys.argv[1])):
+    print(",".join([r["instance"], r["distance"], r["aggregation"], r["optimum"]]))
+' "$work/da2/results.csv")
 echo "campaign tests passed"
