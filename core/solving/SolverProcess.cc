@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "core/run/OutputFiles.h"
+#include "utils/EndingSignals.h"
 #include "utils/Fatal.h"
 
 extern char** environ;
@@ -80,11 +81,18 @@ struct ChildPlan {
 // The child between vfork and the solver: system calls only.
 [[noreturn]] __attribute__((noinline)) static void startInChild(const ChildPlan& plan) {
     // The solver starts with the default actions, SIGXFSZ included,
-    // which the program ignores.
+    // which the program ignores; an ending signal the program was started
+    // with ignored stays ignored.
     struct sigaction dfl;
     memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
-    for (int s : {SIGINT, SIGXCPU, SIGPIPE, SIGTERM, SIGHUP, SIGXFSZ}) sigaction(s, &dfl, nullptr);
+    for (int s : {SIGINT, SIGXCPU, SIGXFSZ}) sigaction(s, &dfl, nullptr);
+    int ending[maxEndingSignals];
+    for (int i = 0, n = endingSignals(ending); i < n; ++i) {
+        struct sigaction now;
+        if (sigaction(ending[i], nullptr, &now) == 0 && ((now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_IGN))
+            sigaction(ending[i], &dfl, nullptr);
+    }
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != plan.parent) _exit(127);  // the program is already gone

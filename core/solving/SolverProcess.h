@@ -86,8 +86,9 @@ void endSolverGroup();
 // Makes the program the subreaper of its descendants and installs the
 // handlers that end the solver's group and every descendant with the
 // program, and remove the temporary output files: SIGINT and SIGXCPU end the
-// program with status SolverOrInterrupt; SIGTERM, SIGHUP and SIGPIPE end it
-// by the same signal, as they would by default.
+// program with status SolverOrInterrupt; SIGTERM, SIGHUP, SIGPIPE and the
+// other ending signals (utils/EndingSignals.h) end it by the same signal, as
+// they would by default, unless the program started with them ignored.
 void installSolverTeardown();
 
 }  // namespace Minisat
