@@ -222,12 +222,12 @@ TEST(Protocol, SolverThatCannotRun) {
     } cases[] = {{dir.file("missing"), "No such file or directory"},
                  {noInterpreter, "Exec format error"},
                  {notExecutable, "Permission denied"},
-                 {dir.path(), "Permission denied"}};
+                 {dir.path(), "Is a directory"}};
     for (const auto& c : cases) {
         test::writeFile(base + ".opt", "stale\n");
         test::RunResult r = test::inChild([&] { Probe().computeOptim(c.path.c_str(), base); });
-        EXPECT_EQ(r.status, 3) << c.path;
-        EXPECT_EQ(r.err, "c Could not run the solver " + c.path + ": " + c.reason + "\n" + collec + base + ".opt\n");
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_EQ(r.err, "c Could not run the solver " + c.path + ": " + c.reason + "\n");
         EXPECT_EQ(test::readFile(base + ".opt"), "") << "the result file is truncated";
     }
 }

@@ -331,6 +331,28 @@ TEST_P(HostileSolver, EndsWithTheProtocolError) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileSolver, ::testing::ValuesIn(solverCases), test::ByName());
 
+// A solver that cannot be started is a failed solver run: status 2 and one
+// line naming the solver and why (it used to end with status 3 and a second
+// line about the result file).
+TEST(HostileSolver, ThatCannotStartFailsTheRun) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), "p cnf 3 2\n-1 -2 0\ns 1\n1 0\ns 2\n2 3 0\nw 3 2\n");
+    test::writeFile(dir.file("plain.sh"), "#!/bin/sh\necho 'o 1'\n");  // not executable
+    mkdir(dir.file("folder").c_str(), 0755);
+    const struct {
+        std::string path, reason;
+    } cases[] = {{dir.file("missing"), "No such file or directory"},
+                 {dir.file("plain.sh"), "Permission denied"},
+                 {dir.file("folder"), "Is a directory"}};
+    for (const auto& c : cases) {
+        test::RunResult r =
+            test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", c.path});
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_EQ(r.err, "c Could not run the solver " + c.path + ": " + c.reason + "\n");
+        EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+    }
+}
+
 // A solver that claims an optimum below the true one, well formed: with a
 // consistent instance the merged base is never empty, so a result CNF
 // without model is refused naming the claim (one line, status 3, no result).

@@ -151,10 +151,9 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
         explain("c The solver run failed (%s: %s)\n", run.what, strerror(run.error));
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
     }
-    if (run.kind == SolverExit::Kind::NotStarted) {
-        explain("c Could not run the solver %s: %s\n", solver, strerror(run.error));
-        fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
-    }
+    if (run.kind == SolverExit::Kind::NotStarted)
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c Could not run the solver %s: %s\n", solver,
+              strerror(run.error));
     if (verdict.runFailed)
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c %s (%s)\n", verdict.reason.c_str(), command.c_str());
     // The result file: the costs the solver printed (the last

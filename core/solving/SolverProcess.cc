@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -285,6 +286,11 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
     if (rc != 0) {
         ::close(fds[0]);
         r.kind = rc == EAGAIN || rc == ENOMEM ? SolverExit::Kind::Failed : SolverExit::Kind::NotStarted;
+        // A folder cannot be executed: said so rather than "Permission denied".
+        struct stat st;
+        if (rc == EACCES && solver.find('/') != std::string::npos && stat(solver.c_str(), &st) == 0 &&
+            S_ISDIR(st.st_mode))
+            rc = EISDIR;
         r.error = rc;
         r.what = "spawn";
         return r;
