@@ -1,7 +1,8 @@
 // maxsat-portfolio FILE.wcnf: the shipped MaxSAT solver of vantrel (run by
 // scripts/clasp-maxsat).  It chooses what solves the file: Sat4j alone when
-// a soft weight exceeds clasp's bound, the first set-up alone on one core,
-// else one set-up per core (Portfolio.h), and says which on a comment line.
+// a soft weight, or the sum of the soft weights, exceeds clasp's bound, the
+// first set-up alone on one core, else one set-up per core (Portfolio.h),
+// and says which on a comment line.
 //
 // Set-ups, in order of preference (on one core the first runs alone; on k
 // cores the first k):
@@ -99,15 +100,21 @@ int main(int argc, char** argv) {
         return 64;
     }
     const std::string wcnf = argv[1];
+    // clasp adds up the weights of the soft clauses that come to one literal
+    // (after its simplifications) and refuses a sum beyond its bound with
+    // "s UNKNOWN": within the bound, the sum of all the soft weights keeps
+    // any of them within it.
     const uint64_t weight = portfolio::largestSoftWeight(wcnf, claspWeightMax);
-    if (weight > claspWeightMax) {
+    const bool summed = weight <= claspWeightMax && portfolio::softWeightSum(wcnf, claspWeightMax) > claspWeightMax;
+    if (weight > claspWeightMax || summed) {
         const char* text = getenv("CLASP_MAXSAT_SAT4J");
         std::vector<std::string> sat4j =
             text != nullptr && !words(text).empty()
                 ? words(text)
                 : std::vector<std::string>{"java", "-jar", "/usr/share/java/org.ow2.sat4j.maxsat.jar"};
-        portfolio::printComment("soft weight " + std::to_string(weight) + " exceeds clasp's bound " +
-                                std::to_string(claspWeightMax) + ": solved by sat4j (" + joined(sat4j) + ")");
+        const std::string why = summed ? "the soft weights sum beyond clasp's bound "
+                                       : "soft weight " + std::to_string(weight) + " exceeds clasp's bound ";
+        portfolio::printComment(why + std::to_string(claspWeightMax) + ": solved by sat4j (" + joined(sat4j) + ")");
         runAlone(sat4j, wcnf);
     }
     std::vector<SetUp> chosen = setUps();
