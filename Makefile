@@ -1,6 +1,7 @@
 # make        build into build/ (make build-debug: a debug build into build-debug/)
 # make test   install what is missing, check the format, build with warnings as errors, run the suite (release and ASan/UBSan), fuzz each target 20 s
-# make run    merge a shipped example (a profile) with clasp (scripts/clasp-maxsat)
+# make run    build the program and its solver only, then merge a shipped example (a profile)
+#             with clasp (scripts/clasp-maxsat): its merged models and its distance table
 # make bench  build, then time a whole compilation stage by stage against cat
 #             and zcat (BIG=1 adds N = 20000, n = 50: a 450 MB WCNF), and the writers
 # make bench-solvers  compare MaxSAT solver set-ups on generated instances
@@ -8,7 +9,7 @@
 # make fuzz   build the libFuzzer targets (clang) and run each FUZZ_TIME seconds
 JOBS ?= $(shell nproc)
 FUZZ_TIME ?= 300
-FUZZ_TARGETS = fuzz_sources fuzz_cnf fuzz_solver_output fuzz_merge fuzz_command_line fuzz_reader_diff fuzz_profile
+FUZZ_TARGETS = fuzz_sources fuzz_cnf fuzz_solver_output fuzz_merge fuzz_command_line fuzz_reader_diff fuzz_profile fuzz_engine
 
 .PHONY: all deps format-check build build-debug build-asan build-fuzz test fuzz run bench bench-solvers bench-models clean
 
@@ -60,10 +61,13 @@ bench-solvers: build
 bench-models: build
 	bench/models-bench.sh build/vantrel
 
-run: deps build
-	./build/vantrel examples/agents.profile /tmp/vantrel-agents -d hamming -a sum -path scripts/clasp-maxsat
-	@echo "--- head of /tmp/vantrel-agents.cnf"
-	@head -n 12 /tmp/vantrel-agents.cnf
+# Only what the run needs: the program and the portfolio scripts/clasp-maxsat
+# runs, not the tests and benchmarks of the same build tree.
+run: deps
+	@cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build -j $(JOBS) --target vantrel maxsat-portfolio
+	./build/vantrel examples/agents.profile /tmp/vantrel-agents -d hamming -a sum -path scripts/clasp-maxsat \
+	  -models 0 -table text
 
 clean:
 	rm -rf build build-debug build-asan build-fuzz

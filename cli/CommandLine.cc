@@ -5,14 +5,16 @@
 // optional sign and decimal digits, nothing else, within the range given.
 #include "cli/CommandLine.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
-#include "core/encoding/AgregatorPsum.h"
+#include "core/encoding/Operators.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
@@ -20,7 +22,9 @@
 
 namespace Minisat {
 
-static const char* const helpText =
+// The help text, around the lines that the tables of core/encoding/Operators.h
+// give: the operators of -a, the operator options, the words of -within.
+static const char* const helpHead =
     "vantrel " VANTREL_VERSION
     ": propositional belief merging compiled to CNF.\n"
     "An integrity constraint and n weighted sources are merged under a distance and an aggregation;\n"
@@ -36,10 +40,8 @@ static const char* const helpText =
     "\n"
     "MERGING MODE: reads INPUT (plain or gzipped), writes OUT.wcnf (the optimisation problem),\n"
     "OUT.opt (the costs the solver printed) and OUT.cnf (the result). Options in any order:\n"
-    "  -d hamming|drastic     the distance: weighted Hamming or weighted drastic (required)\n"
-    "  -a sum|max|psum|leximin|leximax\n"
-    "                         the aggregation of the source-weighted distances (required)\n"
-    "  -power P               the power of -a psum, 2 to 8 (default 2; psum only)\n"
+    "  -d hamming|drastic     the distance: weighted Hamming or weighted drastic (required)\n";
+static const char* const helpMerging =
     "  -path SOLVER           the MaxSAT solver, run on OUT.wcnf (default: none, nothing is optimised)\n"
     "  -models K              list at most K merged models with their distances, 0 for all\n"
     "                         (default: no listing; needs -path)\n"
@@ -49,17 +51,16 @@ static const char* const helpText =
     "  -timeout S             seconds allowed to each solver run, S >= 1 (default: no limit)\n"
     "  -report FILE.json      write a JSON report of the run, also on failure (default: none)\n"
     "  -format dimacs|profile the format of INPUT (default: profile when its name ends in .profile\n"
-    "                         or .profile.gz, dimacs otherwise)\n"
-    "  -within sum|max        DA² merging: each clause of a source (each formula line of a profile's\n"
+    "                         or .profile.gz, dimacs otherwise)\n";
+static const char* const helpWithin =
     "                         source) is an item; the distance to the source is the sum or the largest\n"
-    "                         of the distances to its items (default: none)\n"
-    "  -lex-encoding pairwise|compact\n"
-    "                         the sorting of -a leximin and -a leximax: pairwise exactly-one constraints,\n"
-    "                         clauses growing with n^3, or a sorting network, with n^2 (default pairwise)\n"
+    "                         of the distances to its items (default: none)\n";
+static const char* const helpQuestions =
     "QUESTIONS, answered after the run (names or numbers of the input's atoms; merged marks need -path):\n"
     "  -table text|md|tex     every model of the integrity constraint with its distance to each source,\n"
     "                         its aggregate and a mark on the merged ones, as aligned text, Markdown or LaTeX\n"
     "  -table-limit K         the most models the table shows, K >= 1 (default 4096; past it, their count)\n"
+    "  -table-file FILE       write the table to FILE, whole or not at all, instead of standard output\n"
     "  -explain \"ATOMS\"       the interpretation with these true atoms (all others false): the clauses\n"
     "                         (a profile's formulas) it violates, its distances, aggregate, the optimum\n"
     "                         and whether it is merged\n"
@@ -67,8 +68,8 @@ static const char* const helpText =
     "  -consistent \"FORMULA\"  whether some merged model satisfies FORMULA, and one that does\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
     "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
-    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n"
-    "  -within sum|max        DA² merging (default: none)\n"
+    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n";
+static const char* const helpTail =
     "  -count K               the number of random profiles (default 200)\n"
     "  -seed S                the seed of the random profiles (default 0)\n"
     "  -atoms N               the atoms of the profiles, 1 to 6 (default 3)\n"
@@ -95,42 +96,93 @@ static const char* const helpText =
     "  2 interrupted, the solver run failed or ran out of time; 3 malformed or inconsistent input,\n"
     "  no optimum from the solver, memory exhausted; 64 usage error.\n";
 
-void help() {
-    fputs(helpText, stdout);
-    fflush(stdout);
+// The help and the version end here: a success only when standard output
+// took them (not on a full disk), else one line and status FileError.
+[[noreturn]] static void endPrinted() {
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "ERROR! Could not write the standard output: %s\n", strerror(errno));
+        exit(static_cast<int>(ExitStatus::FileError));
+    }
     exit(static_cast<int>(ExitStatus::Success));
+}
+
+// "  WORD" and `text` from column 26 on, on the next line when WORD is longer
+// than 22 characters.
+static std::string helpLine(const std::string& word, const char* text) {
+    const std::string gap = word.size() <= 22 ? std::string(23 - word.size(), ' ') : "\n" + std::string(25, ' ');
+    return "  " + word + gap + text + "\n";
+}
+
+static std::string helpText() {
+    const std::string within = "-within " + withinNames("|");
+    return helpHead +
+           helpLine("-a " + operatorNames("|"), "the aggregation of the source-weighted distances (required)") +
+           operatorOptions()[optionPower].help + helpMerging +
+           helpLine(within, "DA² merging: each clause of a source (each formula line of a profile's") + helpWithin +
+           operatorOptions()[optionLexEncoding].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
+           helpTail;
+}
+
+void help() {
+    fputs(helpText().c_str(), stdout);
+    endPrinted();
 }
 
 void version() {
     printf("vantrel %s\n", VANTREL_VERSION);
-    fflush(stdout);
-    exit(static_cast<int>(ExitStatus::Success));
+    endPrinted();
 }
 
 static bool asksForHelp(const char* word) { return strcmp(word, "-h") == 0 || strcmp(word, "--help") == 0; }
+
+static bool isOptionWord(const char* word);
+
+// An output base name names files: "" or a folder ("dir/", "dir/.") would
+// make the outputs hidden files ".wcnf", ".cnf" ... of that folder.
+static void checkOutputName(const char* name) {
+    if (*name == '\0') usageFailure("c The output name is empty\n");
+    const char* last = strrchr(name, '/');
+    last = last != nullptr ? last + 1 : name;
+    if (*last == '\0' || strcmp(last, ".") == 0 || strcmp(last, "..") == 0)
+        usageError("c The output name must end in a file name, not a folder: %s\n", name);
+}
 
 void helpOrVersion(int argc, char** argv) {
     if (argc < 2 || asksForHelp(argv[1])) help();
     if (strcmp(argv[1], "--version") == 0) version();
     if (argc < 3) usageError("c The output name (or -info) is missing after %s\n", argv[1]);
+    // "INPUT -d hamming ..." forgot the output name: the option would be
+    // taken for it, and its value for an unknown option.
+    if (isOptionWord(argv[2]) || strcmp(argv[2], "-dimacs") == 0 || strcmp(argv[2], "-split") == 0)
+        usageFailure("c The output name is missing after %s: %s is an option\n", argv[1], argv[2]);
+    // The merging mode checks its output name once its report is started.
+    if (argc > 3 && (strcmp(argv[3], "-dimacs") == 0 || strcmp(argv[3], "-split") == 0)) checkOutputName(argv[2]);
 }
 
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {
-    "-d",      "-a",      "-path",  "-models",      "-show",    "-verbose", "-timeout",    "-power",       "-report",
-    "-format", "-within", "-table", "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding"};
+    "-d",           "-a",       "-path",    "-models",     "-show",         "-verbose",
+    "-timeout",     "-power",   "-report",  "-format",     "-within",       "-table",
+    "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding", "-table-file"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
 static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",   "timeout ", "power   ",
                                               "report  ", "format  ", "within  ",   "table   ", "table-limit",
-                                              "explain ", "entails ", "consistent", "encoding"};
+                                              "explain ", "entails ", "consistent", "encoding", "table-file"};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
+
+static bool isOptionWord(const char* word) {
+    for (const char* option : optionWords)
+        if (strcmp(word, option) == 0) return true;
+    return false;
+}
 
 // The report, when one is asked for, starts before anything else is checked.
 // A report named as a file of the run (its outputs, its lock) would destroy
 // it: a usage error, and no report.  A report named as the input is not
 // started, not even to say why the run stops (the input check refuses it).
-static void startReport(char** argv, int nb, char** full) {
+// The report started is the run's, written when the process ends.
+static void startReport(char** argv, int nb, char** full, std::unique_ptr<Report>& report) {
     const char* path = nullptr;
     for (int i = 0; i + 1 < nb; i += 2)
         if (strcmp(argv[i], "-report") == 0) path = argv[i + 1];
@@ -139,26 +191,23 @@ static void startReport(char** argv, int nb, char** full) {
     for (const std::string* file : {&names.wcnf, &names.opt, &names.cnf, &names.lock})
         if (sameFileName(path, *file)) usageError("c The report would overwrite a file of the run: %s\n", path);
     if (sameFileName(path, full[1])) return;
-    Report::start(path);
-    Report::current()->option("output", std::string(full[2]));
+    report.reset(new Report(path));
+    report->writeAtExit();
+    report->option("output", std::string(full[2]));
 }
 
 // The options as the report keeps them, once all are known to be valid.
-static void recordOptions(char** full, const int* optActive) {
-    Report* r = Report::current();
+static void recordOptions(char** full, const int* optActive, Report* r) {
     if (r == nullptr) return;
     const char* aggregation = full[optActive[optAggregator]];
     const RunOptions options = runOptionsOf(full, optActive);
     r->option("distance", std::string(full[optActive[optDistance]]));
-    r->option("aggregation", std::string(aggregation));
-    if (strcmp(aggregation, "psum") == 0) r->option("power", (long long)psumPower(full, optActive, aggregation));
+    recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
     if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.models >= 0) r->option("models", (long long)options.models);
     if (options.models >= 0) r->listingAsked();
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
-    // Only when given: a report without the option stays what it was.
-    if (optActive[optLexEncoding]) r->option("lex_encoding", std::string(full[optActive[optLexEncoding]]));
     r->option("show", options.show);
     r->option("verbose", options.verbose);
     if (const char* format = formatWordOf(full, optActive)) r->option("format", std::string(format));
@@ -183,9 +232,10 @@ static void recordOptions(char** full, const int* optActive) {
     }
 }
 
-void collectOptions(char** argv, int nb, int* optActive, int shift) {
+void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report) {
     char** full = argv - shift;
-    startReport(argv, nb, full);
+    startReport(argv, nb, full, report);
+    checkOutputName(full[2]);
     for (int i = 0; i < nb; i += 2) {
         int slot = 0;
         while (slot < nbOptions && strcmp(argv[i], optionWords[slot]) != 0) ++slot;
@@ -198,12 +248,12 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
         if (optActive[slot] == 0) usageError("c The option %s is required\n", optionWords[slot]);
     checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
     runOptionsOf(full, optActive);
-    psumPower(full, optActive, full[optActive[optAggregator]]);
+    operatorOptionValue(full, optActive, optionPower, full[optActive[optAggregator]]);
     formatWordOf(full, optActive);
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
-    lexEncodingOf(full, optActive, full[optActive[optAggregator]]);
-    recordOptions(full, optActive);
+    operatorOptionValue(full, optActive, optionLexEncoding, full[optActive[optAggregator]]);
+    recordOptions(full, optActive, report.get());
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
     printf("c\t\taggregator: %s\n", full[optActive[optAggregator]]);
@@ -216,10 +266,8 @@ void collectOptions(char** argv, int nb, int* optActive, int shift) {
 void checkMergingWords(const char* distanceWord, const char* aggregatorWord) {
     if (strcmp(distanceWord, "hamming") != 0 && strcmp(distanceWord, "drastic") != 0)
         usageError("c Unknown distance: %s\n", distanceWord);
-    const char* const words[] = {"sum", "max", "psum", "leximin", "leximax"};
-    bool known = false;
-    for (const char* w : words) known = known || strcmp(aggregatorWord, w) == 0;
-    if (!known) usageError("c Unknown aggregator: %s\n", aggregatorWord);
+    if (findOperator(aggregatorWord) == nullptr)
+        usageFailure("c Unknown aggregator: %s (%s)\n", aggregatorWord, operatorNameList().c_str());
 }
 
 // A decimal integer: an optional sign, then digits only, within [lo, hi]
@@ -273,6 +321,16 @@ QuestionOptions questionOptionsOf(char** argv, const int* optActive) {
         if (!decimalValue(text, 1, INT_MAX, v))
             usageError("c The value of -table-limit must be a number of models, at least 1: %s\n", text);
         q.tableLimit = v;
+    }
+    if (const char* text = value(optTableFile)) {
+        if (q.table.empty()) usageError("c The option -table-file goes with -table only: %s\n", text);
+        if (*text == '\0') usageFailure("c The table file name is empty\n");
+        const OutputNames names(argv[2]);
+        for (const std::string* file : {&names.wcnf, &names.opt, &names.cnf, &names.lock})
+            if (sameFileName(text, *file)) usageError("c The table file would overwrite a file of the run: %s\n", text);
+        if (const char* report = value(optReport))
+            if (sameFileName(text, report)) usageError("c The table file would overwrite the report: %s\n", text);
+        q.tableFile = text;
     }
     if (const char* text = value(optExplain)) {
         q.explain = true;
@@ -333,8 +391,7 @@ const char* modeFormatWord(int argc, char** argv, int at) {
 
 const char* withinWord(char** argv, const int* optActive) {
     const char* text = optActive[optWithin] ? argv[optActive[optWithin]] : nullptr;
-    if (text != nullptr && strcmp(text, "sum") != 0 && strcmp(text, "max") != 0)
-        usageError("c Unknown within-source aggregation: %s\n", text);
+    if (text != nullptr && findWithin(text) == nullptr) usageError("c Unknown within-source aggregation: %s\n", text);
     return text;
 }
 
@@ -355,7 +412,9 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
     if (p.aggregation == nullptr) usageError("c The option %s is required\n", "-a");
     checkMergingWords(p.distance, p.aggregation);
-    if (p.within != nullptr && strcmp(p.within, "sum") != 0 && strcmp(p.within, "max") != 0)
+    if (!findOperator(p.aggregation)->postulates)
+        usageError("c The postulate checker does not take -a %s\n", p.aggregation);
+    if (p.within != nullptr && findWithin(p.within) == nullptr)
         usageError("c Unknown within-source aggregation: %s\n", p.within);
     long long v;
     if (count != nullptr && !decimalValue(count, 1, 1000000, v))
@@ -370,30 +429,36 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     return p;
 }
 
-int psumPower(char** argv, const int* optActive, const char* aggregatorWord) {
-    const char* text = optActive[optPower] ? argv[optActive[optPower]] : nullptr;
-    if (text == nullptr) return AgregatorPsum::minPower;
-    if (strcmp(aggregatorWord, "psum") != 0)
-        usageError("c The option -power goes with -a psum only, not -a %s\n", aggregatorWord);
-    long long v;
-    if (!decimalValue(text, AgregatorPsum::minPower, AgregatorPsum::maxPower, v))
-        usageError("c The value of -power must be an integer from 2 to 8: %s\n", text);
+// The slot of an operator option: that of its word (nbOptions for none).
+static int slotOf(OperatorOptionId o) {
+    int slot = 0;
+    while (slot < nbOptions && strcmp(optionWords[slot], operatorOptions()[(size_t)o].word) != 0) ++slot;
+    return slot;
+}
+
+int operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord) {
+    const OperatorOption& option = operatorOptions()[(size_t)o];
+    const int slot = slotOf(o);
+    const char* text = slot < nbOptions && optActive[slot] ? argv[optActive[slot]] : nullptr;
+    if (text == nullptr) return option.byDefault;
+    const Operator* op = findOperator(aggregatorWord);
+    if (op == nullptr || !op->takes(o))
+        usageFailure("c The option %s goes with %s only, not -a %s\n", option.word, operatorsTaking(o, "-a ").c_str(),
+                     aggregatorWord);
+    long long v = optionWord(o, text);
+    if (option.words.empty() ? !decimalValue(text, option.lowest, option.highest, v) : v < 0)
+        usageError("%s\n", optionValueRefusal(o, text).c_str());
     return (int)v;
 }
 
-}  // namespace Minisat
-
-namespace Minisat {
-
-LexEncoding lexEncodingOf(char** argv, const int* optActive, const char* aggregatorWord) {
-    const char* text = optActive[optLexEncoding] ? argv[optActive[optLexEncoding]] : nullptr;
-    if (text == nullptr) return LexEncoding::pairwise;
-    if (strcmp(aggregatorWord, "leximin") != 0 && strcmp(aggregatorWord, "leximax") != 0)
-        usageError("c The option -lex-encoding goes with -a leximin or -a leximax only, not -a %s\n", aggregatorWord);
-    if (strcmp(text, "pairwise") == 0) return LexEncoding::pairwise;
-    if (strcmp(text, "compact") != 0)
-        usageError("c The value of -lex-encoding must be pairwise or compact: %s\n", text);
-    return LexEncoding::compact;
+OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const char* aggregatorWord) {
+    OperatorSettings settings;
+    for (int o = 0; o < nbOperatorOptions; ++o) {
+        const int slot = slotOf((OperatorOptionId)o);
+        settings.given[o] = slot < nbOptions && optActive[slot] != 0;
+        settings.value[o] = operatorOptionValue(argv, optActive, (OperatorOptionId)o, aggregatorWord);
+    }
+    return settings;
 }
 
 }  // namespace Minisat

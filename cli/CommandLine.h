@@ -7,8 +7,10 @@
 #ifndef vantrel_cli_CommandLine_h
 #define vantrel_cli_CommandLine_h
 
-#include "core/encoding/AgregatorLexico.h"
+#include <memory>
+
 #include "core/answering/QuestionOptions.h"
+#include "core/encoding/Operators.h"
 #include "core/run/RunOptions.h"
 #include "utils/Fatal.h"
 
@@ -24,9 +26,9 @@ namespace Minisat {
 void helpOrVersion(int argc, char** argv);
 
 // The slots of the merging options in `optActive`: -d, -a and -path, then
-// the settings of the run (RunOptions), the power of -a psum, the report,
-// the format, -within, the questions (QuestionOptions), then the encoding
-// of -a leximin and -a leximax.
+// the settings of the run (RunOptions), -power (an operator option), the
+// report, the format, -within, the questions (QuestionOptions), then
+// -lex-encoding (an operator option), and the file of the table.
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -45,6 +47,7 @@ enum OptionSlot : int {
     optEntails,
     optConsistent,
     optLexEncoding,
+    optTableFile,
     nbOptions
 };
 
@@ -54,12 +57,14 @@ enum OptionSlot : int {
 // last of repeated options wins).  An unknown word, an option without a
 // value, a missing -d or -a, or a value out of place (checked here with the
 // functions below) is a usage error.  With -report the report is started
-// first, so that a usage error is reported too, and the options are
-// recorded in it.  Then prints the options block ("c Options activated" ...).
-void collectOptions(char** argv, int nb, int* optActive, int shift);
+// first into `report`, written when the process ends, so that a usage error
+// is reported too, and the options are recorded in it.  Then prints the
+// options block ("c Options activated" ...).
+void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report);
 
-// The distance must be hamming or drastic, the aggregator sum, max, psum,
-// leximin or leximax; anything else is a usage error.
+// The distance must be hamming or drastic, the aggregator the name of an
+// operator (core/encoding/Operators.h); anything else is a usage error, an
+// unknown aggregator's line listing the operators.
 void checkMergingWords(const char* distanceWord, const char* aggregatorWord);
 
 // The settings of the run from the values recorded by collectOptions in the
@@ -68,7 +73,8 @@ RunOptions runOptionsOf(char** argv, const int* optActive);
 
 // The questions from the values recorded by collectOptions: -table must be
 // text, md or tex, -table-limit a number of models K >= 1 and given with
-// -table only; otherwise a usage error.  The atoms and formulas are read
+// -table only, -table-file too, and never a file of the run (its outputs,
+// its lock) or the report; otherwise a usage error.  The atoms and formulas are read
 // against the instance later (see Questions.h).
 QuestionOptions questionOptionsOf(char** argv, const int* optActive);
 
@@ -79,13 +85,17 @@ const char* formatWordOf(char** argv, const int* optActive);
 // argv[at] (argv has argc words), null when argv[at] is not "-format"; a
 // missing or unknown WORD is a usage error.
 const char* modeFormatWord(int argc, char** argv, int at);
-// The within-source aggregation of -within: "sum" or "max", null without
-// the option; another word is a usage error.
+// The within-source aggregation of -within (one of withinAggregations()),
+// null without the option; another word is a usage error.
 const char* withinWord(char** argv, const int* optActive);
 
-// The power of -a psum (-power, default 2); -power with another aggregator,
-// or a value out of 2..8, is a usage error.
-int psumPower(char** argv, const int* optActive, const char* aggregatorWord);
+// The value of the operator option `o` (the option of the same word), its
+// default when not given: an integer, or the place of its word.  Given with
+// an operator that does not take it, or with another value than its own, it
+// is a usage error (the option's line names the operators that take it).
+int operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord);
+// Every operator option so, those given marked.
+OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const char* aggregatorWord);
 
 // The postulate mode: "-postulates -d D -a A [-within W] [-count K] [-seed S]
 // [-atoms N]" in any order after -postulates.
@@ -97,13 +107,10 @@ struct PostulateParameters {
     unsigned seed = 0;             // of the random profiles
     int atoms = 3;                 // 1 .. 6
 };
-// Reads them from argv[2] on; an unknown word, a missing value, -d or -a, or
-// a value out of place is a usage error.
+// Reads them from argv[2] on; an unknown word, a missing value, -d or -a, an
+// operator the checker does not take, or a value out of place is a usage
+// error.
 PostulateParameters postulateParametersOf(int argc, char** argv);
-// The encoding of the sorting stage of -a leximin and -a leximax
-// (-lex-encoding pairwise|compact, default pairwise); the option with another
-// aggregator, or another value, is a usage error.
-LexEncoding lexEncodingOf(char** argv, const int* optActive, const char* aggregatorWord);
 
 // The parameters of the split mode: "input output -split pMu pDb k r [seed]".
 struct SplitParameters {

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -21,21 +22,21 @@
 #include "cli/CommandLine.h"
 #include "cli/InfoReport.h"
 #include "cli/PostulateCheck.h"
+#include "core/answering/MergedModels.h"
+#include "core/answering/Questions.h"
 #include "core/encoding/AgregatorLexico.h"
 #include "core/encoding/AgregatorMax.h"
 #include "core/encoding/AgregatorPsum.h"
 #include "core/encoding/AgregatorSum.h"
-#include "core/reading/Dimacs.h"
 #include "core/encoding/Distance.h"
-#include "core/reading/InstanceInput.h"
-#include "core/reading/InstanceWriter.h"
-#include "core/answering/MergedModels.h"
-#include "core/merging/MergingRun.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
+#include "core/merging/MergingRun.h"
+#include "core/reading/Dimacs.h"
+#include "core/reading/InstanceInput.h"
+#include "core/reading/InstanceWriter.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
-#include "core/answering/Questions.h"
 #include "core/run/Report.h"
 #include "core/run/RunOptions.h"
 #include "core/solving/SolverProcess.h"
@@ -56,42 +57,56 @@ using namespace Minisat;
 // to a file it may replace or write, one run at a time per output base name,
 // and the results of an earlier run of the same name go (its files, its
 // report, the temporary files it left), so that none stands beside the
-// files of this one.
-static void guardOutputs(const char* input, const std::string& outputBase, const char* reportName) {
+// files of this one.  A run refused by the lock touches none of the files,
+// not even its report: the report is written at the exit only once the lock
+// is held.  The file of -table-file ("" without it) goes as the report does.
+static void guardOutputs(const char* input, const std::string& outputBase, const char* reportName,
+                         const std::string& tableFile, Report* report) {
     const OutputNames names(outputBase);
     std::vector<std::string> outputs = {names.wcnf, names.opt, names.cnf, names.lock};
     if (reportName != nullptr) outputs.push_back(reportName);
+    if (!tableFile.empty()) outputs.push_back(tableFile);
     refuseInputAsOutput(input, outputs);
-    Report* report = Report::current();
     const WriteTarget reportTarget = report != nullptr ? writeTargetOf(report->fileName()) : WriteTarget();
     if (reportTarget.kind == WriteTarget::Kind::Refused) {
         const std::string name = report->fileName();
-        Report::abandon();
+        report->withdrawFromExit();
         fatal(stderr, ExitStatus::FileError, "c ERROR! The report %s is %s: nothing written\n", name.c_str(),
               reportTarget.refusal);
     }
+    const WriteTarget tableTarget = tableFile.empty() ? WriteTarget() : writeTargetOf(tableFile);
+    if (tableTarget.kind == WriteTarget::Kind::Refused)
+        fatal(stderr, ExitStatus::FileError, "c ERROR! The table file %s is %s: nothing written\n", tableFile.c_str(),
+              tableTarget.refusal);
+    if (report != nullptr) report->withdrawFromExit();
     lockOutputBase(outputBase);
+    if (report != nullptr) report->writeAtExit();
     removeLeftTemporaries(outputBase);
     for (const std::string* stale : {&names.cnf, &names.opt, &names.wcnf}) removeStaleFile(*stale);
     if (report != nullptr) {
         report->settle(reportTarget);
         if (reportTarget.kind == WriteTarget::Kind::Replace) removeStaleFile(reportTarget.path);
     }
+    if (tableTarget.kind == WriteTarget::Kind::Replace) removeStaleFile(tableTarget.path);
 }
 
-[[noreturn]] static void mergingMode(int argc, char** argv, double startTime) {
+// `report` is the run's JSON report, when -report asks for one; it lives in
+// main, so that it is still there to be written when memory runs out.
+[[noreturn]] static void mergingMode(int argc, char** argv, double startTime, std::unique_ptr<Report>& report) {
     int optActive[nbOptions] = {};
-    collectOptions(argv + 3, argc > 3 ? argc - 3 : 0, optActive, 3);
+    collectOptions(argv + 3, argc > 3 ? argc - 3 : 0, optActive, 3, report);
     const char* distanceWord = argv[optActive[optDistance]];
     const char* aggregatorWord = argv[optActive[optAggregator]];
     checkMergingWords(distanceWord, aggregatorWord);
-    const RunOptions options = runOptionsOf(argv, optActive);
+    RunOptions options = runOptionsOf(argv, optActive);
+    options.report = report.get();
     const QuestionOptions questionOptions = questionOptionsOf(argv, optActive);
-    const int power = psumPower(argv, optActive, aggregatorWord);
+    const OperatorSettings settings = operatorSettingsOf(argv, optActive, aggregatorWord);
 
     const InputFormat format = inputFormatOf(argv[1], formatWordOf(argv, optActive));
 
-    guardOutputs(argv[1], argv[2], optActive[optReport] != 0 ? argv[optActive[optReport]] : nullptr);
+    guardOutputs(argv[1], argv[2], optActive[optReport] != 0 ? argv[optActive[optReport]] : nullptr,
+                 questionOptions.tableFile, report.get());
 
     MergingRequest request;
     request.input = argv[1];
@@ -99,10 +114,9 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     request.outputBase = argv[2];
     request.distance = distanceWord;
     request.aggregation = aggregatorWord;
-    request.power = power;
+    request.settings = settings;
     if (optActive[optPath] != 0) request.solver = argv[optActive[optPath]];
     if (const char* within = withinWord(argv, optActive)) request.within = within;
-    request.lexEncoding = lexEncodingOf(argv, optActive, aggregatorWord);
     request.options = options;
     request.questions = questionOptions;
     request.startTime = startTime;
@@ -156,6 +170,7 @@ int main(int argc, char** argv) {
     // Beyond a file-size limit a write fails, and the writer reports it,
     // instead of the process dying of SIGXFSZ with a half-written file.
     signal(SIGXFSZ, SIG_IGN);
+    std::unique_ptr<Report> report;
     try {
         if (argc > 1 && strcmp(argv[1], "-postulates") == 0) checkPostulates(postulateParametersOf(argc, argv));
         helpOrVersion(argc, argv);
@@ -165,7 +180,7 @@ int main(int argc, char** argv) {
             if (argc < 8) usageError("c The split mode needs pMu, pDb, k and r after %s\n", argv[3]);
             splitMode(argv);
         }
-        mergingMode(argc, argv, startTime);
+        mergingMode(argc, argv, startTime, report);
     } catch (const std::bad_alloc&) {
         outOfMemory("an allocation failed");
     } catch (const std::length_error&) {

@@ -15,9 +15,11 @@
 //   IC8  if Delta_mu(E1) & mu2 is consistent: Delta_{mu & mu2}(E1) |=
 //        Delta_mu(E1) & mu2
 //   Maj  for some n: Delta_mu(E1 + E2^n) |= Delta_mu(E2), n tried from 1 to
-//        1 + |E1| * D^P (D the largest distance to a source, P the power of
-//        psum, else 1: enough for sum and psum); E2^n is E2 with source
-//        weight n (weights are multiplicities), written out n times for max
+//        1 + |E1| * A(D) (D the largest distance to a source, A(D) the
+//        aggregate of one source at distance D for an operator whose
+//        aggregate is a number, D for a sorted vector); E2^n is E2 with
+//        source weight n where the operator's weights are multiplicities
+//        (Operator::weightsRepeat), else E2 written out n times
 //   Arb  if Delta_mu1(K1) == Delta_mu2(K2), Delta_{mu1 xor mu2}({K1, K2}) ==
 //        mu1 xor mu2, mu1 |/= mu2 and mu2 |/= mu1: Delta_{mu1 | mu2}({K1,
 //        K2}) == Delta_mu1(K1); up to 12 draws per round to meet the premise,
@@ -30,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "core/encoding/Operators.h"
 #include "core/merging/InProcessMerge.h"
 #include "core/merging/PostulateProfiles.h"
 #include "utils/Fatal.h"
@@ -49,7 +52,13 @@ struct Piece {
     bool profile = true;
     SmallProfile p;
     ModelSet merged = 0;
+    bool byModels = false;  // the constraint was drawn by its models: printed as a formula of them
 };
+
+Piece byModels(Piece piece) {
+    piece.byModels = true;
+    return piece;
+}
 
 struct Verdict {
     int premiseMet = 0;
@@ -202,11 +211,12 @@ void Checker::majority(const SmallCnf& mu, const std::vector<SmallCnf>& e1, cons
                        ModelSet d2) {
     long largest = 1;  // the largest distance to one source
     if (params.within == nullptr && strcmp(params.distance, "hamming") == 0) largest = N;
-    if (params.within != nullptr && strcmp(params.within, "sum") == 0)
+    if (params.within != nullptr && findWithin(params.within)->kind == WithinAggregation::Sum)
         for (const SmallCnf& s : e1) largest = std::max(largest, (long)s.size());
-    const long power = strcmp(params.aggregation, "psum") == 0 ? 2 : 1;
-    const int top = (int)(1 + (long)e1.size() * (power == 2 ? largest * largest : largest));
-    const bool copies = strcmp(params.aggregation, "max") == 0;
+    const Operator& op = *findOperator(params.aggregation);
+    const long one = op.sorted() ? largest : (long)op.value({largest}, {1}, OperatorSettings());
+    const int top = (int)(1 + (long)e1.size() * one);
+    const bool copies = !op.weightsRepeat;
     auto repeated = [&](int n, std::vector<SmallCnf>& sources, std::vector<int>& weights) {
         sources = e1;
         weights.assign(e1.size(), 1);
@@ -260,9 +270,9 @@ void Checker::arbitration() {
         const ModelSet r = merged(gen.cnfOf(m1 | m2), {k1, k2});
         if (r != r1)
             fail(Arb,
-                 {profile("K1 under mu1", mu1, {k1}), profile("K2 under mu2", mu2, {k2}),
-                  profile("K1+K2 under mu1 xor mu2", gen.cnfOf(x), {k1, k2}),
-                  profile("K1+K2 under mu1 | mu2", gen.cnfOf(m1 | m2), {k1, k2})},
+                 {byModels(profile("K1 under mu1", mu1, {k1})), byModels(profile("K2 under mu2", mu2, {k2})),
+                  byModels(profile("K1+K2 under mu1 xor mu2", gen.cnfOf(x), {k1, k2})),
+                  byModels(profile("K1+K2 under mu1 | mu2", gen.cnfOf(m1 | m2), {k1, k2}))},
                  "Arb: K1 under mu1 and K2 under mu2 merge to the same base, every model of mu1 xor mu2 is merged "
                  "for K1+K2 under it, neither of mu1, mu2 entails the other; under mu1 | mu2 the merged base is " +
                      set(r) + ", not " + set(r1));
@@ -282,10 +292,11 @@ void Checker::print() const {
         printf("%s fails\n", postulateNames[q]);
         for (const Piece& piece : v.pieces) {
             if (piece.profile) {
-                printf("# profile %s\n%s", piece.label.c_str(), profileText(piece.p, N).c_str());
+                printf("# profile %s\n%s", piece.label.c_str(), profileText(piece.p, N, piece.byModels).c_str());
                 printf("# merged base: %s\n", modelSetText(piece.merged, N).c_str());
             } else {
-                printf("# formula %s\n%s", piece.label.c_str(), formulaLines(piece.p.constraint, N).c_str());
+                const SmallCnf& f = piece.p.constraint;
+                printf("# formula %s\n%s", piece.label.c_str(), f.empty() ? "  true\n" : formulaLines(f, N).c_str());
             }
         }
         printf("# %s\n", v.why.c_str());

@@ -1,12 +1,16 @@
 #include "lib/CallGuard.h"
 
+#include <signal.h>
 #include <stdio.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <new>
 #include <stdexcept>
 
 #include "core/run/OutputFiles.h"
+#include "core/solving/CallContainment.h"
 #include "core/solving/SolverProcess.h"
 #include "minisat/mtl/XAlloc.h"
 #include "utils/Fatal.h"
@@ -76,7 +80,12 @@ struct CoreModeScope {
 void guardedCall(FILE* progress, FILE* warnings, const std::function<void()>& body,
                  const std::function<bool()>& interrupted,
                  const std::function<std::string(int, const std::string&)>& report) {
+    // An interrupt that ends the running call ends the calls waiting for it:
+    // a Ctrl-C ends them all, not one at a time.
+    const unsigned interruptionsBefore = Minisat::CallContainment::interruptions();
     std::lock_guard<std::mutex> lock(oneCallAtATime);
+    if (Minisat::CallContainment::interruptions() != interruptionsBefore)
+        throw Interrupted(Status::SolverOrInterrupt, "c Interrupted before the call started");
     CoreModeScope mode;
     WarningTee tee(warnings);
     Minisat::ProgressScope streams(progress, tee.stream());
@@ -104,7 +113,12 @@ void guardedCall(FILE* progress, FILE* warnings, const std::function<void()>& bo
     Minisat::removeTemporaries();
     const bool wasInterrupted = interrupted && interrupted();
     if (wasInterrupted && message != "c Interrupted") message = "c Interrupted: " + message;
-    throwError(status, message, tee.text(), report ? report(status, message) : std::string(), wasInterrupted);
+    const std::string reportText = report ? report(status, message) : std::string();
+    // The caller's handlers are back: a Ctrl-C that a call in another thread
+    // took goes on to the main thread, where the program hears its Ctrl-C.
+    if (wasInterrupted && Minisat::CallContainment::interruptSignal() == SIGINT && gettid() != getpid())
+        syscall(SYS_tgkill, getpid(), getpid(), SIGINT);
+    throwError(status, message, tee.text(), reportText, wasInterrupted);
 }
 
 }  // namespace vantrel

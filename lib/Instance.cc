@@ -110,12 +110,28 @@ std::string Instance::toDimacs() const {
         out << "s " << s.weight << '\n';
         clauses(s.clauses);
     }
+    int mentioned = 0;  // the largest atom a clause or a weight line names: the reader's N
+    auto see = [&](const std::vector<std::vector<int>>& set) {
+        for (const auto& clause : set)
+            for (int l : clause) mentioned = std::max(mentioned, l < 0 ? -l : l);
+    };
+    see(constraint);
+    for (const Source& s : sources) see(s.clauses);
     for (size_t v = 0; v < atomWeights.size(); ++v) {
         if (atomWeights[v] < 0 || atomWeights[v] > INT32_MAX)
             throw InputError("c ERROR! Weight " + std::to_string(atomWeights[v]) + " of atom " + std::to_string(v + 1) +
                              " out of range (0 to 2^31 - 1)");
-        if (atomWeights[v] != 1) out << "w " << v + 1 << ' ' << atomWeights[v] << '\n';
+        if (atomWeights[v] != 1) {
+            out << "w " << v + 1 << ' ' << atomWeights[v] << '\n';
+            mentioned = std::max(mentioned, (int)v + 1);
+        }
     }
+    // An atom with a weight or a name is an atom of the instance, clauses or
+    // not: a weight line for the last one makes the reader count it (the
+    // header alone declares it unused).
+    const int last = (int)std::max(atomWeights.size(), atomNames.size());
+    if (last > mentioned)
+        out << "w " << last << ' ' << ((size_t)last <= atomWeights.size() ? atomWeights[(size_t)last - 1] : 1) << '\n';
     return out.str();
 }
 

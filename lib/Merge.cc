@@ -1,21 +1,29 @@
 // The merge call: checks the options, writes an instance given as a value
-// to the call's private folder, runs the core's merging with the report
-// kept as a value, and reads the optimum and the merged models back from
-// that report.
+// to the call's private folder, runs the core's merging with a report of
+// its own kept as a value, and reads the optimum and the merged models
+// back from that report.
+#include <fcntl.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/solving/CallContainment.h"
+#include "core/encoding/Operators.h"
 #include "core/merging/MergingRun.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
+#include "core/solving/CallContainment.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
+#include "utils/Fatal.h"
+#include "utils/Writer.h"
 #include "vantrel/vantrel.h"
 
 namespace vantrel {
@@ -44,9 +52,10 @@ class Workspace {
 
 class ResultBuilder {
    public:
-    static void attach(Result& r, std::string cnf, std::shared_ptr<Workspace> workspace,
+    static void attach(Result& r, std::string cnf, std::string input, std::shared_ptr<Workspace> workspace,
                        std::shared_ptr<RunQuestions> questions) {
         r.cnf = std::move(cnf);
+        r.input = std::move(input);
         r.workspace = std::move(workspace);
         r.questions = std::move(questions);
     }
@@ -61,24 +70,50 @@ static bool oneOf(const std::string& word, std::initializer_list<const char*> wo
 static void checkOptions(const Options& o) {
     if (!oneOf(o.distance, {"hamming", "drastic"}))
         throw UsageError("c Unknown distance: " + o.distance + " (hamming or drastic)");
-    if (!oneOf(o.aggregation, {"sum", "max", "psum", "leximin", "leximax"}))
-        throw UsageError("c Unknown aggregation: " + o.aggregation + " (sum, max, psum, leximin or leximax)");
-    if (o.aggregation == "psum" && (o.power < 2 || o.power > 8))
-        throw UsageError("c The value of -power must be an integer from 2 to 8: " + std::to_string(o.power));
-    if (!o.within.empty() && !oneOf(o.within, {"sum", "max"}))
-        throw UsageError("c Unknown within-source aggregation: " + o.within + " (sum or max)");
+    const Minisat::Operator* op = Minisat::findOperator(o.aggregation);
+    if (op == nullptr)
+        throw UsageError("c Unknown aggregation: " + o.aggregation + " (" + Minisat::operatorNameList() + ")");
+    if (op->takes(Minisat::optionPower) && !Minisat::optionValueAllowed(Minisat::optionPower, o.power))
+        throw UsageError(Minisat::optionValueRefusal(Minisat::optionPower, std::to_string(o.power)));
+    if (o.power != Minisat::operatorOptions()[Minisat::optionPower].byDefault && !op->takes(Minisat::optionPower)) {
+        std::string takers;
+        for (const Minisat::Operator& other : Minisat::operators())
+            if (other.takes(Minisat::optionPower))
+                takers += (takers.empty() ? "'" : ", '") + std::string(other.name) + "'";
+        throw UsageError("c power=" + std::to_string(o.power) + " goes with aggregation=" + takers + " only, not '" +
+                         o.aggregation + "'");
+    }
+    if (!o.lexEncoding.empty() && !op->takes(Minisat::optionLexEncoding))
+        throw UsageError("c The option -lex-encoding goes with " +
+                         Minisat::operatorsTaking(Minisat::optionLexEncoding, "-a ") + " only, not -a " +
+                         o.aggregation);
+    if (!o.lexEncoding.empty() && Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str()) < 0)
+        throw UsageError(Minisat::optionValueRefusal(Minisat::optionLexEncoding, o.lexEncoding));
+    if (!o.within.empty() && Minisat::findWithin(o.within) == nullptr)
+        throw UsageError("c Unknown within-source aggregation: " + o.within + " (" + Minisat::withinNameList() + ")");
     if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
         throw UsageError("c Unknown input format: " + o.format + " (dimacs or profile)");
     if (o.timeout < 0) throw UsageError("c The timeout must be at least 0 seconds, not " + std::to_string(o.timeout));
     if (o.models < -1) throw UsageError("c The models limit must be -1, 0 or more, not " + std::to_string(o.models));
 }
 
+// The operator options that Options holds, the others at their defaults.
+static Minisat::OperatorSettings settingsOf(const Options& o) {
+    Minisat::OperatorSettings settings;
+    settings.value[Minisat::optionPower] = o.power;
+    if (!o.lexEncoding.empty()) {
+        settings.value[Minisat::optionLexEncoding] =
+            Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str());
+        settings.given[Minisat::optionLexEncoding] = true;
+    }
+    return settings;
+}
+
 // The report's options, as the command line records them.
 static void recordOptions(Minisat::Report& r, const Options& o, const std::string& outputBase) {
     r.option("output", outputBase);
     r.option("distance", o.distance);
-    r.option("aggregation", o.aggregation);
-    if (o.aggregation == "psum") r.option("power", (long long)o.power);
+    Minisat::recordOperator(r, *Minisat::findOperator(o.aggregation), settingsOf(o));
     if (!o.within.empty()) r.option("within", o.within);
     if (!o.solver.empty()) r.option("solver", o.solver);
     if (o.models >= 0) r.option("models", (long long)o.models);
@@ -130,13 +165,13 @@ static Result mergeInput(const std::string& input, const Options& options, std::
     std::string reportText;
     std::shared_ptr<RunQuestions> questions;
     std::unique_ptr<Minisat::CallContainment> containment;
+    std::unique_ptr<Minisat::Report> report;
     guardedCall(
         options.progress, options.warnings,
         [&] {
             containment.reset(new Minisat::CallContainment());
-            Minisat::Report::abandon();
-            Minisat::Report::startValue();
-            Minisat::Report* report = Minisat::Report::current();
+            if (workspace != nullptr) Minisat::recordTemporaryFolder(workspace->path);
+            report.reset(new Minisat::Report(""));
             recordOptions(*report, options, outputBase);
             const Minisat::OutputNames names(outputBase);
             Minisat::refuseInputAsOutput(input.c_str(), {names.wcnf, names.opt, names.cnf});
@@ -149,33 +184,44 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.outputBase = outputBase;
             request.distance = options.distance;
             request.aggregation = options.aggregation;
-            request.power = options.power;
+            request.settings = settingsOf(options);
             request.solver = options.solver;
             request.options.models = options.models;
             request.options.show = options.show;
             request.options.timeout = options.timeout;
+            request.options.report = report.get();
             request.startTime = Minisat::processUserTime();
+            // The listing ends at an interrupt, and after the timeout as a
+            // solver run would (counted from its first model).
+            std::chrono::steady_clock::time_point listingEnd{};
+            request.stopListing = [&listingEnd, timeout = options.timeout] {
+                if (Minisat::CallContainment::interrupted()) return true;
+                if (timeout <= 0) return false;
+                const auto now = std::chrono::steady_clock::now();
+                if (listingEnd == std::chrono::steady_clock::time_point{})
+                    listingEnd = now + std::chrono::seconds(timeout);
+                return now >= listingEnd;
+            };
             if (options.questions)
                 request.afterRun = [&](const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
                     questions = std::make_shared<RunQuestions>(scope, frame, names.cnf, !options.solver.empty());
                 };
             Minisat::runMerging(request);
             containment.reset();
+            Minisat::forgetTemporaryFolder();
             reportText = report->document(0, "");
-            Minisat::Report::abandon();
         },
         [] { return Minisat::CallContainment::interrupted(); },
         [&](int status, const std::string& message) {
             containment.reset();
-            Minisat::Report* report = Minisat::Report::current();
-            std::string text = report != nullptr ? report->document(status, message) : std::string();
-            Minisat::Report::abandon();
-            return text;
+            Minisat::forgetTemporaryFolder();
+            return report != nullptr ? report->document(status, message) : std::string();
         });
     Result r = resultOf(reportText);
+    r.sortedAggregate = Minisat::findOperator(options.aggregation)->sorted();
     const nlohmann::json doc = nlohmann::json::parse(reportText);
-    ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", workspace,
-                          questions);
+    ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", input,
+                          workspace, questions);
     return r;
 }
 
@@ -198,9 +244,32 @@ Result merge(const Instance& instance, const Options& options) {
 
 void Result::writeCnf(const std::string& path) const {
     if (cnf.empty()) throw IoError(Status::FileError, "ERROR! The run wrote no result CNF");
-    std::error_code error;
-    std::filesystem::copy_file(cnf, path, std::filesystem::copy_options::overwrite_existing, error);
-    if (error) throw IoError(Status::FileError, "ERROR! Could not write file: " + path + " (" + error.message() + ")");
+    guardedCall(nullptr, nullptr, [&] {
+        Minisat::refuseInputAsOutput(input.c_str(), {path});
+        const int from = ::open(cnf.c_str(), O_RDONLY | O_CLOEXEC);
+        if (from < 0)
+            Minisat::fatal(stderr, Minisat::ExitStatus::FileError, "ERROR! Could not open file: %s (%s)\n", cnf.c_str(),
+                           strerror(errno));
+        // A file-size limit fails the write instead of ending the caller.
+        struct sigaction ignore = {}, caller;
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &caller);
+        const bool written = Minisat::writeWhole(Minisat::writeTargetOf(path), [from](int to) {
+            std::vector<char> buffer(1 << 16);
+            for (;;) {
+                const ssize_t n = ::read(from, buffer.data(), buffer.size());
+                if (n < 0 && errno == EINTR) continue;
+                if (n <= 0) return n == 0;
+                if (!Minisat::writeAll(to, buffer.data(), (size_t)n)) return false;
+            }
+        });
+        const int err = errno;
+        sigaction(SIGXFSZ, &caller, nullptr);
+        ::close(from);
+        if (!written)
+            Minisat::fatal(stderr, Minisat::ExitStatus::FileError, "ERROR! Could not write file: %s (%s)\n",
+                           path.c_str(), strerror(err));
+    });
 }
 
 const char* version() { return VANTREL_VERSION; }

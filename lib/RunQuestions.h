@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "core/reading/Dimacs.h"
-#include "core/encoding/MergingOperator.h"
 #include "core/answering/QuestionScope.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
+#include "core/encoding/MergingOperator.h"
+#include "core/reading/Dimacs.h"
 
 namespace vantrel {
 

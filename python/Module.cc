@@ -26,6 +26,10 @@ PYBIND11_MODULE(_vantrel, m) {
         try {
             if (p) std::rethrow_exception(p);
         } catch (const vantrel::Interrupted&) {
+            // In the main thread a Ctrl-C sent on by a call in another thread
+            // may be pending: it is the one KeyboardInterrupt raised here.
+            // (Only the main thread runs the handlers: elsewhere nothing is pending.)
+            if (PyErr_CheckSignals() != 0) return;
             PyErr_SetNone(PyExc_KeyboardInterrupt);
         } catch (const vantrel::Error& e) {
             int line = 0, column = 0;
@@ -56,6 +60,15 @@ PYBIND11_MODULE(_vantrel, m) {
         .def_static("from_text", &vantrel::Instance::fromText, py::call_guard<py::gil_scoped_release>())
         .def("to_dimacs", &vantrel::Instance::toDimacs)
         .def("atom_count", &vantrel::Instance::atomCount);
+
+    py::class_<vantrel::FormulaProfile>(m, "FormulaProfile")
+        .def_readonly("instance", &vantrel::FormulaProfile::instance)
+        .def_readonly("atoms", &vantrel::FormulaProfile::atoms)
+        .def_readonly("dimacs", &vantrel::FormulaProfile::dimacs)
+        .def_static("from_file", &vantrel::FormulaProfile::fromFile, py::call_guard<py::gil_scoped_release>())
+        .def_static("from_text", &vantrel::FormulaProfile::fromText, py::call_guard<py::gil_scoped_release>());
+
+    m.def("check_formula", &vantrel::checkFormula);
 
     py::class_<vantrel::Model>(m, "Model")
         .def_readonly("literals", &vantrel::Model::literals)
@@ -103,6 +116,7 @@ PYBIND11_MODULE(_vantrel, m) {
     py::class_<vantrel::Result>(m, "Result")
         .def_readonly("optimum", &vantrel::Result::optimum)
         .def_readonly("has_optimum", &vantrel::Result::hasOptimum)
+        .def_readonly("sorted_aggregate", &vantrel::Result::sortedAggregate)
         .def_readonly("models", &vantrel::Result::models)
         .def_readonly("models_complete", &vantrel::Result::modelsComplete)
         .def_readonly("source_names", &vantrel::Result::sourceNames)
@@ -115,11 +129,13 @@ PYBIND11_MODULE(_vantrel, m) {
         .def("consistent", &vantrel::Result::consistent, py::call_guard<py::gil_scoped_release>());
 
     // merge_file(path, format, distance, aggregation, within, power, solver,
-    // timeout, models, show, output, questions) and merge_instance(instance, ...).
+    // timeout, models, show, output, questions, lex_encoding) and
+    // merge_instance(instance, ...).
     auto options = [](const std::string& distance, const std::string& aggregation, const std::string& within, int power,
                       const std::string& solver, int timeout, int models, bool show, const std::string& output,
-                      bool questions) {
+                      bool questions, const std::string& lexEncoding) {
         vantrel::Options o;
+        o.lexEncoding = lexEncoding;
         o.questions = questions;
         o.distance = distance;
         o.aggregation = aggregation;
@@ -132,22 +148,22 @@ PYBIND11_MODULE(_vantrel, m) {
         o.output = output;
         return o;
     };
-    m.def("merge_file",
-          [options](const std::string& path, const std::string& format, const std::string& distance,
-                    const std::string& aggregation, const std::string& within, int power, const std::string& solver,
-                    int timeout, int models, bool show, const std::string& output, bool questions) {
-              vantrel::Options o =
-                  options(distance, aggregation, within, power, solver, timeout, models, show, output, questions);
-              o.format = format;
-              py::gil_scoped_release unlocked;
-              return vantrel::merge(path, o);
-          });
+    m.def("merge_file", [options](const std::string& path, const std::string& format, const std::string& distance,
+                                  const std::string& aggregation, const std::string& within, int power,
+                                  const std::string& solver, int timeout, int models, bool show,
+                                  const std::string& output, bool questions, const std::string& lexEncoding) {
+        vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
+                                     questions, lexEncoding);
+        o.format = format;
+        py::gil_scoped_release unlocked;
+        return vantrel::merge(path, o);
+    });
     m.def("merge_instance",
           [options](const vantrel::Instance& instance, const std::string& distance, const std::string& aggregation,
                     const std::string& within, int power, const std::string& solver, int timeout, int models, bool show,
-                    const std::string& output, bool questions) {
-              vantrel::Options o =
-                  options(distance, aggregation, within, power, solver, timeout, models, show, output, questions);
+                    const std::string& output, bool questions, const std::string& lexEncoding) {
+              vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
+                                           questions, lexEncoding);
               py::gil_scoped_release unlocked;
               return vantrel::merge(instance, o);
           });

@@ -3,7 +3,7 @@
 # Quick when everything is present; run as root on a fresh machine.
 set -euo pipefail
 
-packages=(cmake make g++ zlib1g-dev minisat clasp sat4j libgtest-dev libbenchmark-dev
+packages=(cmake make g++ zlib1g-dev minisat libcadical-dev clasp sat4j libgtest-dev libbenchmark-dev
           clang libclang-rt-dev clang-format default-jre-headless nlohmann-json3-dev
           parallel python3 python3-matplotlib python3-dev pybind11-dev python3-pytest)
 

@@ -257,13 +257,13 @@ TEST(Protocol, ResultFileThatCannotBeWritten) {
         EXPECT_NE(r.err.find("Permission denied\n" + execution), std::string::npos) << r.err;
     }
 
-    // Created, but writing fails: the solver is stopped, status 2.
+    // Created, but writing fails (a full disk): one line naming the file,
+    // status 1, as for every output that cannot be written.
     base = dir.file("full");
     ASSERT_EQ(symlink("/dev/full", (base + ".opt").c_str()), 0);
     r = test::inChild([&] { Probe().computeOptim(solver.c_str(), base); });
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "c The solver run failed (write: No space left on device)\n" + execution + solver + " " + base +
-                         ".wcnf\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR! Could not write file: " + base + ".opt (write failed: No space left on device)\n");
 }
 
 TEST(Protocol, HostileNamesAreNamesNotShellText) {

@@ -3,7 +3,8 @@
 // distance and aggregation, each against the built program and the
 // brute-force oracle), and the differences between max and leximax that the
 // page gives, on its own small instances.  README.md: one table holds every
-// option of the merging mode that --help lists.
+// option of the merging mode that --help lists.  The Makefile: `make run`
+// builds what its run needs and shows the merged base.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -346,6 +347,29 @@ TEST(ReadmeOptions, OneTableHoldsEveryOptionOfTheHelp) {
     const std::set<std::string> help = helpOptions();
     EXPECT_GE(help.size(), 9u) << "the help lists the options";
     EXPECT_EQ(tables[0], help);
+}
+
+// `make run` is a newcomer's first run: it builds the program and the solver
+// scripts/clasp-maxsat runs, not the whole tree (the tests, the benchmarks),
+// and it shows the merged base (its models, the distance table), not the
+// head of the result CNF.
+TEST(MakeRun, BuildsWhatTheRunNeedsAndShowsTheMergedBase) {
+    std::istringstream makefile(test::readFile(test::sourcePath("Makefile")));
+    std::string head, recipe;
+    for (std::string line; std::getline(makefile, line);) {
+        if (line.rfind("run:", 0) == 0)
+            head = line;
+        else if (!head.empty() && !line.empty() && line[0] == '\t')
+            recipe += line + "\n";
+        else if (!head.empty())
+            break;
+    }
+    ASSERT_NE(head, "") << "a run target";
+    EXPECT_EQ(head.find(" build"), std::string::npos) << head;
+    EXPECT_NE(recipe.find("--target vantrel maxsat-portfolio"), std::string::npos) << recipe;
+    for (const char* shown : {"-path scripts/clasp-maxsat", "-models 0", "-table text"})
+        EXPECT_NE(recipe.find(shown), std::string::npos) << shown << "\n" << recipe;
+    EXPECT_EQ(recipe.find("head "), std::string::npos) << recipe;
 }
 
 }  // namespace

@@ -520,7 +520,8 @@ TEST(WriteFailure, FileSizeLimitEndsTheRunWithOneLine) {
 }
 
 // The solver's cost lines overflow the file-size limit of the result file:
-// the run fails (status 2) and no .opt file is left.
+// the run fails with one line naming the file, as every write that fails
+// (status 1), and no .opt file is left.
 TEST(WriteFailure, ResultFileOfAFailedRunIsEmptied) {
     test::TempDir dir;
     test::writeFile(dir.file("in"), "p cnf 2 1\ns 1\n1 2 0\n");
@@ -533,9 +534,8 @@ TEST(WriteFailure, ResultFileOfAFailedRunIsEmptied) {
     setup.limits.push_back({RLIMIT_FSIZE, 20000});
     test::RunResult r =
         test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", solver}, ".", setup);
-    EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err, "c The solver run failed (write: File too large)\nc An error occurs during the execution of " +
-                         solver + " " + dir.file("out.wcnf") + "\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "ERROR! Could not write file: " + dir.file("out.opt") + " (write failed: File too large)\n");
     EXPECT_EQ(fileSize(dir.file("out.opt")), -1);
 }
 
@@ -581,6 +581,17 @@ TEST(WriteFailure, StandardOutputOnAFullDisk) {
     test::RunResult r = test::runVantrel({dir.file("in"), "-info"}, ".", setup);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "ERROR! Could not write the standard output: No space left on device\n");
+}
+
+// Nor are the help and the version that did not reach it.
+TEST(WriteFailure, HelpAndVersionOnAFullDisk) {
+    test::RunSetup setup;
+    setup.stdoutPath = "/dev/full";
+    for (const char* word : {"--help", "--version"}) {
+        test::RunResult r = test::runVantrel({word}, ".", setup);
+        EXPECT_EQ(r.status, 1) << word;
+        EXPECT_EQ(r.err, "ERROR! Could not write the standard output: No space left on device\n") << word;
+    }
 }
 
 }  // namespace

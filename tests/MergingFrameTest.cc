@@ -6,9 +6,9 @@
 
 #include <random>
 
-#include "core/reading/Dimacs.h"
 #include "core/encoding/Distance.h"
 #include "core/encoding/MergingTmp.h"
+#include "core/reading/Dimacs.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"
 

@@ -3,12 +3,16 @@
 // wrong), and every counterexample it prints re-checked from its text alone:
 // each profile parsed, merged again by the brute-force oracle (model-based
 // or DA²), its printed merged base compared, and the postulate's violation
-// shown on those merged bases; then the command line's errors.
+// shown on those merged bases; each printed profile read back by the program
+// itself, which merges it to the same models; then the command line's errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 
+#include "core/merging/PostulateProfiles.h"
+#include "core/reading/Profile.h"
 #include "tests/Oracle.h"
 #include "tests/Support.h"
 
@@ -26,6 +30,7 @@ struct Block {
     bool profile = false;
     test::Instance inst;      // the profile (a formula: its clauses as the integrity constraint)
     std::set<unsigned> base;  // as printed
+    std::string text;         // the profile's lines as printed
 };
 
 struct Verdict {
@@ -38,10 +43,46 @@ std::string trim(const std::string& s) {
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
 }
 
-// "a | !b", "false" (the empty clause) or "true" (no clause).
-void addFormula(const std::string& line, test::Clauses& into) {
+// The models of a disjunction of conjunctions over atoms a, b, ...:
+// "(a & !b) | c".
+std::set<unsigned> termModels(const std::string& f, int N) {
+    std::set<unsigned> models;
+    std::istringstream terms(f);
+    for (std::string term; std::getline(terms, term, '|');) {
+        unsigned fixed = 0, value = 0;
+        std::istringstream lits(term);
+        for (std::string lit; std::getline(lits, lit, '&');) {
+            lit = trim(lit);
+            lit.erase(std::remove(lit.begin(), lit.end(), '('), lit.end());
+            lit.erase(std::remove(lit.begin(), lit.end(), ')'), lit.end());
+            lit = trim(lit);
+            const bool negative = lit[0] == '!';
+            const unsigned bit = 1u << (lit[negative ? 1 : 0] - 'a');
+            fixed |= bit;
+            value |= negative ? 0 : bit;
+        }
+        for (unsigned i = 0; i < (1u << N); ++i)
+            if ((i & fixed) == value) models.insert(i);
+    }
+    return models;
+}
+
+// "a | !b", "false" (the empty clause), "true" (no clause), or a
+// disjunction of conjunctions (a constraint given by its models), added as
+// the clauses that exclude each interpretation outside it.
+void addFormula(const std::string& line, test::Clauses& into, int N) {
     const std::string f = trim(line);
     if (f == "true") return;
+    if (f.find('&') != std::string::npos) {
+        const std::set<unsigned> models = termModels(f, N);
+        for (unsigned i = 0; i < (1u << N); ++i) {
+            if (models.count(i)) continue;
+            std::vector<int> clause;
+            for (int v = 1; v <= N; ++v) clause.push_back((i >> (v - 1)) & 1 ? -v : v);
+            into.push_back(clause);
+        }
+        return;
+    }
     std::vector<int> clause;
     if (f != "false") {
         std::istringstream parts(f);
@@ -93,7 +134,10 @@ std::map<std::string, Verdict> parse(const std::string& out) {
             formulas = &b->inst.integrity;
         } else if (line.rfind("# merged base: ", 0) == 0 && b != nullptr) {
             b->base = parseSet(line.substr(15));
-        } else if (first == "atoms" && b != nullptr) {
+            continue;
+        }
+        if (b != nullptr && line[0] != '#') b->text += line + "\n";
+        if (first == "atoms" && b != nullptr) {
             std::istringstream atoms(line.substr(5));
             for (std::string a; atoms >> a;) ++b->inst.N;
             b->inst.variableWeights.assign((size_t)b->inst.N, 1);
@@ -106,7 +150,7 @@ std::map<std::string, Verdict> parse(const std::string& out) {
             b->inst.sourceWeights.push_back(weight.empty() ? 1 : std::stoi(weight));
             formulas = &b->inst.sources.back();
         } else if (line.rfind("  ", 0) == 0 && formulas != nullptr) {
-            addFormula(line, *formulas);
+            addFormula(line, *formulas, b->inst.N);
         }
     }
     return verdicts;
@@ -256,6 +300,37 @@ void recheck(const std::string& name, const std::vector<Block>& blocks, const Op
     }
 }
 
+// A printed profile read back by the program itself (a profile file, merged
+// with the exact test solver, -models 0): it reads, and lists the printed
+// merged base; an empty one is an integrity constraint without model.
+void readBack(const Block& b, const Operator& op) {
+    SCOPED_TRACE(b.label + "\n" + b.text);
+    test::TempDir dir;
+    test::writeFile(dir.file("p.profile"), b.text);
+    std::vector<std::string> args = {
+        "p.profile", "out", "-d", test::distanceWord(op.d), "-a", test::aggregatorWord(op.a)};
+    if (op.within != nullptr) args.insert(args.end(), {"-within", op.within});
+    args.insert(args.end(), {"-path", test::exactMaxSat(), "-models", "0"});
+    const test::RunResult r = test::runVantrel(args, dir.path());
+    if (b.base.empty()) {
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.err.find("integrity constraint"), std::string::npos) << r.err;
+        return;
+    }
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    Set listed;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("v ", 0) != 0) continue;
+        unsigned m = 0;
+        std::istringstream lits(line.substr(2));
+        for (int l; lits >> l && l != 0;)
+            if (l > 0) m |= 1u << (l - 1);
+        listed.insert(m);
+    }
+    EXPECT_EQ(listed, b.base);
+}
+
 struct KnownRow {
     Operator op;
     std::vector<std::string> extra;  // options after the operator
@@ -280,6 +355,12 @@ const KnownRow knownRows[] = {
      plus(ic0to8, {"Maj"}),
      {},
      "hamming sum"},
+    // On four atoms the sum fails Arb: constraints given by their models.
+    {{DistanceKind::Hamming, AggregatorKind::Sum, nullptr},
+     {"-count", "100", "-atoms", "4"},
+     plus(ic0to8, {"Maj"}),
+     {"Arb"},
+     "hamming sum on four atoms"},
     {{DistanceKind::Hamming, AggregatorKind::Leximax, nullptr},
      {"-count", "100"},
      plus(ic0to8, {"Arb"}),
@@ -326,10 +407,54 @@ TEST_P(PostulateKnown, HoldsWhereProvenAndEveryCounterexampleStands) {
         }
         ASSERT_FALSE(v.blocks.empty()) << name;
         recheck(name, v.blocks, row.op);
+        for (const Block& b : v.blocks)
+            if (b.profile) readBack(b, row.op);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PostulateKnown, ::testing::ValuesIn(knownRows), test::ByName());
+
+// The text of a counterexample's profile: the constraint always has its
+// block ("true" for none), and one given by its models is written as a
+// short formula of them, not as the clauses excluding every other
+// interpretation.
+TEST(PostulateText, TheConstraintIsShownAndAShortFormulaOfItsModels) {
+    using Minisat::modelsFormula;
+    EXPECT_EQ(Minisat::profileText(Minisat::SmallProfile{{}, {{{1}}, {{-2}}}, {1, 2}}, 2),
+              "atoms a b\nconstraint\n  true\nsource s1\n  a\nsource s2 2\n  !b\n");
+    EXPECT_EQ(Minisat::profileText(Minisat::SmallProfile{{}, {{{1}}}, {}}, 2, true),
+              "atoms a b\nconstraint\n  true\nsource s1\n  a\n");
+    const struct {
+        Minisat::ModelSet models;
+        const char* text;
+    } rows[] = {
+        {0, "  false\n"},
+        {0xFFFF, "  true\n"},
+        {1u << 5, "  a & !b & c & !d\n"},                                              // {a, c}
+        {(1u << 2) | (1u << 15), "  (!a & b & !c & !d) | (a & b & c & d)\n"},          // {b}, {a, b, c, d}
+        {0xFFFF & ~3u, "  b | c | d\n"},                                               // all but {} and {a}
+        {0xFFFF & ~((1u << 1) | (1u << 6)), "  !a | b | c | d\n  a | !b | !c | d\n"},  // all but {a}, {b, c}
+        {0x00FF, "  !d\n"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(modelsFormula(row.models, 4), row.text) << row.models;
+    // Every set of models over three atoms, read back by the profile reader:
+    // the same models.
+    for (unsigned set = 0; set < 256; ++set) {
+        const std::string text = "atoms a b c\nconstraint\n" + modelsFormula(set, 3) + "source\n  a\n";
+        std::vector<Minisat::ClauseSet> src;
+        std::vector<int> wSrc, wVar;
+        Minisat::InstanceNotes notes;
+        Minisat::parse_PROFILE(text, src, wSrc, wVar, notes);
+        unsigned read = 0;
+        for (unsigned i = 0; i < 8; ++i) {
+            const std::vector<bool> truth = {false, (i & 1) != 0, (i & 2) != 0, (i & 4) != 0};
+            bool all = true;
+            for (const Minisat::WrittenFormula& f : notes.formulas[0]) all = all && Minisat::evaluate(f.formula, truth);
+            read |= (unsigned)all << i;
+        }
+        EXPECT_EQ(read, set) << text;
+    }
+}
 
 TEST(PostulateMode, LinesAndSeeds) {
     const std::vector<std::string> args = {"-postulates", "-a", "sum", "-d", "drastic", "-count", "5", "-atoms", "2"};
@@ -353,7 +478,9 @@ void PrintTo(const ErrorRow& row, std::ostream* os) { *os << row.name; }
 const ErrorRow errorRows[] = {
     {{"-a", "sum"}, "c The option -d is required\n", "no distance"},
     {{"-d", "hamming"}, "c The option -a is required\n", "no aggregation"},
-    {{"-d", "hamming", "-a", "avg"}, "c Unknown aggregator: avg\n", "unknown aggregation"},
+    {{"-d", "hamming", "-a", "avg"},
+     "c Unknown aggregator: avg (sum, max, psum, leximin or leximax)\n",
+     "unknown aggregation"},
     {{"-d", "hamming", "-a", "sum", "-within", "min"}, "c Unknown within-source aggregation: min\n", "unknown within"},
     {{"-d", "hamming", "-a", "sum", "-count", "0"},
      "c The value of -count must be a number of profiles from 1 to 1000000: 0\n",

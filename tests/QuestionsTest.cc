@@ -8,8 +8,10 @@
 // questions, or before their answers, the output is the run's own.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
@@ -753,6 +755,63 @@ TEST(Entailment, LinesWithNamesAndWithoutSolver) {
     EXPECT_TRUE(json::parse(test::readFile(dir.file("r.json")))["entails"]["holds"].is_null());
 }
 
+// -table-file: the table alone goes to the file, whole, in its format; the
+// run prints the line of the count and where the table went.  No table (past
+// the limit, a run that fails before the answers), no file: one left by an
+// earlier run goes at the start, as the run's other outputs do.
+TEST(TableFile, TheTableGoesToItsFileAndNoneStandsWithoutOne) {
+    test::TempDir dir;
+    const std::string heading = "c Distance table: 7 models of the integrity constraint, 1 merged (marked *)\n";
+    for (const char* format : {"text", "md", "tex"}) {
+        SCOPED_TRACE(format);
+        const test::RunResult printed = runNamed(dir, {"-table", format});
+        ASSERT_EQ(printed.status, 0) << printed.err;
+        test::writeFile(dir.file("t"), "an earlier table\n");
+        const test::RunResult r = runNamed(dir, {"-table", format, "-table-file", "t"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(answers(r.out), heading + "c Distance table in t\n");
+        EXPECT_EQ(heading + test::readFile(dir.file("t")), answers(printed.out));
+    }
+    test::writeFile(dir.file("t"), "an earlier table\n");
+    test::RunResult r = runNamed(dir, {"-table", "md", "-table-limit", "2", "-table-file", "t"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_THAT(answers(r.out), ::testing::StartsWith("c Distance table: the integrity constraint has 7 models"));
+    EXPECT_FALSE(test::fileExists(dir.file("t"))) << "past the limit";
+    test::writeFile(dir.file("t"), "an earlier table\n");
+    test::writeFile(dir.file("in.txt"), namedInstance);
+    r = test::runVantrel(
+        {"in.txt", "out", "-d", "hamming", "-a", "sum", "-path", "/bin/false", "-table", "md", "-table-file", "t"},
+        dir.path());
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_FALSE(test::fileExists(dir.file("t"))) << "a failed run";
+}
+
+// Never over the input, never into a folder (both before anything is
+// written); a table that cannot be written ends the run with one line.
+TEST(TableFile, RefusedTargetsAndAFullDisk) {
+    test::TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    const struct {
+        const char* file;
+        int status;
+        std::string err;
+        bool written;  // out.wcnf
+    } rows[] = {
+        {"./in.txt", 1, "c ERROR! The output file ./in.txt is the input file in.txt: nothing written\n", false},
+        {"sub", 1, "c ERROR! The table file sub is a directory: nothing written\n", false},
+        {"/dev/full", 1, "c ERROR! Could not write the table file /dev/full: No space left on device\n", true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        std::remove(dir.file("out.wcnf").c_str());
+        const test::RunResult r = runNamed(dir, {"-table", "text", "-table-file", row.file});
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(test::fileExists(dir.file("out.wcnf")), row.written);
+    }
+    EXPECT_EQ(test::readFile(dir.file("in.txt")), namedInstance);
+}
+
 // ---------------------------------------------------------------------------
 // Errors in the option values, and the output of a run that asks nothing
 
@@ -770,6 +829,13 @@ TEST(QuestionOptions, ErrorsAreUsageErrorsOfOneLine) {
         {{"-table", "md", "-table-limit", "x"},
          "c The value of -table-limit must be a number of models, at least 1: x"},
         {{"-table-limit", "9"}, "c The option -table-limit goes with -table only: 9"},
+        {{"-table-file", "t.md"}, "c The option -table-file goes with -table only: t.md"},
+        {{"-table", "md", "-table-file", ""}, "c The table file name is empty"},
+        {{"-table", "md", "-table-file", "out.cnf"}, "c The table file would overwrite a file of the run: out.cnf"},
+        {{"-table", "md", "-table-file", "./out.lock"},
+         "c The table file would overwrite a file of the run: ./out.lock"},
+        {{"-report", "r.json", "-table", "md", "-table-file", "r.json"},
+         "c The table file would overwrite the report: r.json"},
         {{"-explain", "pool swim"},
          "c The word 'swim' of -explain is not an atom of the input (a name, or a number from 1 to 3)"},
         {{"-explain", "4"}, "c The word '4' of -explain is not an atom of the input (a name, or a number from 1 to 3)"},

@@ -140,6 +140,13 @@ const MessageCase messageCases[] = {
     {"header count", "c x\np cnf x 1\n", 3, "PARSEINT ERROR! Line 2: Unexpected char: x\n"},
     {"source weight a word", "p cnf 1 1\ns one\n1 0\n", 3, "PARSEINT ERROR! Line 2: Unexpected char: o\n"},
     {"source line last", "p cnf 1 1\n1 0\ns", 3, "PARSEINT ERROR! Line 3: Unexpected char: the end of the input\n"},
+    // A weight is a word of its own: 1e3 is not the weight 1 and a comment.
+    {"source weight 1e3", "p cnf 1 1\ns 1e3\n1 0\n", 3,
+     "PARSE ERROR! Line 2: expected the source weight W in \"s W\", found '1e3'\n"},
+    {"source weight 1.5 a line down", "p cnf 1 1\ns\n1.5\n1 0\n", 3,
+     "PARSE ERROR! Line 3: expected the source weight W in \"s W\", found '1.5'\n"},
+    {"source weight beyond 32 bits", "p cnf 1 1\ns 2147483648\n1 0\n", 3,
+     "PARSEINT ERROR! Line 2: Integer out of the 32-bit range: 2147483648\n"},
     {"source weight then a comment", "p cnf 1 1\ns\nc w\n1 0\n", 3, "PARSEINT ERROR! Line 3: Unexpected char: c\n"},
     {"integer beyond 32 bits", "p cnf 1 0\n\n1 4294967297 0\n", 3,
      "PARSEINT ERROR! Line 3: Integer out of the 32-bit range: 4294967297\n"},

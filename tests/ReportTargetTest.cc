@@ -10,6 +10,7 @@
 // it: as root a character device is made in the test's own folder.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -241,6 +242,28 @@ TEST(ReportUnwritable, OneLineNamingTheFileAndWhy) {
     r = runWithReport(dir, "no/r.json");
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "PARSEINT ERROR! Line 2: Unexpected char: x\n" + line);
+}
+
+// A run refused by the lock of its output name touches none of the files,
+// its report included: an earlier run's report stays as it was, none
+// appears where there was none; the refusal goes to the terminal alone.
+TEST(ReportUnderTheLock, ARefusedRunWritesNone) {
+    for (const bool earlierReport : {true, false}) {
+        test::TempDir dir;
+        test::writeFile(dir.file("in.txt"), agents);
+        for (const char* earlier : {"out.cnf", "out.wcnf", "out.opt"}) test::writeFile(dir.file(earlier), "earlier\n");
+        if (earlierReport) test::writeFile(dir.file("r.json"), "{\"status\": 0}\n");
+        // Held here, as by another run still writing `out`.
+        const int lock = ::open(dir.file("out.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        ASSERT_GE(lock, 0);
+        ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+        const auto before = snapshot(dir.path());
+        test::RunResult r = runWithReport(dir, "r.json");
+        ::close(lock);
+        EXPECT_EQ(r.status, 1) << earlierReport;
+        EXPECT_EQ(r.err, "c ERROR! Another run is writing out: out.lock is locked\n");
+        EXPECT_EQ(snapshot(dir.path()), before) << (earlierReport ? "the earlier report" : "no report") << " changed";
+    }
 }
 
 }  // namespace

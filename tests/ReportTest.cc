@@ -150,7 +150,13 @@ void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 const char* const agents = "p cnf 2 2\n1 2 0\ns 1\n-1 0\ns 1\n-2 0\n";
 
 const FailureCase failureCases[] = {
-    {"usage error", agents, "", {"-a", "median"}, 64, "c Unknown aggregator: median", ""},
+    {"usage error",
+     agents,
+     "",
+     {"-a", "median"},
+     64,
+     "c Unknown aggregator: median (sum, max, psum, leximin or leximax)",
+     ""},
     {"malformed weight line", "p cnf 2 1\ns 1\n1 0\nw 1 2 3\n", "", {}, 3, "", ""},
     {"solver says unknown",
      agents,

@@ -11,17 +11,21 @@ namespace Minisat {
 
 static FatalMode mode = FatalMode::Exit;
 static ExitHook exitHook = nullptr;
+static void* exitHookContext = nullptr;
 
 void throwOnFatal(bool enable) { mode = enable ? FatalMode::PrintAndThrow : FatalMode::Exit; }
 void setFatalMode(FatalMode m) { mode = m; }
 FatalMode fatalMode() { return mode; }
 
-void setExitHook(ExitHook hook) { exitHook = hook; }
+void setExitHook(ExitHook hook, void* context) {
+    exitHook = hook;
+    exitHookContext = context;
+}
 
 void runExitHook(int status, const char* message) {
     ExitHook hook = exitHook;
     exitHook = nullptr;  // a failure inside the hook does not call it again
-    if (hook != nullptr) hook(status, message);
+    if (hook != nullptr) hook(exitHookContext, status, message);
 }
 
 void fatal(FILE* stream, ExitStatus status, const char* fmt, ...) {

@@ -20,11 +20,12 @@ enum class ExitStatus : int {
 };
 
 // A function called once, just before the process ends through fatal,
-// usageFailure or exitSuccess, with the exit status and the message line
-// (without its '\n'; "" on success): the JSON report is written there.
-// Not called when the fatal conditions throw (throwOnFatal).
-using ExitHook = void (*)(int status, const char* message);
-void setExitHook(ExitHook hook);
+// usageFailure or exitSuccess, with the context it was set with, the exit
+// status and the message line (without its '\n'; "" on success): the JSON
+// report of the command line's run is written there.  Not called when the
+// fatal conditions throw (throwOnFatal).  A null hook sets none.
+using ExitHook = void (*)(void* context, int status, const char* message);
+void setExitHook(ExitHook hook, void* context);
 // Calls the hook, if one is set and has not run yet, and clears it.
 void runExitHook(int status, const char* message);
 

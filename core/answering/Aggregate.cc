@@ -5,21 +5,17 @@
 
 namespace Minisat {
 
-Aggregate Aggregate::of(const std::vector<int64_t>& distances, const std::vector<int>& weights,
-                        const std::string& aggregation, int power) {
+Aggregate Aggregate::of(const std::vector<int64_t>& distances, const std::vector<int>& weights, const Operator& op,
+                        const OperatorSettings& settings) {
     Aggregate a;
-    a.lexicographic = aggregation == "leximin" || aggregation == "leximax";
-    for (size_t k = 0; k < distances.size(); ++k) {
-        const int64_t w = k < weights.size() ? weights[k] : 1;
-        if (a.lexicographic) {
-            a.sorted.emplace_back(distances[k], w);
-            continue;
-        }
-        int64_t term = w;
-        for (int p = 0; p < (aggregation == "psum" ? power : 1); ++p) term *= distances[k];
-        a.value = aggregation == "max" ? std::max(a.value, term) : a.value + term;
+    a.lexicographic = op.sorted();
+    if (!a.lexicographic) {
+        a.value = op.value(distances, weights, settings);
+        return a;
     }
-    if (aggregation == "leximax")
+    for (size_t k = 0; k < distances.size(); ++k)
+        a.sorted.emplace_back(distances[k], k < weights.size() ? weights[k] : 1);
+    if (op.aggregate == AggregateKind::Decreasing)
         std::sort(a.sorted.begin(), a.sorted.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
     else
         std::sort(a.sorted.begin(), a.sorted.end());

@@ -1,7 +1,7 @@
-// The aggregate of an interpretation's distances under the run's
-// aggregation, as the questions about single interpretations show it (the
-// distance table, -explain): one number for sum, max and psum, the sorted
-// vector for leximin and leximax.  A sorted vector is kept as runs (distance,
+// The aggregate of an interpretation's distances under the run's operator,
+// as the listing, the report and the questions about single interpretations
+// show it (the distance table, -explain): one number, or the sorted vector,
+// as the operator's entry says (core/encoding/Operators.h).  A sorted vector is kept as runs (distance,
 // multiplicity), each distance repeated as many times as its source weighs,
 // so that large source weights cost nothing.  Smaller is better in both
 // kinds: the least number, the lexicographically least vector.
@@ -13,19 +13,21 @@
 #include <utility>
 #include <vector>
 
+#include "core/encoding/Operators.h"
+
 namespace Minisat {
 
 struct Aggregate {
     bool lexicographic = false;
-    int64_t value = 0;                                // sum, max, psum
-    std::vector<std::pair<int64_t, int64_t>> sorted;  // leximin, leximax: (distance, multiplicity) runs
+    int64_t value = 0;                                // a number
+    std::vector<std::pair<int64_t, int64_t>> sorted;  // a sorted vector: (distance, multiplicity) runs
 
     // The aggregate of `distances` (one per source) with the source weights
-    // `weights` (same length): "sum" w*d summed, "max" the largest w*d (0
-    // without source), "psum" w*d^power summed, "leximin" the increasing,
-    // "leximax" the decreasing sorted vector.
-    static Aggregate of(const std::vector<int64_t>& distances, const std::vector<int>& weights,
-                        const std::string& aggregation, int power);
+    // `weights` (1 past their end) under operator `op` with its options
+    // `settings`: its number, or the distances sorted increasingly or
+    // decreasingly.
+    static Aggregate of(const std::vector<int64_t>& distances, const std::vector<int>& weights, const Operator& op,
+                        const OperatorSettings& settings);
 
     // -1, 0 or 1 as this aggregate is better than, equal to or worse than `o`
     // (both of the same kind).

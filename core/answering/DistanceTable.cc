@@ -2,11 +2,15 @@
 #include "core/answering/DistanceTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/answering/ModelCount.h"
 #include "core/answering/ProjectedSearch.h"
+#include "core/run/OutputFiles.h"
+#include "utils/Fatal.h"
 #include "utils/Progress.h"
 
 namespace Minisat {
@@ -62,7 +66,7 @@ DistanceTable buildDistanceTable(const QuestionScope& scope, const std::string& 
             table.rows.clear();
             return table;
         }
-        row.aggregate = Aggregate::of(row.distances, scope.sourceWeights, scope.aggregation, scope.power);
+        row.aggregate = Aggregate::of(row.distances, scope.sourceWeights, *scope.op, scope.settings);
         row.merged = result != nullptr && result->contains(i);
         row.interpretation = std::move(i);
         table.rows.push_back(std::move(row));
@@ -140,7 +144,7 @@ std::vector<std::vector<std::string>> cells(const DistanceTable& table, const Qu
     std::vector<std::vector<std::string>> out;
     std::vector<std::string> header = {"merged", "interpretation"};
     for (int k = 1; k <= scope.sources(); ++k) header.push_back(scope.source(k));
-    header.push_back(scope.aggregation);
+    header.push_back(scope.op->name);
     out.push_back(header);
     for (const DistanceTable::Row& row : table.rows) {
         std::vector<std::string> line = {row.merged ? "*" : "", scope.trueAtoms(row.interpretation)};
@@ -159,7 +163,8 @@ size_t widthOf(const std::string& cell) {
     return n;
 }
 
-void printText(const std::vector<std::vector<std::string>>& rows) {
+// Each format appends its lines to `out`.
+void printText(const std::vector<std::vector<std::string>>& rows, std::string& out) {
     std::vector<size_t> width(rows[0].size(), 0);
     for (const auto& row : rows)
         for (size_t c = 0; c < row.size(); ++c) width[c] = std::max(width[c], widthOf(row[c]));
@@ -171,39 +176,39 @@ void printText(const std::vector<std::vector<std::string>>& rows) {
             line += c <= 1 ? row[c] + pad : pad + row[c];  // names left, numbers right
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
-        fprintf(progressStream(), "%s\n", line.c_str());
+        out += line + "\n";
     }
 }
 
-void printMarkdown(const std::vector<std::vector<std::string>>& rows) {
+void printMarkdown(const std::vector<std::vector<std::string>>& rows, std::string& out) {
     for (size_t r = 0; r < rows.size(); ++r) {
         std::string line = "|";
         for (const std::string& cell : rows[r]) line += " " + markdownText(cell) + " |";
-        fprintf(progressStream(), "%s\n", line.c_str());
+        out += line + "\n";
         if (r > 0) continue;
         line = "|:-:|:--|";
         for (size_t c = 2; c < rows[r].size(); ++c) line += "--:|";
-        fprintf(progressStream(), "%s\n", line.c_str());
+        out += line + "\n";
     }
 }
 
-void printLatex(const std::vector<std::vector<std::string>>& rows) {
-    fprintf(progressStream(), "\\begin{tabular}{cl%s}\n\\hline\n", std::string(rows[0].size() - 2, 'r').c_str());
+void printLatex(const std::vector<std::vector<std::string>>& rows, std::string& out) {
+    out += "\\begin{tabular}{cl" + std::string(rows[0].size() - 2, 'r') + "}\n\\hline\n";
     for (size_t r = 0; r < rows.size(); ++r) {
         std::string line;
         // The mark is braced: past "\\" and its line break TeX looks for a
         // star (the form "\\*"), which would eat a bare mark.
         for (size_t c = 0; c < rows[r].size(); ++c)
             line += (c > 0 ? " & " : "") + (r > 0 && c == 0 && !rows[r][c].empty() ? "{*}" : latexText(rows[r][c]));
-        fprintf(progressStream(), "%s \\\\\n", line.c_str());
-        if (r == 0) fprintf(progressStream(), "\\hline\n");
+        out += line + " \\\\\n";
+        if (r == 0) out += "\\hline\n";
     }
-    fprintf(progressStream(), "\\hline\n\\end{tabular}\n");
+    out += "\\hline\n\\end{tabular}\n";
 }
 
 }  // namespace
 
-void printDistanceTable(const DistanceTable& table, const QuestionScope& scope) {
+void printDistanceTable(const DistanceTable& table, const QuestionScope& scope, const std::string& file) {
     if (table.sourceWithoutModel) {
         fprintf(progressStream(), "c Distance table: none, a source has no model\n");
         return;
@@ -224,12 +229,22 @@ void printDistanceTable(const DistanceTable& table, const QuestionScope& scope) 
     else
         fprintf(progressStream(), ", no merged base to mark without an optimised result (-path)\n");
     const auto rows = cells(table, scope);
+    std::string text;
     if (table.format == "md")
-        printMarkdown(rows);
+        printMarkdown(rows, text);
     else if (table.format == "tex")
-        printLatex(rows);
+        printLatex(rows, text);
     else
-        printText(rows);
+        printText(rows, text);
+    if (file.empty()) {
+        fwrite(text.data(), 1, text.size(), progressStream());
+    } else {
+        // Whole or not at all, as every output: a regular file by rename.
+        if (!writeWhole(writeTargetOf(file), text))
+            fatal(stderr, ExitStatus::FileError, "c ERROR! Could not write the table file %s: %s\n", file.c_str(),
+                  strerror(errno));
+        fprintf(progressStream(), "c Distance table in %s\n", file.c_str());
+    }
     fflush(progressStream());
 }
 

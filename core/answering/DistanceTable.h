@@ -43,8 +43,11 @@ DistanceTable buildDistanceTable(const QuestionScope& scope, const std::string& 
 
 // Prints the table in its format on standard output, after one line
 // "c Distance table: ..." saying how many models and how many merged; past
-// the limit that line alone says how many models there are.
-void printDistanceTable(const DistanceTable& table, const QuestionScope& scope);
+// the limit that line alone says how many models there are.  Given a `file`
+// (-table-file), the table goes there instead, whole or not at all (see
+// writeWhole), and the line "c Distance table in FILE" follows; a table that
+// cannot be written ends the run (status FileError).  No table, no file.
+void printDistanceTable(const DistanceTable& table, const QuestionScope& scope, const std::string& file = "");
 
 // The text of a name inside a Markdown table cell and inside a LaTeX tabular.
 std::string markdownText(const std::string& text);

@@ -9,9 +9,9 @@
 
 #include <string>
 
-#include "core/reading/Formula.h"
 #include "core/answering/QuestionScope.h"
 #include "core/answering/ResultModels.h"
+#include "core/reading/Formula.h"
 
 namespace Minisat {
 

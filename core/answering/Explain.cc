@@ -78,13 +78,13 @@ Explanation explain(const std::string& text, const Interpretation& i, const Ques
     e.satisfiesConstraint = e.violated.empty() && inConstraint(i, *scope.constraint);
     e.sourceWithoutModel = !distances.of(i, e.distances);
     if (e.sourceWithoutModel) return e;
-    e.aggregate = Aggregate::of(e.distances, scope.sourceWeights, scope.aggregation, scope.power);
+    e.aggregate = Aggregate::of(e.distances, scope.sourceWeights, *scope.op, scope.settings);
     if (result == nullptr) return e;
     e.optimised = true;
     Interpretation best;
     std::vector<int64_t> bestDistances;
     e.hasOptimum = result->find(ClauseSet(), best) && distances.of(best, bestDistances);
-    if (e.hasOptimum) e.optimum = Aggregate::of(bestDistances, scope.sourceWeights, scope.aggregation, scope.power);
+    if (e.hasOptimum) e.optimum = Aggregate::of(bestDistances, scope.sourceWeights, *scope.op, scope.settings);
     e.merged = e.satisfiesConstraint && result->contains(i);
     return e;
 }
@@ -130,7 +130,7 @@ void printExplanation(const Explanation& e, const QuestionScope& scope) {
             std::string(k > 0 ? "," : "") + " d(" + scope.source((int)k + 1) + ") = " + std::to_string(e.distances[k]);
     if (e.distances.empty()) line += " none, no source";
     fprintf(progressStream(), "%s\n", line.c_str());
-    fprintf(progressStream(), "c   %s: %s", scope.aggregation.c_str(), e.aggregate.text().c_str());
+    fprintf(progressStream(), "c   %s: %s", scope.op->name, e.aggregate.text().c_str());
     if (e.hasOptimum) fprintf(progressStream(), ", optimum %s", e.optimum.text().c_str());
     fprintf(progressStream(), "\nc   verdict: %s\n", verdict(e).c_str());
     fflush(progressStream());

@@ -7,7 +7,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/answering/Aggregate.h"
 #include "core/answering/ProjectedSearch.h"
+#include "core/answering/ReportAnswers.h"
 #include "core/run/Report.h"
 #include "minisat/core/Solver.h"
 #include "utils/Progress.h"
@@ -36,35 +38,16 @@ long long bitValue(const vec<lbool>& model, const std::vector<int>& bits) {
 // the model's input literals are assumed, and the bit vector is lowered from
 // its most significant bit down.
 
-// "c distances d1 .. dn, AGG A" for the distances d of a model.
-std::string distanceLine(const std::vector<long long>& d, const ModelNotes& notes) {
+// "c distances d1 .. dn, AGG A" for the distances d of a model and their
+// aggregate a.
+std::string distanceLine(const std::vector<long long>& d, const Aggregate& a, const ModelNotes& notes) {
     std::string line = "c distances";
     for (long long dk : d) line += " " + std::to_string(dk);
-    auto weight = [&](size_t k) { return k < notes.sourceWeights.size() ? (long long)notes.sourceWeights[k] : 1LL; };
-    if (notes.aggregation == "sum" || notes.aggregation == "max" || notes.aggregation == "psum") {
-        long long value = 0;
-        for (size_t k = 0; k < d.size(); ++k) {
-            long long term = weight(k);
-            for (int p = 0; p < (notes.aggregation == "psum" ? notes.power : 1); ++p) term *= d[k];
-            value = notes.aggregation == "max" ? std::max(value, term) : value + term;
-        }
-        line += ", " + notes.aggregation + " " + std::to_string(value);
-    } else if (notes.aggregation == "leximin" || notes.aggregation == "leximax") {
-        std::vector<std::pair<long long, long long>> runs;  // value, multiplicity
-        for (size_t k = 0; k < d.size(); ++k) runs.emplace_back(d[k], weight(k));
-        if (notes.aggregation == "leximin")
-            std::sort(runs.begin(), runs.end());
-        else
-            std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-        line += ", " + notes.aggregation;
-        for (size_t i = 0; i < runs.size();) {
-            long long m = 0;
-            size_t j = i;
-            for (; j < runs.size() && runs[j].first == runs[i].first; ++j) m += runs[j].second;
-            line += " " + std::to_string(runs[i].first);
-            if (m > 1) line += "*" + std::to_string(m);
-            i = j;
-        }
+    line += ", " + std::string(notes.op->name);
+    if (!a.lexicographic) line += " " + std::to_string(a.value);
+    for (const auto& [value, m] : a.sorted) {
+        line += " " + std::to_string(value);
+        if (m > 1) line += "*" + std::to_string(m);
     }
     return line + "\n";
 }
@@ -80,16 +63,16 @@ std::string declaredCount(long long count, bool more, int N, int D) {
 
 }  // namespace
 
-long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes) {
+long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes, Report* report) {
     ProjectedModels search(cnfFile, N);
     const vec<lbool>& model = search.model();
     const bool named = !notes.names.empty();
     // Over no input variable every distance is 0: no distance line.
-    const bool distances = !notes.aggregation.empty() && N > 0;
+    const bool distances = notes.op != nullptr && N > 0;
     std::unique_ptr<LeastValue> least;
-    if (distances && notes.aggregation == "max") least.reset(new LeastValue(cnfFile, N));
+    if (distances && notes.op->boundsDistances) least.reset(new LeastValue(cnfFile, N));
     std::vector<long long> d;
-    Report* report = Report::current();
+    Aggregate aggregate;
     std::vector<int> literals;
     std::vector<std::string> nameList;
     if (report != nullptr) report->startModels();
@@ -114,7 +97,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
     }
     std::string line;
     bool more = search.next();
-    while (more && (limit == 0 || count < limit)) {
+    while (more && (limit == 0 || count < limit) && !(notes.stop && notes.stop())) {
         ++count;
         line = "v";
         for (int v = 0; v < N; ++v) line += literalText[2 * (size_t)v + (model[v] == l_True ? 0 : 1)];
@@ -128,7 +111,9 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
             d.clear();
             for (const std::vector<int>& bits : notes.distanceBits)
                 d.push_back(least ? least->of(search.inputs(), model, bits) : bitValue(model, bits));
-            line += distanceLine(d, notes);
+            aggregate =
+                Aggregate::of(std::vector<int64_t>(d.begin(), d.end()), notes.sourceWeights, *notes.op, notes.settings);
+            line += distanceLine(d, aggregate, notes);
         }
         fputs(line.c_str(), progressStream());
         if (report != nullptr) {
@@ -141,8 +126,12 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
                 nameList.push_back((holds ? "" : "-") + (name.empty() ? std::to_string(v) : name));
             }
             // Over no input variable every distance is 0.
-            if (!distances && !notes.aggregation.empty()) d.assign(notes.distanceBits.size(), 0);
-            report->model(literals, named ? &nameList : nullptr, d, notes);
+            if (!distances && notes.op != nullptr) {
+                d.assign(notes.distanceBits.size(), 0);
+                aggregate =
+                    Aggregate::of(std::vector<int64_t>(d.size(), 0), notes.sourceWeights, *notes.op, notes.settings);
+            }
+            reportModel(*report, literals, named ? &nameList : nullptr, d, notes.op != nullptr ? &aggregate : nullptr);
         }
         more = search.next();
     }

@@ -7,10 +7,15 @@
 #ifndef vantrel_core_MergedModels_h
 #define vantrel_core_MergedModels_h
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/encoding/Operators.h"
+
 namespace Minisat {
+
+class Report;
 
 // What the listing says beside each model and in its count.
 struct ModelNotes {
@@ -20,10 +25,10 @@ struct ModelNotes {
     // distance of the model to its source.
     std::vector<std::vector<int>> distanceBits;
     std::vector<int> sourceWeights;  // one per source
-    // "sum", "max", "psum", "leximin" or "leximax" adds the aggregate to the
-    // distances; another word, the distances alone; empty: no distance line.
-    std::string aggregation;
-    int power = 2;  // of "psum"
+    // The run's operator adds the distances and their aggregate; null: no
+    // distance line.
+    const Operator* op = nullptr;
+    OperatorSettings settings;  // its options
     // names[v], v = 1..N: the name of variable v ("" when it has none); an
     // empty vector: no names line.
     std::vector<std::string> names;
@@ -33,6 +38,9 @@ struct ModelNotes {
     // sourceNames[k-1]: the name of source k ("" when it has none); an empty
     // vector: no sources line.
     std::vector<std::string> sourceNames;
+    // Asked before each model: true ends the listing there, as its limit
+    // would (the library's interrupt and time limit).  Empty: never.
+    std::function<bool()> stop;
 };
 
 // Prints each model as "v l1 .. lN 0" (literal v or -v for variable v, "v 0"
@@ -43,16 +51,18 @@ struct ModelNotes {
 // With notes, each "v" line is followed by
 //   "c names: l1 .. lN"   each literal by its name (the number when unnamed),
 //   "c distances d1 .. dn, AGG A"   (N > 0) the distance to each source, and the
-//                         aggregate: "sum S" (S = sum of w_k * d_k), or
-//                         "leximin"/"leximax" and the sorted vector of the
-//                         distances, each repeated w_k times, a run of m > 1
-//                         equal values written "d*m";
+//                         operator's name and aggregate: one number ("AGG
+//                         7"), or the sorted vector of the distances, each
+//                         repeated w_k times, a run of m > 1 equal values
+//                         written "d*m" ("AGG 0 1*2 3");
 // and with D = declaredVariables > N the count line ends with
 // " over variables 1..N, M x 2^(D-N) = T over the D declared variables"
 // (T left out when it passes 2^63 - 1).
+// Each model and the count also go into `report`, when there is one.
 // Returns the number of models printed.  A file that cannot be opened ends
 // the process (status 1), a malformed one too (status 3).
-long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes = ModelNotes());
+long long printMergedModels(const std::string& cnfFile, int N, int limit, const ModelNotes& notes = ModelNotes(),
+                            Report* report = nullptr);
 
 }  // namespace Minisat
 

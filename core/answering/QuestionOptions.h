@@ -1,5 +1,5 @@
 // The questions a merging run may be asked besides the merged base: the
-// distance table (-table, -table-limit), one interpretation explained
+// distance table (-table, -table-limit, -table-file), one interpretation explained
 // (-explain), and whether the merged base entails a formula or is consistent
 // with it (-entails, -consistent).  Their defaults ask nothing: a run
 // without them prints and writes what it always did.
@@ -15,6 +15,7 @@ struct QuestionOptions {
 
     std::string table;                         // "": no table; "text", "md" or "tex"
     long long tableLimit = defaultTableLimit;  // the most models the table shows
+    std::string tableFile;                     // "": the table on standard output; else the file it goes to
     bool explain = false;                      // -explain given
     std::string explainAtoms;                  // its true atoms, names or numbers
     bool entails = false, consistent = false;

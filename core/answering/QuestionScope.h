@@ -1,7 +1,7 @@
 // The instance as the questions about interpretations see it (the distance
 // table, -explain, -entails, -consistent): the atoms 1..A they range over,
 // the names of atoms and sources when the input gives them, the source
-// weights and the run's aggregation.  Every text of an atom, a literal, an
+// weights and the run's operator.  Every text of an atom, a literal, an
 // interpretation or a source column is made here, so that all questions
 // speak alike: a name where there is one, the number otherwise.
 #ifndef vantrel_core_QuestionScope_h
@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/reading/Dimacs.h"
 #include "core/answering/SourceDistances.h"
+#include "core/encoding/Operators.h"
+#include "core/reading/Dimacs.h"
 #include "utils/ClauseSet.h"
 
 namespace Minisat {
@@ -26,8 +27,8 @@ struct QuestionScope {
     std::vector<std::string> atomNames;     // [v]: name of atom v, "" unnamed; empty: no names at all
     std::vector<std::string> sourceNames;   // [k-1]: name of source k, "" unnamed
     std::vector<int> sourceWeights;         // [k-1]: weight of source k
-    std::string aggregation;                // sum, max, psum, leximin or leximax
-    int power = 2;                          // of psum
+    const Operator* op = nullptr;           // the run's operator
+    OperatorSettings settings;              // its options
     const ClauseSet* constraint = nullptr;  // the integrity constraint's clauses
     // A profile's integrity constraint as written (null for DIMACS input):
     // its clauses define auxiliaries above A, its formulas say what it means.

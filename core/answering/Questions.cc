@@ -7,9 +7,10 @@
 #include "core/answering/DistanceTable.h"
 #include "core/answering/Entailment.h"
 #include "core/answering/Explain.h"
-#include "core/run/Report.h"
+#include "core/answering/ReportAnswers.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
+#include "core/run/Report.h"
 
 namespace Minisat {
 
@@ -23,7 +24,7 @@ PreparedQuestions prepareQuestions(const QuestionOptions& options, const Questio
 }
 
 void answerQuestions(const PreparedQuestions& questions, const QuestionScope& scope, const MergingOperator& frame,
-                     const std::string& cnfFile, bool optimised) {
+                     const std::string& cnfFile, bool optimised, Report* report) {
     const QuestionOptions& o = questions.options;
     if (!o.any()) return;
     std::unique_ptr<ResultModels> result;
@@ -32,26 +33,25 @@ void answerQuestions(const PreparedQuestions& questions, const QuestionScope& sc
     if (!o.table.empty() || o.explain)
         distances.reset(new SourceDistances(frame.hardClauses(), scope.constraint->size(), frame.distancesEnd(),
                                             frame.distanceBits()));
-    Report* report = Report::current();
     if (!o.table.empty()) {
         const DistanceTable table = buildDistanceTable(scope, o.table, o.tableLimit, *distances, result.get());
-        printDistanceTable(table, scope);
-        if (report != nullptr) report->table(table, scope);
+        printDistanceTable(table, scope, o.tableFile);
+        if (report != nullptr) reportTable(*report, table, scope);
     }
     if (o.explain) {
         const Explanation e = explain(o.explainAtoms, questions.explained, scope, *distances, result.get());
         printExplanation(e, scope);
-        if (report != nullptr) report->explanation(e, scope);
+        if (report != nullptr) reportExplanation(*report, e, scope);
     }
     if (o.entails) {
         const FormulaAnswer a = result ? entailedBy(questions.entails, *result) : FormulaAnswer();
         printFormulaAnswer("Entails", o.entailsFormula, a, scope);
-        if (report != nullptr) report->question("entails", o.entailsFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "entails", o.entailsFormula, a, scope);
     }
     if (o.consistent) {
         const FormulaAnswer a = result ? consistentWith(questions.consistent, *result) : FormulaAnswer();
         printFormulaAnswer("Consistent", o.consistentFormula, a, scope);
-        if (report != nullptr) report->question("consistent", o.consistentFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "consistent", o.consistentFormula, a, scope);
     }
 }
 

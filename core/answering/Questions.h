@@ -4,18 +4,20 @@
 // before any solver runs);
 // after it, each question is answered on standard output, in this order:
 // the distance table, the explanation, entailment, consistency, and each
-// answer goes into the JSON report.
+// answer goes into the JSON report, when there is one.
 #ifndef vantrel_core_Questions_h
 #define vantrel_core_Questions_h
 
 #include <string>
 
-#include "core/reading/Formula.h"
-#include "core/encoding/MergingOperator.h"
 #include "core/answering/QuestionOptions.h"
 #include "core/answering/QuestionScope.h"
+#include "core/encoding/MergingOperator.h"
+#include "core/reading/Formula.h"
 
 namespace Minisat {
+
+class Report;
 
 struct PreparedQuestions {
     QuestionOptions options;
@@ -26,9 +28,10 @@ struct PreparedQuestions {
 PreparedQuestions prepareQuestions(const QuestionOptions& options, const QuestionScope& scope);
 
 // `frame` has run; `cnfFile` is the result CNF, optimised when `optimised`
-// (a solver was given), else no merged base is known.
+// (a solver was given), else no merged base is known.  The answers go into
+// `report` too, when it is not null.
 void answerQuestions(const PreparedQuestions& questions, const QuestionScope& scope, const MergingOperator& frame,
-                     const std::string& cnfFile, bool optimised);
+                     const std::string& cnfFile, bool optimised, Report* report);
 
 }  // namespace Minisat
 

@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/solving/Consistency.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/Report.h"
+#include "core/solving/Consistency.h"
 #include "core/solving/SolverLowerBound.h"
 #include "core/solving/SolverOutput.h"
 #include "core/solving/SolverProcess.h"
@@ -70,12 +70,12 @@ void Agregator::printWcnfFormula(const std::string& fileName, int headerVars, co
                                  const std::vector<Weight>& weightSoftClauses, const ClauseSet& hard,
                                  WcnfTrace* trace) const {
     writer.writeWcnf(fileName, headerVars, softClauses, weightSoftClauses, hard, trace);
-    if (Report* r = Report::current()) r->file("wcnf", fileName);
+    if (Report* r = runOptions.report) r->file("wcnf", fileName);
 }
 
 void Agregator::printCnfFormula(const std::string& fileName, int headerVars, const ClauseSet& hard) const {
     writer.writeCnf(fileName, headerVars, hard);
-    if (Report* r = Report::current()) {
+    if (Report* r = runOptions.report) {
         r->file("cnf", fileName);
         r->result(headerVars, hard.size());
     }
@@ -133,7 +133,7 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     const std::string& wcnf = names.wcnf;
     const std::string& opt = names.opt;
     const std::string command = std::string(solver) + " " + wcnf;
-    Report* report = Report::current();
+    Report* report = runOptions.report;
 
     // The result file is created before the solver starts, so that a file
     // that cannot be written is known at once; the costs of an earlier
@@ -196,11 +196,12 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c %s (%s)\n", verdict.reason.c_str(), command.c_str());
     }
     // The result file: the costs the solver printed (the last
-    // CostRing::maxLines of them), written whole.
-    if (!writeAll(file.fd, costs.text())) {
-        explain("c The solver run failed (write: %s)\n", strerror(errno));
-        fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
-    }
+    // CostRing::maxLines of them), written whole.  A write that fails (a
+    // full disk, a file-size limit) is a file that cannot be written, as
+    // for every output: one line, status FileError.
+    if (!writeAll(file.fd, costs.text()))
+        fatal(stderr, ExitStatus::FileError, "ERROR! Could not write file: %s (write failed: %s)\n", opt.c_str(),
+              strerror(errno));
     file.commit();
     if (report != nullptr) report->file("opt", opt);
     if (!verdict.found) {
@@ -233,7 +234,7 @@ bool Agregator::optimiseOneProblem(const char* solver, const char* outputBase, c
         fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",
               (long long)opt, (long long)top);
     fprintf(progressStream(), "c The optimal value found is: %lld\n", (long long)opt);
-    if (Report* r = Report::current()) r->optimum(opt);
+    if (Report* r = runOptions.report) r->optimum(opt);
     fprintf(progressStream(), "c Compilation result in %s\n", names.cnf.c_str());
     return true;
 }

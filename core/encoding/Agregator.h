@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/run/OutputNames.h"
 #include "core/encoding/ProblemWriter.h"
+#include "core/run/OutputNames.h"
 #include "core/run/RunOptions.h"
 #include "utils/Cardinality.h"
 #include "utils/ClauseSet.h"
@@ -56,6 +56,9 @@ class Agregator {
     // that the projection lines of the result CNF name).
     Agregator(const RunOptions& options, int nbInputVariables)
         : writer(options, nbInputVariables), runOptions(options) {}
+
+    // The run's JSON report; null when none was asked for.
+    Report* report() const { return runOptions.report; }
 
     using WcnfTrace = ProblemWriter::WcnfTrace;
 

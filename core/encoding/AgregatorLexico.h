@@ -123,7 +123,7 @@ class AgregatorLexico : public Agregator {
     //   "c The optimal sorted distances: d1 d2*m2 ..."  (d*m when m > 1;
     //   " (no source)" for none), also recorded in the JSON report.
     void reportOptimum() override;
-    static void printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups);
+    void printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups) const;
     // The groups as that line shows them after its colon: " d1 d2*m2 ...".
     static std::string sortedDistances(const std::vector<std::pair<int64_t, int64_t>>& groups);
     // Prints every element as "%d ", then "0\n".

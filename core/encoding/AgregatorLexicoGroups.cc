@@ -238,9 +238,9 @@ std::string AgregatorLexico::sortedDistances(const std::vector<std::pair<int64_t
     return text;
 }
 
-void AgregatorLexico::printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups) {
+void AgregatorLexico::printOptimalVector(const std::vector<std::pair<int64_t, int64_t>>& groups) const {
     fprintf(progressStream(), "c The optimal sorted distances:%s\n", sortedDistances(groups).c_str());
-    if (Report* r = Report::current()) r->optimumVector(groups);
+    if (Report* r = report()) r->optimumVector(groups);
 }
 
 void AgregatorLexico::showVecInt(const std::vector<int>& v) {

@@ -34,9 +34,9 @@
 #include <vector>
 
 #include "core/encoding/Agregator.h"
-#include "core/reading/Dimacs.h"
 #include "core/encoding/Distance.h"
 #include "core/encoding/MergingOperator.h"
+#include "core/reading/Dimacs.h"
 #include "core/run/RunOptions.h"
 
 namespace Minisat {

@@ -1,7 +1,8 @@
 // The in-process merging runs of the postulate checker.  Each run is the
 // merging mode's own sequence (frame, distances, aggregator, result CNF)
 // under the output base "<folder>/m"; only computeOptim is replaced, by the
-// exact optimiser reading back the WCNF file the aggregator wrote.
+// exact optimiser reading back the WCNF file the aggregator wrote
+// (core/encoding/InProcess.h).
 #include "core/merging/InProcessMerge.h"
 
 #include <fcntl.h>
@@ -10,49 +11,20 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
-#include "core/encoding/AgregatorLexico.h"
-#include "core/encoding/AgregatorMax.h"
-#include "core/encoding/AgregatorPsum.h"
-#include "core/encoding/AgregatorSum.h"
+#include "core/answering/ProjectedSearch.h"
 #include "core/encoding/Distance.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
+#include "core/encoding/Operators.h"
 #include "core/run/OutputNames.h"
-#include "core/answering/ProjectedSearch.h"
 #include "utils/Fatal.h"
-#include "utils/MaxSat.h"
 #include "utils/Progress.h"
 
 namespace Minisat {
 
 namespace {
-
-// An aggregator whose solver is the exact optimiser, in the process.  No
-// model of the hard clauses ends the run as the solver's verdict would.
-template <class A>
-class InProcess : public A {
-   public:
-    using A::A;
-
-   protected:
-    Weight computeOptim(const char*, const std::string& outputBase, const std::vector<int>&) override {
-        const std::string wcnf = OutputNames(outputBase).wcnf;
-        std::ifstream in(wcnf);
-        Wcnf w;
-        std::string error;
-        if (!in || !readWcnf(in, w, error))
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! %s cannot be read back: %s\n", wcnf.c_str(), error.c_str());
-        Weight opt = exactOptimum(w);
-        if (opt < 0) {
-            this->refuseInconsistentInstance();
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! The hard clauses of %s have no model\n", wcnf.c_str());
-        }
-        return opt;
-    }
-};
 
 // The private folder, removed at exit with the files of the runs.
 char folderAtExit[64];
@@ -168,15 +140,12 @@ ModelSet InProcessMerge::run(const SmallProfile& p) {
         d.reset(new DistanceSum());
     else
         d.reset(new DistanceMax());
-    std::unique_ptr<Agregator> a;
-    if (strcmp(op.aggregation, "sum") == 0)
-        a.reset(new InProcess<AgregatorSum>(options, N));
-    else if (strcmp(op.aggregation, "max") == 0)
-        a.reset(new InProcess<AgregatorMax>(options, N));
-    else if (strcmp(op.aggregation, "psum") == 0)
-        a.reset(new InProcess<AgregatorPsum>(options, N, AgregatorPsum::minPower));
-    else
-        a.reset(new InProcess<AgregatorLexico>(options, N, strcmp(op.aggregation, "leximin") == 0));
+    // The operator's options at their defaults.
+    AggregatorRequest request;
+    request.options = options;
+    request.atoms = N;
+    request.inProcess = true;
+    std::unique_ptr<Agregator> a = findOperator(op.aggregation)->build(request);
 
     const std::string base = folder + "/m";
     {
@@ -185,9 +154,8 @@ ModelSet InProcessMerge::run(const SmallProfile& p) {
         if (op.within == nullptr)
             merging.reset(new MergingTmp(base, sources, ws, wv, "in-process", d.get(), a.get(), options));
         else
-            merging.reset(new MergingWithin(
-                base, sources, ws, wv, "in-process", d.get(),
-                strcmp(op.within, "sum") == 0 ? WithinAggregation::Sum : WithinAggregation::Max, a.get(), options));
+            merging.reset(new MergingWithin(base, sources, ws, wv, "in-process", d.get(), findWithin(op.within)->kind,
+                                            a.get(), options));
         merging->run();
     }
     ModelSet merged = 0;

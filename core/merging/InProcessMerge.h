@@ -37,8 +37,9 @@ ModelSet modelsOf(const SmallCnf& cnf, int N);
 // Every interpretation of N atoms.
 inline ModelSet allModels(int N) { return N >= maxProfileAtoms ? ~(ModelSet)0 : ((ModelSet)1 << (1 << N)) - 1; }
 
-// The operator: "hamming" or "drastic", "sum" .. "leximax" (psum with power
-// 2), and the within-source aggregation "sum" or "max" (null: model-based).
+// The operator: "hamming" or "drastic", the name of an operator of
+// core/encoding/Operators.h (its options at their defaults), and the name of
+// a within-source aggregation (null: model-based).
 struct OperatorWords {
     const char* distance;
     const char* aggregation;

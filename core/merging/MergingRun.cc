@@ -1,5 +1,6 @@
 // The stages of a merging run in their order; the words were checked by the
-// caller, so anything but the ones tested here is the other choice.
+// caller, so anything but the distance tested here is the other one, and
+// the operator and the within-source aggregation are in their tables.
 #include "core/merging/MergingRun.h"
 
 #include <sys/resource.h>
@@ -9,20 +10,17 @@
 #include <memory>
 #include <vector>
 
-#include "core/encoding/AgregatorLexico.h"
-#include "core/encoding/AgregatorMax.h"
-#include "core/encoding/AgregatorPsum.h"
-#include "core/encoding/AgregatorSum.h"
-#include "core/reading/Dimacs.h"
-#include "core/encoding/Distance.h"
 #include "core/answering/MergedModels.h"
-#include "core/encoding/MergingTmp.h"
-#include "core/encoding/MergingWithin.h"
-#include "core/run/OutputNames.h"
 #include "core/answering/QuestionScope.h"
 #include "core/answering/Questions.h"
+#include "core/encoding/Distance.h"
+#include "core/encoding/MergingTmp.h"
+#include "core/encoding/MergingWithin.h"
+#include "core/reading/Dimacs.h"
+#include "core/run/OutputNames.h"
 #include "core/run/Report.h"
 #include "utils/ClauseSet.h"
+#include "utils/Fatal.h"
 #include "utils/Progress.h"
 
 namespace Minisat {
@@ -34,9 +32,9 @@ double processUserTime() {
 }
 
 // The merged models of the result CNF "<outputBase>.cnf".  Without a solver
-// there is none: the sum, max and psum aggregators write no CNF
-// (`wcnfOnly`), the lexicographic ones an unoptimised CNF, whose models are
-// not the merged base.
+// there is none: most aggregators write no CNF (`wcnfOnly`), those of a
+// series of problems an unoptimised CNF, whose models are not the merged
+// base.
 static void listModels(const RunOptions& options, const std::string& outputBase, int N, bool solver, bool wcnfOnly,
                        const ModelNotes& notes) {
     if (!solver && wcnfOnly) {
@@ -45,7 +43,8 @@ static void listModels(const RunOptions& options, const std::string& outputBase,
         fprintf(progressStream(), "c No merged base to enumerate: the result CNF is not optimised without -path\n");
     } else {
         Stopwatch clock;
-        const long long count = printMergedModels(OutputNames(outputBase).cnf, N, options.models, notes);
+        const long long count =
+            printMergedModels(OutputNames(outputBase).cnf, N, options.models, notes, options.report);
         listingDone(options, count, clock.seconds());
     }
 }
@@ -53,12 +52,12 @@ static void listModels(const RunOptions& options, const std::string& outputBase,
 // What the listing shows beside each model: the aggregate, the names of the
 // atoms 1..N and of the sources (the distances read from the frame's bit
 // vectors are added once the frame has run).
-static ModelNotes modelNotes(const std::vector<int>& weightSource, const std::string& aggregation, int power,
+static ModelNotes modelNotes(const std::vector<int>& weightSource, const Operator& op, const OperatorSettings& settings,
                              const InstanceNotes& instance, int N) {
     ModelNotes notes;
     notes.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
-    notes.aggregation = aggregation;
-    notes.power = power;
+    notes.op = &op;
+    notes.settings = settings;
     notes.declaredVariables = instance.declaredVariables;
     if (!instance.names.empty()) {
         notes.names.assign((size_t)N + 1, "");
@@ -72,7 +71,7 @@ static ModelNotes modelNotes(const std::vector<int>& weightSource, const std::st
 // The instance as the questions see it: the atoms 1..A (of N variables)
 // with the names and source names of the listing, and a profile's formulas.
 static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const std::vector<int>& weightSource,
-                                   const std::string& aggregation, int power, const ModelNotes& notes,
+                                   const Operator& op, const OperatorSettings& settings, const ModelNotes& notes,
                                    const InstanceNotes& instance, int atoms, int variables) {
     QuestionScope scope;
     scope.atoms = atoms;
@@ -81,15 +80,19 @@ static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const 
     scope.sourceNames = notes.sourceNames;
     if (!instance.formulas.empty()) scope.constraintFormulas = &instance.formulas[0];
     scope.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
-    scope.aggregation = aggregation;
-    scope.power = power;
+    scope.op = &op;
+    scope.settings = settings;
     scope.constraint = &sources[0];
     return scope;
 }
 
 void runMerging(const MergingRequest& request) {
     const RunOptions& options = request.options;
-    const bool lexico = request.aggregation == "leximin" || request.aggregation == "leximax";
+    const Operator* op = findOperator(request.aggregation);
+    const WithinEntry* within = request.within.empty() ? nullptr : findWithin(request.within);
+    if (op == nullptr || (within == nullptr && !request.within.empty()))
+        fatal(stderr, ExitStatus::Usage, "c INTERNAL ERROR! Unchecked words: -a %s -within %s\n",
+              request.aggregation.c_str(), request.within.c_str());
 
     Stopwatch readClock;
     std::vector<ClauseSet> sources;
@@ -111,16 +114,16 @@ void runMerging(const MergingRequest& request) {
     // instance, the first ones of a profile (its auxiliaries follow them).
     const int atoms = atomCount(instanceNotes, N);
     if (instanceNotes.atoms >= 0) fprintf(out, "c Number of atoms:      %12d\n", atoms);
-    if (Report* report = Report::current()) {
+    if (Report* report = options.report) {
         report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
                          instanceNotes.names);
         if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
     }
     stageDone(options, "read", N, nbClauses, readClock.seconds());
     // The notes are those of the listing; the names they hold serve the questions too.
-    const ModelNotes notes = modelNotes(weightSource, request.aggregation, request.power, instanceNotes, atoms);
+    const ModelNotes notes = modelNotes(weightSource, *op, request.settings, instanceNotes, atoms);
     const QuestionScope scope =
-        questionScope(sources, weightSource, request.aggregation, request.power, notes, instanceNotes, atoms, N);
+        questionScope(sources, weightSource, *op, request.settings, notes, instanceNotes, atoms, N);
     const PreparedQuestions questions = prepareQuestions(request.questions, scope);
 
     const char* solver = request.solver.empty() ? nullptr : request.solver.c_str();
@@ -129,37 +132,33 @@ void runMerging(const MergingRequest& request) {
         d.reset(new DistanceSum());
     else
         d.reset(new DistanceMax());
-    std::unique_ptr<Agregator> a;
-    if (request.aggregation == "sum")
-        a.reset(new AgregatorSum(options, atoms));
-    else if (request.aggregation == "max")
-        a.reset(new AgregatorMax(options, atoms));
-    else if (request.aggregation == "psum")
-        a.reset(new AgregatorPsum(options, atoms, request.power));
-    else
-        a.reset(new AgregatorLexico(options, atoms, request.aggregation == "leximin", request.lexEncoding));
+    AggregatorRequest built;
+    built.options = options;
+    built.atoms = atoms;
+    built.settings = request.settings;
+    std::unique_ptr<Agregator> a = op->build(built);
     a->setSourceNames(instanceNotes.sourceNames);
 
     // -within: the DA² frame; the items of a source are its formula lines in
     // a profile, its clauses in a DIMACS instance.
     std::unique_ptr<MergingOperator> merging;
-    if (request.within.empty())
+    if (within == nullptr)
         merging.reset(new MergingTmp(request.outputBase, sources, weightSource, weightVariable, solver, d.get(),
                                      a.get(), options));
     else
         merging.reset(new MergingWithin(request.outputBase, sources, weightSource, weightVariable, solver, d.get(),
-                                        request.within == "sum" ? WithinAggregation::Sum : WithinAggregation::Max,
-                                        a.get(), options,
+                                        within->kind, a.get(), options,
                                         instanceNotes.atoms >= 0 ? formulaItems(instanceNotes) : ItemLayout()));
     merging->run();
     fprintf(out, "c Compilation time: %12.2f\n", processUserTime() - request.startTime);
     if (options.models >= 0) {
         ModelNotes listed = notes;
         listed.distanceBits = merging->distanceBits();
-        listModels(options, request.outputBase, atoms, solver != nullptr, !lexico, listed);
+        listed.stop = request.stopListing;
+        listModels(options, request.outputBase, atoms, solver != nullptr, !op->cnfWithoutSolver, listed);
     }
     if (request.afterRun) request.afterRun(scope, *merging);
-    answerQuestions(questions, scope, *merging, OutputNames(request.outputBase).cnf, solver != nullptr);
+    answerQuestions(questions, scope, *merging, OutputNames(request.outputBase).cnf, solver != nullptr, options.report);
 }
 
 }  // namespace Minisat

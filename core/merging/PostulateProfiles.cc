@@ -105,11 +105,114 @@ std::string formulaLines(const SmallCnf& cnf, int) {
     return t;
 }
 
-std::string profileText(const SmallProfile& p, int N) {
+namespace {
+
+// A cube: the atoms of `mask` (bit v-1 for atom v) fixed to their bits in
+// `value`, the others free.
+struct Cube {
+    unsigned mask = 0, value = 0;
+    int literals() const { return __builtin_popcount(mask); }
+};
+
+ModelSet modelsOfCube(const Cube& c, int N) {
+    ModelSet s = 0;
+    for (unsigned i = 0; i < (1u << N); ++i)
+        if ((i & c.mask) == c.value) s |= (ModelSet)1 << i;
+    return s;
+}
+
+// A small cover of `models` (neither empty nor every interpretation) by
+// prime implicants: each step takes the prime cube covering the most models
+// still uncovered, the one with fewer literals on a tie.  Over at most six
+// atoms the 3^N cubes are few.
+std::vector<Cube> primeCover(ModelSet models, int N) {
+    std::vector<Cube> primes;
+    std::vector<ModelSet> covered;
+    for (unsigned mask = 0; mask < (1u << N); ++mask)
+        for (unsigned value = mask;; value = (value - 1) & mask) {
+            const Cube c{mask, value};
+            const ModelSet s = modelsOfCube(c, N);
+            bool prime = (s & ~models) == 0;
+            for (int v = 0; prime && v < N; ++v)
+                if ((mask >> v) & 1) {
+                    const Cube wider{mask & ~(1u << v), value & ~(1u << v)};
+                    prime = (modelsOfCube(wider, N) & ~models) != 0;
+                }
+            if (prime) {
+                primes.push_back(c);
+                covered.push_back(s);
+            }
+            if (value == 0) break;
+        }
+    std::vector<Cube> cover;
+    for (ModelSet left = models; left != 0;) {
+        size_t best = 0;
+        int bestCount = -1;
+        for (size_t k = 0; k < primes.size(); ++k) {
+            const int count = __builtin_popcountll(covered[k] & left);
+            if (count > bestCount || (count == bestCount && primes[k].literals() < primes[best].literals())) {
+                best = k;
+                bestCount = count;
+            }
+        }
+        cover.push_back(primes[best]);
+        left &= ~covered[best];
+    }
+    // In the order of their first interpretations, as sets of models are listed.
+    std::stable_sort(cover.begin(), cover.end(), [N](const Cube& x, const Cube& y) {
+        return __builtin_ctzll(modelsOfCube(x, N)) < __builtin_ctzll(modelsOfCube(y, N));
+    });
+    return cover;
+}
+
+// The literals of a cube in atom order, negated when `negate` (a clause
+// excluding the cube), joined by `op`.
+std::string cubeText(const Cube& c, int N, bool negate, const char* op) {
+    std::string t;
+    for (int v = 1; v <= N; ++v) {
+        if (!((c.mask >> (v - 1)) & 1)) continue;
+        const bool positive = ((c.value >> (v - 1)) & 1) != negate;
+        t += (t.empty() ? "" : op) + std::string(positive ? "" : "!") + atomName(v);
+    }
+    return t;
+}
+
+int literalsOf(const std::vector<Cube>& cubes) {
+    int n = 0;
+    for (const Cube& c : cubes) n += c.literals();
+    return n;
+}
+
+}  // namespace
+
+std::string modelsFormula(ModelSet models, int N) {
+    models &= allModels(N);
+    if (models == allModels(N)) return "  true\n";
+    if (models == 0) return "  false\n";
+    const std::vector<Cube> terms = primeCover(models, N);
+    const std::vector<Cube> excluded = primeCover(allModels(N) & ~models, N);
+    if (literalsOf(excluded) < literalsOf(terms)) {
+        std::string t;
+        for (const Cube& c : excluded) t += "  " + cubeText(c, N, true, " | ") + "\n";
+        return t;
+    }
+    std::string t;
+    for (const Cube& c : terms) {
+        const std::string term = cubeText(c, N, false, " & ");
+        t += (t.empty() ? "" : " | ") + (terms.size() > 1 && c.literals() > 1 ? "(" + term + ")" : term);
+    }
+    return "  " + t + "\n";
+}
+
+std::string profileText(const SmallProfile& p, int N, bool byModels) {
     std::string t = "atoms";
     for (int v = 1; v <= N; ++v) t += " " + atomName(v);
     t += "\n";
-    if (!p.constraint.empty()) t += "constraint\n" + formulaLines(p.constraint, N);
+    t += "constraint\n";
+    if (byModels)
+        t += modelsFormula(modelsOf(p.constraint, N), N);
+    else
+        t += p.constraint.empty() ? "  true\n" : formulaLines(p.constraint, N);
     for (size_t k = 0; k < p.sources.size(); ++k) {
         const int w = p.weights.empty() ? 1 : p.weights[k];
         t += "source s" + std::to_string(k + 1) + (w != 1 ? " " + std::to_string(w) : "") + "\n";

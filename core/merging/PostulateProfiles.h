@@ -9,8 +9,9 @@
 //   source s1
 //     !a
 // a clause written as a disjunction ("false" for the empty clause), a source
-// with a weight other than 1 as "source sK W", an empty source as "true"; no
-// constraint block when the constraint is empty (true).
+// with a weight other than 1 as "source sK W", an empty source or constraint
+// as "true".  A constraint drawn by its models (ProfileGenerator::cnfOf) is
+// written as a short formula of the same models instead of its clauses.
 #ifndef vantrel_core_PostulateProfiles_h
 #define vantrel_core_PostulateProfiles_h
 
@@ -58,8 +59,14 @@ class ProfileGenerator {
     std::mt19937 rng;
 };
 
-// The text of `p` (see the top of this file), every line ending in '\n'.
-std::string profileText(const SmallProfile& p, int N);
+// The text of `p` (see the top of this file), every line ending in '\n';
+// with `byModels` the constraint as modelsFormula gives it.
+std::string profileText(const SmallProfile& p, int N, bool byModels = false);
+// A formula line (or lines, conjoined) with the models `models` over atoms
+// 1..N: "true", "false", or the shorter (in literals) of a disjunction of
+// prime implicants, "(a & !b) | c", and a conjunction of clauses, one per
+// line; each line indented by two blanks.
+std::string modelsFormula(ModelSet models, int N);
 // The clauses as formula lines, each indented by two blanks.
 std::string formulaLines(const SmallCnf& cnf, int N);
 // An interpretation as the set of its true atoms: "{a, c}", "{}".

@@ -132,6 +132,26 @@ int lineInteger(B& in, const char* expected, const char* form, bool acrossLines 
     return parseInteger(in);
 }
 
+// The printable word at the cursor (at most 32 bytes), for an error that
+// names what stands where a weight was expected: "1e3", not its "1".
+template <class B>
+std::string wordAt(B& in) {
+    in.lookahead(32);
+    std::string w;
+    for (const unsigned char* p = in.cursor(); p < in.limit() && w.size() < 32 && *p > 32 && *p < 127; ++p)
+        w += (char)*p;
+    return w;
+}
+
+// A weight is a word of its own: a digit followed at once by anything but
+// white space (1e3, 1.5, 2x) is no weight and no integer either.
+template <class B>
+void weightEnds(B& in, const std::string& word, const char* expected, const char* form) {
+    if (*in == EOF || isSpace(*in)) return;
+    fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! %s: expected %s in \"%s\", found '%s'\n",
+          inputPosition(in).c_str(), expected, form, word.c_str());
+}
+
 // Only blanks up to the end of the line, which is consumed.
 template <class B>
 void endOfLine(B& in, const char* expected, const char* form) {
@@ -158,7 +178,10 @@ void parseWeightLine(B& in, std::vector<int>& wVar, int maxVar) {
     } else {
         lo = hi = lineInteger(in, "the variable V", form, true);
     }
+    skipSpaces(in);
+    const std::string word = wordAt(in);
     int w = lineInteger(in, "the weight W", form, true);
+    weightEnds(in, word, "the weight W", form);
     endOfLine(in, "the end of the line after W", form);
     if (lo < 0 || hi < 0)
         fatal(stderr, ExitStatus::BadInput, "PARSE ERROR! Negative variable index in a weight line: %d\n",
@@ -291,7 +314,9 @@ void parse_SOURCES(B& in, std::vector<ClauseSet>& src, std::vector<int>& wSrc, s
             const bool elsewhere = *in == '\n';
             if (elsewhere) skipSpaces(in);
             const uint64_t weightAt = in.offset();
+            const std::string word = wordAt(in);
             wSrc.push_back(parseInteger(in));
+            weightEnds(in, word, "the source weight W", "s W");
             if (elsewhere) late.push_back({(int)src.size() - 1, wSrc.back(), sourceAt, weightAt});
             skipRestOfLine(in);
         } else {

@@ -97,7 +97,7 @@ class ProfileReader {
         if (isNameStart(c))
             while (isNameChar(peek(len))) ++len;
         else if (isDigit(c) || c == '-' || c == '+')
-            while (isDigit(peek(len))) ++len;
+            while (isNameChar(peek(len))) ++len;  // 1e3 whole, not its 1
         std::string_view w = at.text.substr(at.offset, len);
         if (isNameStart(c) && isKeyword(w)) return "the keyword '" + std::string(w) + "'";
         if ((unsigned char)c < 32 || (unsigned char)c >= 127) return "byte " + std::to_string((unsigned char)c);
@@ -129,6 +129,10 @@ class ProfileReader {
         long long v = 0;
         while (isDigit(peek(len))) v = std::min<long long>(v * 10 + (peek(len++) - '0'), (long long)INT_MAX + 1);
         if (peek() == '-') v = -v;
+        if (v > INT_MAX && !isNameChar(peek(len)))
+            throw ProfileError(at.line, at.column,
+                               "the weight " + std::string(at.text.substr(at.offset, len)) + " is too large: at most " +
+                                   std::to_string(INT_MAX));
         if (v < lo || v > INT_MAX || isNameChar(peek(len))) expected(what);
         step(len);
         return (int)v;

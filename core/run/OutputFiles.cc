@@ -7,9 +7,11 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,6 +121,59 @@ void WholeFile::commit() {
     if (!direct) commitTemporary(tempName, finalName);
 }
 
+static char temporaryFolder[maxTemporaryPath];
+static volatile sig_atomic_t temporaryFolderUsed = 0;
+
+void recordTemporaryFolder(const std::string& folder) {
+    if (folder.size() >= maxTemporaryPath) return;
+    temporaryFolderUsed = 0;
+    memcpy(temporaryFolder, folder.c_str(), folder.size() + 1);
+    temporaryFolderUsed = 1;  // only now may a handler read it
+}
+
+void forgetTemporaryFolder() { temporaryFolderUsed = 0; }
+
+// Removes what the folder open as `dir` holds, subfolders `depth` levels deep.
+static void emptyFolder(int dir, int depth) {
+    struct Entry {
+        uint64_t inode;
+        int64_t offset;
+        unsigned short length;
+        unsigned char type;
+        char name[1];
+    };
+    char buffer[4096];
+    for (bool removed = true; removed;) {  // the reading restarts after the pass that removed something
+        removed = false;
+        lseek(dir, 0, SEEK_SET);
+        for (long n; (n = syscall(SYS_getdents64, dir, buffer, sizeof buffer)) > 0;)
+            for (long at = 0; at < n;) {
+                const Entry* e = reinterpret_cast<const Entry*>(buffer + at);
+                at += e->length;
+                if (strcmp(e->name, ".") == 0 || strcmp(e->name, "..") == 0) continue;
+                if (unlinkat(dir, e->name, 0) == 0) {
+                    removed = true;
+                } else if (errno == EISDIR && depth > 0) {
+                    int sub = openat(dir, e->name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                    if (sub < 0) continue;
+                    emptyFolder(sub, depth - 1);
+                    ::close(sub);
+                    removed = unlinkat(dir, e->name, AT_REMOVEDIR) == 0 || removed;
+                }
+            }
+    }
+}
+
+void removeTemporaryFolder() {
+    if (!temporaryFolderUsed) return;
+    temporaryFolderUsed = 0;
+    int dir = ::open(temporaryFolder, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (dir < 0) return;
+    emptyFolder(dir, 4);
+    ::close(dir);
+    rmdir(temporaryFolder);
+}
+
 static void removeAndDie(int sig) {
     removeTemporaries();
     signal(sig, SIG_DFL);
@@ -174,16 +229,20 @@ WriteTarget writeTargetOf(const std::string& name) {
 }
 
 bool writeWhole(const WriteTarget& target, const std::string& text) {
+    return writeWhole(target, [&text](int fd) { return writeAll(fd, text); });
+}
+
+bool writeWhole(const WriteTarget& target, const std::function<bool(int)>& write) {
     switch (target.kind) {
         case WriteTarget::Kind::Undecided:
-            return writeWhole(writeTargetOf(target.path), text);
+            return writeWhole(writeTargetOf(target.path), write);
         case WriteTarget::Kind::Stream:
             fflush(target.fd == 1 ? stdout : stderr);
-            return writeAll(target.fd, text);
+            return write(target.fd);
         case WriteTarget::Kind::InPlace: {
             int fd = ::open(target.path.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0) return false;
-            bool written = writeAll(fd, text);
+            bool written = write(fd);
             int err = errno;
             bool closed = ::close(fd) == 0;
             if (!written) errno = err;  // the write's reason first
@@ -198,7 +257,7 @@ bool writeWhole(const WriteTarget& target, const std::string& text) {
     std::string tempName;
     int fd = createTemporary(target.path, tempName);
     if (fd < 0) return false;
-    bool ok = writeAll(fd, text) && fsync(fd) == 0;
+    bool ok = write(fd) && fsync(fd) == 0;
     int err = errno;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(tempName.c_str(), target.path.c_str()) == 0) {

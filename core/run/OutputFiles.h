@@ -23,6 +23,7 @@
 #ifndef vantrel_core_OutputFiles_h
 #define vantrel_core_OutputFiles_h
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,14 @@ void commitTemporary(const std::string& tempName, const std::string& finalName);
 // Removes every recorded temporary file.  Async-signal-safe: for the signal
 // handlers; also run at exit, so that a fatal exit leaves none behind.
 void removeTemporaries();
+
+// The private folder of a library call (one at a time), for the handlers of
+// a signal that ends the process: removeTemporaryFolder empties it (its
+// files and folders, a few levels deep) and removes it.  Async-signal-safe:
+// unlinkat, rmdir and the raw directory reads only.
+void recordTemporaryFolder(const std::string& folder);
+void forgetTemporaryFolder();
+void removeTemporaryFolder();
 
 // Handlers for the split mode, which starts no solver: SIGINT and the ending
 // signals (utils/EndingSignals.h) remove the temporary files, then end the
@@ -99,6 +108,9 @@ WriteTarget writeTargetOf(const std::string& name);
 // (EISDIR or EINVAL for a refused one).  A FIFO without a reader waits for
 // one.
 bool writeWhole(const WriteTarget& target, const std::string& text);
+// The same for what `write` writes to the descriptor it is given (true when
+// all of it was written, else false with errno set).
+bool writeWhole(const WriteTarget& target, const std::function<bool(int)>& write);
 
 // Whether two names are one file: both exist and are the same file, or
 // they name the same entry of the same folder (whether it exists or not).

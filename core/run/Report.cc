@@ -1,5 +1,6 @@
 // The JSON report: a nlohmann::json document with every field present from
-// the start (null until recorded), written by the exit hook.
+// the start (null until recorded), written by the exit hook or read as a
+// value.
 #include "core/run/Report.h"
 
 #include <algorithm>
@@ -8,11 +9,6 @@
 #include <cstring>
 #include <nlohmann/json.hpp>
 
-#include "core/answering/DistanceTable.h"
-#include "core/answering/Entailment.h"
-#include "core/answering/Explain.h"
-#include "core/answering/MergedModels.h"
-#include "core/answering/QuestionScope.h"
 #include "utils/Fatal.h"
 #include "utils/Progress.h"
 
@@ -20,15 +16,9 @@ namespace Minisat {
 
 using nlohmann::json;
 
-// A sorted vector written out in full has at most this many entries; a
-// longer one (huge source weights) is reported as null.
-static constexpr int64_t maxVectorLength = 1 << 20;
-
 struct Report::Document {
     json root;
 };
-
-static Report* theReport = nullptr;
 
 void SolverRunRecord::addCost(int64_t cost) {
     if (costs.size() == maxCosts) {
@@ -65,14 +55,11 @@ Report::Report(std::string p) : path(std::move(p)), doc(new Document) {
 
 Report::~Report() = default;
 
-Report* Report::current() { return theReport; }
-
 // The exit hook: the report is written once, on the way out.  On success a
 // report that cannot be written fails the run (status 1); on a failure the
 // status stays that of the failure and one more line says so.
-static void writeOnExit(int status, const char* message) {
-    Report* r = theReport;
-    if (r == nullptr) return;
+static void writeOnExit(void* context, int status, const char* message) {
+    Report* r = static_cast<Report*>(context);
     if (r->write(status, message)) return;
     const char* why = strerror(errno);
     const char* name = r->fileName().c_str();
@@ -81,20 +68,9 @@ static void writeOnExit(int status, const char* message) {
     fprintf(stderr, "c ERROR! Could not write the report %s: %s\n", name, why);
 }
 
-void Report::start(const std::string& path) {
-    if (theReport != nullptr) return;
-    theReport = new Report(path);
-    setExitHook(writeOnExit);
-}
+void Report::writeAtExit() { setExitHook(writeOnExit, this); }
 
-void Report::startValue() {
-    if (theReport == nullptr) theReport = new Report("");
-}
-
-void Report::abandon() {
-    delete theReport;
-    theReport = nullptr;
-}
+void Report::withdrawFromExit() { setExitHook(nullptr, nullptr); }
 
 void Report::option(const char* key, const std::string& value) { doc->root["options"][key] = value; }
 void Report::option(const char* key, long long value) { doc->root["options"][key] = value; }
@@ -158,8 +134,7 @@ void Report::solverRun(const SolverRunRecord& run) {
 
 void Report::optimum(int64_t value) { doc->root["optimum"] = value; }
 
-// The runs written out, or null when too long.
-static json expanded(const std::vector<std::pair<int64_t, int64_t>>& runs) {
+json Report::expanded(const std::vector<std::pair<int64_t, int64_t>>& runs) {
     int64_t length = 0;
     for (const auto& run : runs) {
         if (run.second > maxVectorLength - length) return nullptr;
@@ -182,36 +157,7 @@ void Report::startModels() { doc->root["models"] = json::array(); }
 void Report::listingAsked() { doc->root["listing_seconds"] = nullptr; }
 void Report::listingTime(double seconds) { doc->root["listing_seconds"] = seconds; }
 
-void Report::model(const std::vector<int>& literals, const std::vector<std::string>* names,
-                   const std::vector<long long>& distances, const ModelNotes& notes) {
-    json m = {{"literals", literals}, {"names", nullptr}, {"distances", nullptr}, {"aggregate", nullptr}};
-    if (names != nullptr) m["names"] = *names;
-    const std::string& a = notes.aggregation;
-    if (!a.empty() && (distances.size() == notes.distanceBits.size())) {
-        m["distances"] = distances;
-        auto weight = [&](size_t k) {
-            return k < notes.sourceWeights.size() ? (long long)notes.sourceWeights[k] : 1LL;
-        };
-        if (a == "sum" || a == "max" || a == "psum") {
-            long long value = 0;
-            for (size_t k = 0; k < distances.size(); ++k) {
-                long long term = weight(k);
-                for (int p = 0; p < (a == "psum" ? notes.power : 1); ++p) term *= distances[k];
-                value = a == "max" ? std::max(value, term) : value + term;
-            }
-            m["aggregate"] = value;
-        } else if (a == "leximin" || a == "leximax") {
-            std::vector<std::pair<int64_t, int64_t>> runs;
-            for (size_t k = 0; k < distances.size(); ++k) runs.emplace_back(distances[k], weight(k));
-            if (a == "leximin")
-                std::sort(runs.begin(), runs.end());
-            else
-                std::sort(runs.begin(), runs.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
-            m["aggregate"] = expanded(runs);
-        }
-    }
-    doc->root["models"].push_back(std::move(m));
-}
+void Report::model(json value) { doc->root["models"].push_back(std::move(value)); }
 
 std::string Report::declaredCount(long long count, int shift) {
     // Decimal digits, least significant first, in limbs of 10^9; doubled
@@ -255,90 +201,7 @@ void Report::result(int variables, size_t clauses) {
     doc->root["result"] = {{"variables", variables}, {"clauses", clauses}};
 }
 
-// An interpretation of the atoms: its literals, and its names when the
-// input names atoms.
-static json literalsOf(const std::vector<bool>& i) {
-    json literals = json::array();
-    for (size_t v = 0; v < i.size(); ++v) literals.push_back(i[v] ? (int)v + 1 : -(int)v - 1);
-    return literals;
-}
-
-static json namesOf(const std::vector<bool>& i, const QuestionScope& scope) {
-    if (!scope.named()) return nullptr;
-    json names = json::array();
-    for (size_t v = 0; v < i.size(); ++v) names.push_back(scope.literal(i[v] ? (int)v + 1 : -(int)v - 1));
-    return names;
-}
-
-static json aggregateOf(const Aggregate& a) {
-    if (!a.lexicographic) return a.value;
-    std::vector<int64_t> v;
-    if (!a.expanded(maxVectorLength, v)) return nullptr;
-    return v;
-}
-
-void Report::table(const DistanceTable& t, const QuestionScope& scope) {
-    json sources = json::array();
-    for (int k = 1; k <= scope.sources(); ++k) sources.push_back(scope.source(k));
-    json j = {{"format", t.format}, {"limit", t.limit},   {"model_count", nullptr}, {"complete", t.complete},
-              {"marked", t.marked}, {"sources", sources}, {"rows", nullptr}};
-    if (!t.count.empty()) j["model_count"] = t.count;
-    if (t.complete) {
-        j["rows"] = json::array();
-        for (const DistanceTable::Row& row : t.rows) {
-            json r = {{"literals", literalsOf(row.interpretation)},
-                      {"names", namesOf(row.interpretation, scope)},
-                      {"distances", row.distances},
-                      {"aggregate", aggregateOf(row.aggregate)},
-                      {"merged", nullptr}};
-            if (t.marked) r["merged"] = row.merged;
-            j["rows"].push_back(std::move(r));
-        }
-    }
-    doc->root["table"] = std::move(j);
-}
-
-void Report::explanation(const Explanation& e, const QuestionScope& scope) {
-    json violated = json::array();
-    for (const Explanation::Violation& v : e.violated)
-        if (v.clause > 0)
-            violated.push_back({{"clause", v.clause}, {"literals", v.literals}});
-        else
-            violated.push_back({{"line", v.line}, {"formula", v.formula}});
-    json j = {{"atoms", e.text},
-              {"literals", literalsOf(e.interpretation)},
-              {"names", namesOf(e.interpretation, scope)},
-              {"satisfies_constraint", e.satisfiesConstraint},
-              {"violated", violated},
-              {"distances", nullptr},
-              {"aggregate", nullptr},
-              {"optimum", nullptr},
-              {"merged", nullptr},
-              {"difference", nullptr},
-              {"loses_at", nullptr}};
-    if (!e.sourceWithoutModel) {
-        j["distances"] = e.distances;
-        j["aggregate"] = aggregateOf(e.aggregate);
-    }
-    if (e.hasOptimum) j["optimum"] = aggregateOf(e.optimum);
-    if (e.optimised) j["merged"] = e.merged;
-    if (e.optimised && !e.merged && e.satisfiesConstraint && e.hasOptimum && !e.sourceWithoutModel) {
-        const Aggregate::Loss loss = e.aggregate.lossTo(e.optimum);
-        if (e.aggregate.lexicographic)
-            j["loses_at"] = loss.position;
-        else
-            j["difference"] = loss.difference;
-    }
-    doc->root["explain"] = std::move(j);
-}
-
-void Report::question(const char* key, const std::string& formula, const FormulaAnswer& answer,
-                      const QuestionScope& scope) {
-    json j = {{"formula", formula}, {"holds", nullptr}, {"model", nullptr}};
-    if (answer.known) j["holds"] = answer.holds;
-    if (answer.hasModel) j["model"] = {{"literals", literalsOf(answer.model)}, {"names", namesOf(answer.model, scope)}};
-    doc->root[key] = std::move(j);
-}
+void Report::answer(const char* field, json value) { doc->root[field] = std::move(value); }
 
 void Report::file(const char* kind, const std::string& p) { doc->root["files"][kind] = p; }
 

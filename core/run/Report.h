@@ -4,12 +4,15 @@
 // input error, solver failure, timeout, memory exhausted).  The fields and
 // their meaning are listed in docs/report.md.
 //
-// There is one report per process, reached through Report::current(), which
-// is null when no report was asked for: the parts of the run record into it
-// by one guarded call each (`if (Report* r = Report::current()) r->...`), and
-// the exit hook of utils/Fatal writes it on the way out.  The file appears
-// whole or not at all: it is written to a temporary file of the same folder,
-// then renamed over FILE.json.  It never destroys a file: a device or a FIFO
+// The run owns its report and hands it to the stages through RunOptions
+// (`report`, null when no report was asked for): each stage records into it
+// by one guarded call (`if (Report* r = options.report) r->...`).  The
+// command line's run has it written on the way out by the exit hook of
+// utils/Fatal (writeAtExit); the library keeps one report value per call and
+// reads it with document().  The answers of the answering stage come in as
+// JSON values that stage makes (core/answering/ReportAnswers.h).  The file
+// appears whole or not at all: it is written to a temporary file of the same
+// folder, then renamed over FILE.json.  It never destroys a file: a device or a FIFO
 // is written in place, the file of standard output or error through it, and
 // a folder or anything else is refused (WriteTarget in core/run/OutputFiles.h).
 #ifndef vantrel_core_Report_h
@@ -18,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,12 +31,6 @@
 #include "utils/ClauseSet.h"
 
 namespace Minisat {
-
-struct ModelNotes;
-struct DistanceTable;
-struct Explanation;
-struct FormulaAnswer;
-struct QuestionScope;
 
 // One run of the external solver, as the report keeps it.
 struct SolverRunRecord {
@@ -57,18 +55,19 @@ struct SolverRunRecord {
 
 class Report {
    public:
+    // A report of the file `path`; "" for a report kept as a value (the
+    // library's), read with document().
+    explicit Report(std::string path);
     ~Report();
+    Report(const Report&) = delete;
+    Report& operator=(const Report&) = delete;
 
-    // The report of this process, or null when none was asked for.
-    static Report* current();
-    // Asks for the report `path`, written when the process ends (the exit
-    // hook of utils/Fatal is set here).  Called once, by the command line.
-    static void start(const std::string& path);
-    // Asks for a report kept as a value, for the library: no file, no exit
-    // hook; read it with document(), then give it up with abandon().
-    static void startValue();
-    // Gives the report up: nothing is written when the process ends.
-    static void abandon();
+    // Has the report written when the process ends (the exit hook of
+    // utils/Fatal is set to it): the command line's run.  The report must
+    // live until then.
+    void writeAtExit();
+    // Takes it back: nothing is written when the process ends.
+    void withdrawFromExit();
 
     // What the command line says, as far as it is known and valid.
     void option(const char* key, const std::string& value);
@@ -95,24 +94,21 @@ class Report {
     // The optimal sorted distance vector as (distance, multiplicity) runs.
     void optimumVector(const std::vector<std::pair<int64_t, int64_t>>& runs);
     void timedOut();
-    // The listing: its start (models becomes []), each model with its
-    // distances, and the count.
+    // The listing: its start (models becomes []), each model (its JSON
+    // value, see reportModel in core/answering/ReportAnswers.h), and the
+    // count.
     void startModels();
-    void model(const std::vector<int>& literals, const std::vector<std::string>* names,
-               const std::vector<long long>& distances, const ModelNotes& notes);
+    void model(nlohmann::json value);
     void modelCount(long long count, bool complete, int N, int declaredVariables);
     // The listing's wall time: `listing_seconds`, a field that only a run
     // with -models has (null until the listing ends).
     void listingAsked();
     void listingTime(double seconds);
     void result(int variables, size_t clauses);
-    // The answers to the questions of QuestionOptions; each field appears
-    // only when its question was asked.
-    void table(const DistanceTable& table, const QuestionScope& scope);
-    void explanation(const Explanation& e, const QuestionScope& scope);
-    // -entails (key "entails") or -consistent ("consistent"): whether it
-    // holds, and the merged model that shows it.
-    void question(const char* key, const std::string& formula, const FormulaAnswer& answer, const QuestionScope& scope);
+    // The answer to a question of QuestionOptions under its field ("table",
+    // "explain", "entails" or "consistent"), as the answering stage made it;
+    // each field appears only when its question was asked.
+    void answer(const char* field, nlohmann::json value);
     // A file left complete: kind "wcnf", "opt" or "cnf".
     void file(const char* kind, const std::string& path);
 
@@ -131,8 +127,13 @@ class Report {
     // The count of models over D declared variables, M x 2^(D-N), in decimal.
     static std::string declaredCount(long long count, int shift);
 
+    // A sorted vector written out in full has at most this many entries; a
+    // longer one (huge source weights) is reported as null.
+    static constexpr int64_t maxVectorLength = 1 << 20;
+    // The (value, multiplicity) runs written out, or null when too long.
+    static nlohmann::json expanded(const std::vector<std::pair<int64_t, int64_t>>& runs);
+
    private:
-    explicit Report(std::string path);
     struct Document;
     std::string path;
     WriteTarget target;

@@ -12,12 +12,12 @@
 namespace Minisat {
 
 void stageDone(const RunOptions& options, const char* name, int variables, size_t clauses, double seconds) {
-    if (Report* r = Report::current()) r->stage(name, variables, clauses, seconds);
+    if (Report* r = options.report) r->stage(name, variables, clauses, seconds);
     if (options.verbose) reportStage(name, variables, clauses, seconds);
 }
 
 void listingDone(const RunOptions& options, long long models, double seconds) {
-    if (Report* r = Report::current()) r->listingTime(seconds);
+    if (Report* r = options.report) r->listingTime(seconds);
     if (options.verbose) reportListing(models, seconds);
 }
 

@@ -5,7 +5,9 @@
 // without them writes the same files and prints the same lines.
 //
 // The settings travel explicitly: the entry point fills one RunOptions and
-// gives it to the aggregator it makes and to the merging operator.
+// gives it to the aggregator it makes and to the merging operator.  The JSON
+// report of the run travels with them: the run owns it, the stages record
+// into it.
 #ifndef vantrel_core_RunOptions_h
 #define vantrel_core_RunOptions_h
 
@@ -15,11 +17,15 @@
 
 namespace Minisat {
 
+class Report;
+
 struct RunOptions {
     int models = -1;       // -1: no listing; 0: every merged model; K > 0: at most K
     bool show = false;     // the result CNF opens with "c t pmc" and "c p show 1 .. N 0"
     bool verbose = false;  // size and time of every stage, file and solver run
     int timeout = 0;       // seconds allowed to each solver run; 0: no limit
+    // The run's JSON report, owned by the run; null when none was asked for.
+    Report* report = nullptr;
 };
 
 // Wall-clock time since construction.

@@ -2,6 +2,8 @@
 
 #include <sys/prctl.h>
 
+#include <atomic>
+
 #include "core/run/OutputFiles.h"
 #include "core/solving/SolverProcess.h"
 
@@ -16,9 +18,12 @@ static constexpr int firstAtDefaultOnly = 6;
 static constexpr int nbHandled = sizeof handled / sizeof handled[0];
 static struct sigaction callerAction[nbHandled];
 static volatile sig_atomic_t interruptSeen = 0;
+static std::atomic<unsigned> interruptCount{0};
+static_assert(std::atomic<unsigned>::is_always_lock_free, "counted in a signal handler");
 
-static void interruptCall(int) {
-    interruptSeen = 1;
+static void interruptCall(int sig) {
+    interruptSeen = sig;
+    interruptCount.fetch_add(1);
     endSolverGroup();
 }
 
@@ -28,7 +33,14 @@ static void forwardToCaller(int sig) {
     endSolverGroup();
     removeTemporaries();
     for (int i = 0; i < nbHandled; ++i)
-        if (handled[i] == sig) sigaction(sig, &callerAction[i], nullptr);
+        if (handled[i] == sig) {
+            // The default disposition ends the process: the call's private
+            // folder goes with it.  A handler of the caller's lets the call
+            // go on, and the call removes its folder as it ends.
+            const struct sigaction& caller = callerAction[i];
+            if (!(caller.sa_flags & SA_SIGINFO) && caller.sa_handler == SIG_DFL) removeTemporaryFolder();
+            sigaction(sig, &caller, nullptr);
+        }
     raise(sig);
 }
 
@@ -65,5 +77,9 @@ CallContainment::~CallContainment() {
 }
 
 bool CallContainment::interrupted() { return interruptSeen != 0; }
+
+int CallContainment::interruptSignal() { return interruptSeen; }
+
+unsigned CallContainment::interruptions() { return interruptCount.load(); }
 
 }  // namespace Minisat

@@ -10,7 +10,10 @@
 // failure.  Solver runs started by a call end with it, with every process
 // they started; an interrupt (SIGINT) during a call ends them and the call
 // throws Interrupted.  Calls are serialised: one merging at a time per
-// process.
+// process.  An interrupt ends the calls waiting for the running one too
+// (they throw Interrupted without starting), and one taken by a call in
+// another thread than the main thread is sent on to the main thread once
+// the caller's handlers are back, where the program hears its Ctrl-C.
 #ifndef vantrel_include_vantrel_h
 #define vantrel_include_vantrel_h
 
@@ -86,7 +89,10 @@ struct Source {
 };
 
 // A merging instance.  Atoms are numbered 1..N; N is the largest atom
-// mentioned, or `atoms` when larger (then the extra atoms are free).
+// mentioned by a clause, a weight or a name (an atom with a weight or a name
+// is an atom of the instance and of every merged model, clauses or not), or
+// `atoms` when larger: the atoms beyond are declared only, as by a DIMACS
+// header, free in every merged model and not listed.
 struct Instance {
     std::vector<std::vector<int>> constraint;  // the integrity constraint (empty: true)
     std::vector<Source> sources;
@@ -95,8 +101,8 @@ struct Instance {
     int atoms = 0;
 
     // Reads an instance file (extended DIMACS, plain or gzipped).  Profiles
-    // (formulas over named atoms) are merged from their file instead:
-    // merge(path) takes either format.
+    // (formulas over named atoms) are read by FormulaProfile, and merged
+    // from their file: merge(path) takes either format.
     static Instance fromFile(const std::string& path);
     // Reads an instance from its text (extended DIMACS).
     static Instance fromText(const std::string& text);
@@ -106,16 +112,42 @@ struct Instance {
     int atomCount() const;
 };
 
+// A profile (formulas over named atoms, the input format of the same name)
+// as the program's reader gives it: `instance` holds its clauses over the
+// atoms 1..atoms and the auxiliary variables of its formulas above them
+// (weight 0, each fixed by the atoms), the sources named as in the profile;
+// `dimacs` is its extended DIMACS text, as `vantrel INPUT OUT -dimacs` writes it.
+struct FormulaProfile {
+    Instance instance;
+    int atoms = 0;
+    std::string dimacs;
+
+    // Reads a profile file (plain or gzipped); an error names the file
+    // ("PATH:LINE:COLUMN: ..."), as the program's.
+    static FormulaProfile fromFile(const std::string& path);
+    // Reads a profile from its text; an error names it `name`.
+    static FormulaProfile fromText(const std::string& text, const std::string& name);
+};
+
+// Reads `text` as one formula of the profile syntax, over any names: a
+// syntax error is an InputError at its line and column in `text`
+// ("formula:LINE:COLUMN: expected ..., found ...").
+void checkFormula(const std::string& text);
+
 struct Options {
     std::string distance = "hamming";  // "hamming" or "drastic"
     std::string aggregation = "sum";   // "sum", "max", "psum", "leximin" or "leximax"
     int power = 2;                     // of "psum", 2 to 8
+    std::string lexEncoding;           // of "leximin", "leximax": "pairwise" or "compact"; "": pairwise
     std::string within;                // DA²: "sum" or "max" within each source; "" for none
     std::string format;                // of an input file: "dimacs", "profile"; "": by its name
     std::string solver;                // path of the MaxSAT solver; "" for none (then no models)
-    int timeout = 0;                   // seconds per solver run; 0: no limit
-    int models = 0;                    // merged models listed: 0 all, K > 0 at most K, -1 none
-    bool show = false;                 // "c p show" lines in the result CNF
+    int timeout = 0;                   // seconds per solver run and for the listing; 0: no limit
+    // Merged models listed: 0 all, K > 0 at most K, -1 none.  The listing
+    // also ends at an interrupt and after `timeout` seconds (then
+    // Result::modelsComplete is false).
+    int models = 0;
+    bool show = false;  // "c p show" lines in the result CNF
     // Keep what the questions (Result::table, explain, entails, consistent)
     // need: a copy of the frame's distance clauses in a solver.  false saves
     // that memory on large runs; the questions then throw UsageError.
@@ -199,13 +231,19 @@ class Result {
     // lexicographic aggregations); empty without a solver.
     std::vector<long long> optimum;
     bool hasOptimum = false;
+    // The aggregates (the optimum, each model's, each question's) are sorted
+    // vectors, not one value each.
+    bool sortedAggregate = false;
     std::vector<Model> models;             // the listed merged models
     bool modelsComplete = false;           // false when the limit cut the listing
     std::vector<std::string> sourceNames;  // one per source ("" when unnamed)
     std::string report;                    // the JSON report of the run
     // The result CNF ("" when the run wrote none).
     const std::string& cnfPath() const { return cnf; }
-    // Copies the result CNF to `path` (IoError when there is none or the copy fails).
+    // Copies the result CNF to `path`, whole or not at all as the program
+    // writes its files (a temporary name renamed onto `path` once complete;
+    // a device or a FIFO written in place), never onto the input file.
+    // IoError when there is none, the copy fails or `path` is the input.
     void writeCnf(const std::string& path) const;
 
     // The questions to the merged base, answered after the run as the
@@ -221,6 +259,7 @@ class Result {
    private:
     friend class ResultBuilder;
     std::string cnf;
+    std::string input;  // the instance file read
     std::shared_ptr<Workspace> workspace;
     std::shared_ptr<RunQuestions> questions;
 };

@@ -1,6 +1,6 @@
 """Shared fixtures: the source folder, the exact MaxSAT solver built with the
-tests (clasp through scripts/clasp-maxsat when it is not given), and the
-brute-force merging every test compares with."""
+tests (clasp through scripts/clasp-maxsat when it is not given), the
+command-line program, and the brute-force merging every test compares with."""
 
 import itertools
 import os
@@ -25,6 +25,15 @@ def solver():
 @pytest.fixture
 def source_dir():
     return SOURCE_DIR
+
+
+@pytest.fixture
+def vantrel_bin():
+    """The command-line program, to compare with."""
+    path = os.environ.get("VANTREL_BIN") or os.path.join(SOURCE_DIR, "build", "vantrel")
+    if not os.path.exists(path):
+        pytest.skip("the command-line program is not built")
+    return path
 
 
 # The brute-force merging, written from the definitions alone: every

@@ -1,9 +1,10 @@
 """The module's merging against the brute-force merging: the shipped examples
 under every operator, random small profiles, and a few merged bases written
-out by hand."""
+out by hand; the lexicographic encodings against the command line's."""
 
 import os
 import random
+import subprocess
 
 import pytest
 
@@ -87,7 +88,7 @@ def test_random_profiles(seed, solver):
     profile = random_profile(rng)
     for dist in DISTANCES:
         for agg in AGGREGATIONS:
-            check(profile, dist, agg, solver, power=rng.randint(2, 3))
+            check(profile, dist, agg, solver, power=rng.randint(2, 3) if agg == "psum" else 2)
 
 
 def test_lists_names_and_cnf(solver, tmp_path):
@@ -152,3 +153,109 @@ def test_profile_error_has_line_and_column(solver):
     with pytest.raises(vantrel.InputError) as e:
         vantrel.merge(vantrel.Profile.from_text("source a\n  (pool & \n"), solver=solver)
     assert e.value.status == 3 and e.value.line >= 2 and e.value.column >= 1
+
+
+@pytest.mark.parametrize("agg", ["leximin", "leximax"])
+@pytest.mark.parametrize("encoding", ["pairwise", "compact"])
+def test_lex_encoding_as_the_command_line(agg, encoding, solver, source_dir, vantrel_bin, tmp_path):
+    # The problem and result files of -lex-encoding, byte for byte, and the
+    # merged base of the default encoding.
+    path = os.path.join(source_dir, "examples", "survey.profile")
+    done = subprocess.run([vantrel_bin, path, str(tmp_path / "cli"), "-d", "hamming", "-a", agg,
+                           "-lex-encoding", encoding, "-path", solver], capture_output=True, timeout=120)
+    assert done.returncode == 0, done.stderr
+    r = vantrel.merge(path, aggregation=agg, solver=solver, lex_encoding=encoding, output=tmp_path / "py")
+    for ext in ("wcnf", "cnf"):
+        assert (tmp_path / ("py." + ext)).read_bytes() == (tmp_path / ("cli." + ext)).read_bytes()
+    assert r.report["options"]["lex_encoding"] == encoding
+    plain = vantrel.merge(path, aggregation=agg, solver=solver, output=tmp_path / "plain")
+    assert "lex_encoding" not in plain.report["options"]
+    assert sorted(m.literals for m in r.models) == sorted(m.literals for m in plain.models)
+    assert r.optimum == plain.optimum
+    same = (tmp_path / "plain.wcnf").read_bytes() == (tmp_path / "py.wcnf").read_bytes()
+    assert same == (encoding == "pairwise")
+
+
+@pytest.mark.parametrize("atoms", [["a", "b", "c", "d"], 4], ids=["names", "number"])
+def test_atom_no_clause_mentions_is_an_atom(atoms, solver, tmp_path):
+    # Atom 4 is in no clause: free, it doubles the merged base, as it does
+    # in the same profile written as formulas or as a profile file.
+    clauses = [[[1, -2]], [[2]], [[-2, -3]]]
+    p = vantrel.Profile(clauses, source_weights=[1, 2, 2], atoms=atoms)
+    expected, optimum = brute_merge(4, [], clauses, [1, 2, 2], [1] * 4, "hamming", "sum")
+    assert len(expected) == 2
+    twins = [p, vantrel.Profile.from_text(p.to_dimacs())]
+    if isinstance(atoms, list):
+        text = "atoms a b c d\nsource 1\n  a | !b\nsource 2\n  b\nsource 2\n  !b | !c\n"
+        (tmp_path / "p.profile").write_text(text)
+        twins += [vantrel.Profile([["a | !b"], ["b"], ["!b | !c"]], source_weights=[1, 2, 2], atoms=atoms),
+                  vantrel.Profile.from_file(tmp_path / "p.profile")]
+    for profile in twins:
+        r = vantrel.merge(profile, solver=solver)
+        assert {tuple(m.literals) for m in r.models} == expected and r.optimum == optimum
+        assert r.explain("1 2 4").merged
+    assert vantrel.merge(p, solver=solver).explain("a b d" if isinstance(atoms, list) else "1 2 4").merged
+
+
+@pytest.mark.parametrize("options", [
+    dict(atoms=["x", "y\nsource evil\n z"]),  # a source of its own in the text
+    dict(atoms=["a b", "c"]),                 # three atoms
+    dict(atoms=["x", "not"]),                 # a keyword
+    dict(atoms=["x", "2y"]),
+    dict(atoms=["x", ""]),
+    dict(source_names=["alice 7", "bob"]),    # weight 7
+    dict(source_names=["#alice", "bob"]),     # a comment
+    dict(source_names=["alice", "bob\nsource eve"]),
+], ids=repr)
+def test_names_that_are_no_word_of_the_profile_format(options):
+    with pytest.raises(vantrel.UsageError) as e:
+        vantrel.Profile([["x"], ["!y"]], **options)
+    assert e.value.status == 64 and "is not a name of the profile format" in e.value.message
+
+
+@pytest.mark.parametrize("name", ["a b", "-a", "a\nb", " "])
+def test_clause_atom_names_are_one_word(name):
+    with pytest.raises(vantrel.UsageError) as e:
+        vantrel.Profile([[[1]], [[-2]]], atoms=["x", name])
+    assert e.value.status == 64 and "is not one word" in e.value.message
+
+
+def free_atoms(n):
+    """One source, 1, over n atoms: 2^(n-1) merged models."""
+    return vantrel.Profile([[[1]]], atoms=n)
+
+
+def test_listing_is_bounded_by_default(solver, recwarn):
+    r = vantrel.merge(free_atoms(14), solver=solver)
+    assert len(r.models) == 8192 and r.models_complete and not recwarn.list
+    with pytest.warns(UserWarning, match="more than 10000 models: 10000 listed"):
+        r = vantrel.merge(free_atoms(15), solver=solver)
+    assert len(r.models) == vantrel.DEFAULT_MODELS == 10000 and not r.models_complete
+    r = vantrel.merge(free_atoms(15), solver=solver, models=0)
+    assert len(r.models) == 16384 and r.models_complete and r.report["options"]["models"] == 0
+    r = vantrel.merge(free_atoms(15), solver=solver, models=5)
+    assert len(r.models) == 5 and not r.models_complete
+
+
+def test_listing_ends_at_the_timeout(solver):
+    # Billions of merged models (max: a search for the least distances of
+    # each, fewer of them listed in the second): the listing of all of them
+    # stops after the timeout.
+    profile = vantrel.Profile([[[1]], [[2]], [[3, 4]]], atoms=40)
+    with pytest.warns(UserWarning, match="ran out of the timeout of 1 s"):
+        r = vantrel.merge(profile, aggregation="max", solver=solver, models=0, timeout=1)
+    assert 0 < len(r.models) < 2 ** 36 and not r.models_complete
+    assert r.report["model_count_complete"] is False
+
+
+@pytest.mark.parametrize("timeout", [0, 0.9, 2.5, -1, True, "5", float("inf"), float("nan"), 2 ** 31])
+def test_timeout_is_whole_seconds_from_one(timeout):
+    with pytest.raises(vantrel.UsageError) as e:
+        vantrel.merge(free_atoms(1), timeout=timeout)
+    assert e.value.status == 64 and "whole number of seconds" in e.value.message
+
+
+@pytest.mark.parametrize("timeout", [1, 2.0, None])
+def test_timeout_taken(timeout, solver):
+    r = vantrel.merge(free_atoms(2), solver=solver, timeout=timeout)
+    assert r.report["options"].get("timeout") == timeout and len(r.models) == 2

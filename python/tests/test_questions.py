@@ -59,7 +59,7 @@ def test_random_profiles_questions(seed, solver):
     profile = random_profile(rng)
     n = profile.atom_count
     for dist, agg in OPERATORS:
-        power = rng.randint(2, 3)
+        power = rng.randint(2, 3) if agg == "psum" else 2
         r = vantrel.merge(profile, distance=dist, aggregation=agg, solver=solver, power=power)
         expected = brute_rows(profile, dist, agg, power)
         rows = records(r.table())

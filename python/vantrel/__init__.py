@@ -16,10 +16,12 @@ raises ``KeyboardInterrupt``.  The interpreter lock is released while the
 library works.
 """
 
+import gc as _gc
 import json as _json
 import os as _os
 import re as _re
 import tempfile as _tempfile
+import warnings as _warnings
 
 from . import _vantrel
 
@@ -31,7 +33,8 @@ __all__ = ["Profile", "Source", "Result", "Model", "Explanation", "Answer", "mer
 
 class Error(Exception):
     """A failure of the library: ``status`` (the command line's exit status),
-    ``message`` (the line it prints), ``details`` (lines printed before it),
+    ``message`` (the line it prints, without the "c " and "ERROR! " that mark
+    it there), ``details`` (lines printed before it),
     ``report`` (the JSON report of the failed run as a dict, or None)."""
 
     def __init__(self, message, status=0, details="", report=None):
@@ -72,11 +75,18 @@ _KINDS = {"input": InputError, "usage": UsageError, "solver": SolverError, "io":
           "memory": OutOfMemory, "error": Error}
 
 
+def _plain(message):
+    """The command line's error line without what marks it as one there: the
+    comment's "c " and "ERROR! " (or "PARSE ERROR! "), and the line feed."""
+    return _re.sub(r"^(c )?((PARSE |PARSEINT )?ERROR! )?", "", message.rstrip("\n"), count=1)
+
+
 def _native(call, *args):
     try:
         return call(*args)
     except _vantrel.NativeError as e:
         kind, status, message, details, report, line, column = e.args
+        message = _plain(message)
         report = _json.loads(report) if report else None
         cls = _KINDS.get(kind, Error)
         if cls is InputError:
@@ -91,6 +101,24 @@ def _is_formula(item):
     return isinstance(item, str)
 
 
+# A name of the profile format: a letter or _, then letters, digits, _ . '
+# (not a keyword); a name of an extended DIMACS instance: one word that does
+# not start with '-'.
+_PROFILE_NAME = _re.compile(r"[A-Za-z_][A-Za-z0-9_.']*\Z")
+_KEYWORDS = {"atoms", "weight", "constraint", "source", "not", "and", "or", "true", "false"}
+_DIMACS_NAME = _re.compile(r"[^-\s][^\s]*\Z", _re.ASCII)
+
+
+def _check_names(names, what, profile):
+    for name in names:
+        if profile:
+            if not _PROFILE_NAME.match(name) or name in _KEYWORDS:
+                raise UsageError("%s name %r is not a name of the profile format (a letter or _, then letters, "
+                                 "digits, _, . or ', not a keyword)" % (what, name), 64)
+        elif name and not _DIMACS_NAME.match(name):
+            raise UsageError("%s name %r is not one word (without blanks, not starting with -)" % (what, name), 64)
+
+
 class Profile:
     """A merging profile: integrity constraint, sources, atoms.
 
@@ -99,22 +127,34 @@ class Profile:
     of items, an item a clause (a list of non-zero ints, DIMACS literals) or
     a formula over atom names (a string: ``"pool & !tennis"``, ``"a -> b"``,
     the syntax of the profile format); ``atoms`` a list of atom names (atom v
-    is ``atoms[v-1]``) or their number; ``atom_weights`` one weight per atom.
+    is ``atoms[v-1]``) or their number, each an atom of the merged base
+    whether an item mentions it or not; ``atom_weights`` one weight per atom.
+    With formulas the atom and source names are names of the profile format
+    (a letter or _, then letters, digits, _ . '), with clauses alone an atom
+    name is one word not starting with -: another raises ``UsageError``.
     ``Profile.from_file(path)`` reads extended DIMACS or a profile (``.profile``),
-    ``Profile.from_text(text)`` either format.
+    ``Profile.from_text(text)`` either format.  A profile of formulas is read
+    when it is made (a syntax error raises ``InputError`` then, naming the
+    formula: ``sources[1][0], column 5: ...``); its clauses are those the
+    program encodes it into: the atoms 1..``atom_count``, then the auxiliary
+    variables of its formulas (weight 0, fixed by the atoms).
     """
 
     def __init__(self, sources=(), constraint=(), source_weights=None, source_names=None, atoms=None,
-                 atom_weights=None, _instance=None, _path=None):
-        self._instance = _instance
+                 atom_weights=None, _instance=None, _path=None, _read=None):
+        self._instance = _instance  # the clauses, merged as a value; None for a profile of formulas
+        self._read = _read  # a profile of formulas as the program's reader gives it
         self._path = _path
         self._format = None
         self._keep = None
-        if _instance is not None or _path is not None:
+        self._label = None  # what the profile was read from, for repr
+        if _instance is not None or _read is not None:
             return
         sources = [list(s) for s in sources]
         constraint = list(constraint)
-        if any(_is_formula(i) for s in sources + [constraint] for i in s):
+        formulas = any(_is_formula(i) for s in sources + [constraint] for i in s)
+        _check_arguments(sources, constraint, source_weights, source_names, atoms, atom_weights, formulas)
+        if formulas:
             self._from_formulas(sources, constraint, source_weights, source_names, atoms, atom_weights)
             return
         inst = _vantrel.Instance()
@@ -133,39 +173,68 @@ class Profile:
             inst.atoms = atoms
         elif atoms is not None:
             inst.atom_names = [str(a) for a in atoms]
+            _check_names(inst.atom_names, "atom", False)
             inst.atoms = len(inst.atom_names)
-        if atom_weights is not None:
-            inst.atom_weights = [int(w) for w in atom_weights]
+        if atom_weights is not None or inst.atoms:
+            # Every atom given is an atom of the merged base, whether a
+            # clause names it or not: each has a weight, 1 unless given.
+            weights = [int(w) for w in atom_weights or []]
+            inst.atom_weights = weights + [1] * (inst.atoms - len(weights))
         self._instance = inst
 
     def _from_formulas(self, sources, constraint, source_weights, source_names, atoms, atom_weights):
         names = None if atoms is None or isinstance(atoms, int) else [str(a) for a in atoms]
+        _check_names(names or [], "atom", True)
+        _check_names([str(n) for n in source_names or []], "source", True)
 
-        def item(i):
+        def item(i, what):
             if _is_formula(i):
+                # Read alone first, so that its syntax error is at its own line and column.
+                try:
+                    _native(_vantrel.check_formula, i)
+                except InputError as e:
+                    raise _formula_error(e, what, i) from None
                 return i
             if names is None:
                 raise UsageError("clauses beside formulas need the atom names (atoms=[...])", 64)
             return " | ".join(("!" if l < 0 else "") + names[abs(l) - 1] for l in i) or "false"
 
-        lines = []
+        # The profile text, and the argument each of its lines stands for
+        # (its first line, its name).
+        lines, where = [], []
+
+        def put(text, what):
+            where.append((where[-1][0] + lines[-1].count("\n") + 1 if where else 1, what))
+            lines.append(text)
+
         if names:
-            lines.append("atoms " + " ".join(names))
-            for name, w in zip(names, atom_weights or []):
+            put("atoms " + " ".join(names), "atoms")
+            for v, (name, w) in enumerate(zip(names, atom_weights or [])):
                 if int(w) != 1:
-                    lines.append("weight %s %d" % (name, int(w)))
+                    put("weight %s %d" % (name, int(w)), "atom_weights[%d]" % v)
         if constraint:
-            lines.append("constraint")
-            lines += ["  " + item(i) for i in constraint]
+            put("constraint", "constraint")
+            for i, c in enumerate(constraint):
+                put("  " + item(c, "constraint[%d]" % i), "constraint[%d]" % i)
         for k, s in enumerate(sources):
+            if not s:
+                raise UsageError("sources[%d]: no formula (a source holds one at least, \"true\" for none)" % k, 64)
             head = "source"
             if source_names is not None:
                 head += " " + str(source_names[k])
             if source_weights is not None:
                 head += " %d" % int(source_weights[k])
-            lines.append(head)
-            lines += ["  " + item(i) for i in s]
-        self._set_text("\n".join(lines) + "\n", "profile")
+            put(head, "source_weights[%d]" % k if source_weights is not None else "sources[%d]" % k)
+            for i, f in enumerate(s):
+                put("  " + item(f, "sources[%d][%d]" % (k, i)), "sources[%d][%d]" % (k, i))
+        text = "\n".join(lines) + "\n"
+        try:
+            self._read = _native(_vantrel.FormulaProfile.from_text, text, "<profile text>")
+        except InputError as e:
+            what = [w for first, w in where if first <= max(e.line, 1)][-1]
+            raise InputError("%s: %s" % (what, _re.sub(r"^<profile text>:\d+:\d+: ", "", e.message)), e.status,
+                             e.details, e.report) from None
+        self._set_text(text, "profile")
 
     def _set_text(self, text, format):
         f = _tempfile.NamedTemporaryFile("w", suffix=".profile" if format == "profile" else ".cnf",
@@ -182,61 +251,114 @@ class Profile:
         """Reads an instance file: extended DIMACS, or a profile (``format="profile"``
         or a name ending in ``.profile`` / ``.profile.gz``)."""
         path = _os.fspath(path)
+        _check_format(format)
         if format == "profile" or (format is None and _re.search(r"\.profile(\.gz)?$", path)):
-            if not _os.path.exists(path):
-                raise IoError("ERROR! Could not open file: %s" % path, 1)
-            p = cls(_path=path)
+            p = cls(_read=_native(_vantrel.FormulaProfile.from_file, path), _path=path)
             p._format = "profile"
-            return p
-        return cls(_instance=_native(_vantrel.Instance.from_file, path), _path=path)
+        else:
+            p = cls(_instance=_native(_vantrel.Instance.from_file, path), _path=path)
+            p._format = format
+        p._label = repr(path)
+        return p
 
     @classmethod
     def from_text(cls, text, format=None):
         """Reads a profile text (``format="profile"``, or text with ``source`` or
-        ``constraint`` lines) or an extended DIMACS text."""
+        ``constraint`` lines) or an extended DIMACS text.  The errors of a
+        profile text name it ``<profile text>``, with the line and column in it."""
+        _check_format(format)
         if format is None:
             format = "profile" if _re.search(r"^\s*(source|constraint|atoms)\b", text, _re.M) else "dimacs"
         if format == "profile":
-            p = cls(_path="")
+            p = cls(_read=_native(_vantrel.FormulaProfile.from_text, text, "<profile text>"))
             p._set_text(text, "profile")
+            p._label = "profile text"
             return p
         return cls(_instance=_native(_vantrel.Instance.from_text, text))
 
-    def _need_instance(self):
-        if self._instance is None:
-            raise UsageError("a profile read from the profile format is merged from its text; "
-                             "its clauses are not listed here", 64)
-        return self._instance
+    def _clauses(self):
+        return self._instance if self._instance is not None else self._read.instance
 
     @property
     def atom_count(self):
-        """N: the atoms 1..N the profile ranges over."""
-        return self._need_instance().atom_count()
+        """N: the atoms 1..N the profile ranges over (a profile of formulas:
+        without the auxiliary variables of its formulas)."""
+        if self._instance is None:
+            return self._read.atoms
+        return self._instance.atom_count()
 
     @property
     def atom_names(self):
         """The name of each atom 1..N (its number when unnamed)."""
-        names = list(self._need_instance().atom_names)
+        names = list(self._clauses().atom_names)
         return [names[v] if v < len(names) and names[v] else str(v + 1) for v in range(self.atom_count)]
 
     @property
     def sources(self):
         """The sources (``clauses``, ``weight``, ``name``)."""
-        return list(self._need_instance().sources)
+        return list(self._clauses().sources)
 
     @property
     def constraint(self):
-        """The clauses of the integrity constraint."""
-        return list(self._need_instance().constraint)
+        """The clauses of the integrity constraint (a profile of formulas: with
+        the definitions of its sources' auxiliary variables)."""
+        return list(self._clauses().constraint)
 
     def to_dimacs(self):
-        """The profile as extended DIMACS text."""
-        return _native(self._need_instance().to_dimacs)
+        """The profile as extended DIMACS text (a profile of formulas: as
+        ``vantrel PROFILE OUT -dimacs`` writes it)."""
+        if self._instance is None:
+            return self._read.dimacs
+        return _native(self._instance.to_dimacs)
 
     def __repr__(self):
-        if self._instance is None:
-            return "Profile(%s)" % (self._path or "profile text")
-        return "Profile(%d atoms, %d sources)" % (self.atom_count, len(self._instance.sources))
+        shape = "%d atoms, %d sources" % (self.atom_count, len(self._clauses().sources))
+        return "Profile(%s%s)" % (self._label + ", " if self._label else "", shape)
+
+
+def _check_format(format):
+    if format not in (None, "dimacs", "profile"):
+        raise UsageError("format=%r: the format is 'dimacs' or 'profile'" % (format,), 64)
+
+
+def _check_arguments(sources, constraint, source_weights, source_names, atoms, atom_weights, formulas):
+    """The arguments of a profile made in Python, each checked by its name."""
+    for what, given in (("source_names", source_names), ("source_weights", source_weights)):
+        if given is not None and len(given) != len(sources):
+            raise UsageError("%s: %d given for %d sources" % (what, len(given), len(sources)), 64)
+    if isinstance(atoms, int):
+        if atoms < 0:
+            raise UsageError("atoms=%d: the number of atoms is 0 or more" % atoms, 64)
+        if formulas:
+            raise UsageError("atoms=%d: formulas name their atoms (atoms=[...])" % atoms, 64)
+    elif atoms is not None:
+        seen = set()
+        for a in atoms:
+            if str(a) in seen:
+                raise UsageError("atoms: the name %r twice" % str(a), 64)
+            seen.add(str(a))
+    if atom_weights is None:
+        return
+    if formulas and atoms is None:
+        raise UsageError("atom_weights with formulas need the atom names (atoms=[...])", 64)
+    if atoms is not None:
+        count = atoms if isinstance(atoms, int) else len(atoms)
+        if len(atom_weights) != count:
+            raise UsageError("atom_weights: %d given for %d atoms" % (len(atom_weights), count), 64)
+    else:
+        largest = max((abs(int(l)) for s in sources + [constraint] for c in s for l in c), default=0)
+        if len(atom_weights) < largest:
+            raise UsageError("atom_weights: %d given for %d atoms" % (len(atom_weights), largest), 64)
+
+
+def _formula_error(e, what, formula):
+    """The syntax error of a formula read alone, named by the argument that
+    holds it, at its line (when it has several) and column."""
+    own = formula.split("\n")
+    line, column = e.line, e.column
+    reason = _re.sub(r"^formula:\d+:\d+: ", "", e.message)
+    place = "%s, line %d, column %d" % (what, line, column) if len(own) > 1 else "%s, column %d" % (what, column)
+    return InputError("%s: %s" % (place, reason), e.status, e.details, e.report, line, column)
 
 
 class _Removed:
@@ -288,7 +410,7 @@ class Explanation:
         self.aggregate = None if native.source_without_model else result._aggregate(native.aggregate)
         self.optimum = result._aggregate(native.optimum) if native.has_optimum else None
         self.merged = native.merged if native.optimised else None
-        lexicographic = result.aggregation in ("leximin", "leximax")
+        lexicographic = result._lexicographic
         losing = native.has_optimum and not native.merged and native.satisfies_constraint
         self.difference = native.difference if losing and not lexicographic else None
         self.loses_at = ((native.loss_position, native.loss_mine, native.loss_theirs)
@@ -327,16 +449,25 @@ class Result:
     def __init__(self, native, profile, aggregation):
         self._native = native
         self._profile = profile
-        lexicographic = aggregation in ("leximin", "leximax")
+        lexicographic = native.sorted_aggregate
+        self._lexicographic = lexicographic
         self.aggregation = aggregation
         opt = list(native.optimum)
         if not native.has_optimum:
             self.optimum = None
         else:
             self.optimum = opt if lexicographic else opt[0]
-        self.models = [Model(m, lexicographic) for m in native.models]
+        # A long listing makes a great many lists and dicts, none in a cycle:
+        # the collector's passes over them would take most of the time.
+        collecting = _gc.isenabled()
+        _gc.disable()
+        try:
+            self.models = [Model(m, lexicographic) for m in native.models]
+            self.report = _json.loads(native.report)
+        finally:
+            if collecting:
+                _gc.enable()
         self.models_complete = native.models_complete
-        self.report = _json.loads(native.report)
         names = list(native.source_names) or [""] * len(self.report["instance"]["source_weights"] or [])
         self.source_names = [n or str(k + 1) for k, n in enumerate(names)]
 
@@ -347,17 +478,18 @@ class Result:
 
     def _aggregate(self, values):
         values = list(values)
-        if self.aggregation in ("leximin", "leximax"):
+        if self._lexicographic:
             return values
         return values[0] if values else None
 
-    def table(self, limit=4096):
+    def table(self, limit=4096, frame=None):
         """The distance table: every model of the integrity constraint over
         the atoms, one row each, sorted by aggregate (ties by their sets of
         true atoms) as the command line's ``-table`` sorts them.  A row is a
         dict: ``atoms`` (a tuple of the true atoms' names), the distance to
         each source (one key per source name), ``aggregate``, ``merged``
-        (None without a solver).  A pandas DataFrame when pandas is
+        (None without a solver).  ``frame``: True a pandas DataFrame, False a
+        list of dicts, None (the default) a DataFrame when pandas is
         installed, else a list of dicts.  More than ``limit`` models: a
         ``UsageError`` saying how many."""
         t = _native(self._native.table, int(limit))
@@ -373,9 +505,13 @@ class Result:
             row["aggregate"] = self._aggregate(r.aggregate)
             row["merged"] = r.merged if t.marked else None
             rows.append(row)
+        if frame is False:
+            return rows
         try:
             import pandas
         except ImportError:
+            if frame:
+                raise
             return rows
         return pandas.DataFrame(rows, columns=["atoms"] + self.source_names + ["aggregate", "merged"])
 
@@ -399,15 +535,36 @@ class Result:
         return Answer(_native(self._native.consistent, formula), self, "consistent")
 
     def write_cnf(self, path):
-        """Copies the result CNF to ``path``."""
+        """Copies the result CNF to ``path``, whole or not at all as the
+        program writes its files (under a temporary name renamed onto
+        ``path`` once complete); never onto the input file (``IoError``)."""
         _native(self._native.write_cnf, _os.fspath(path))
 
     def __repr__(self):
         return "Result(optimum=%s, %d merged models)" % (self.optimum, len(self.models))
 
 
+# The merged models listed when ``merge`` is not told how many: a merged base
+# can hold more models than memory (2^40 over 40 free atoms).
+DEFAULT_MODELS = 10000
+
+
+def _timeout_of(timeout):
+    """The -timeout seconds: None for no limit, else a whole number >= 1."""
+    if timeout is None:
+        return 0
+    try:
+        whole = not isinstance(timeout, bool) and 1 <= timeout <= 2 ** 31 - 1 and timeout == int(timeout)
+    except (TypeError, ValueError, OverflowError):
+        whole = False
+    if not whole:
+        raise UsageError("timeout must be a whole number of seconds from 1, or None for no limit, not %r"
+                         % (timeout,), 64)
+    return int(timeout)
+
+
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
-          models=0, show=False, output=None, questions=True):
+          models=None, show=False, output=None, questions=True, lex_encoding=None):
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
     ``distance``: "hamming" or "drastic"; ``aggregation``: "sum", "max",
@@ -415,15 +572,22 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     None, or "sum" / "max" for the DA² operators (each item of a source
     measured, then aggregated within the source); ``solver``: the path of
     a MaxSAT solver (None: the problem files only, no merged base);
-    ``timeout``: seconds per solver run; ``models``: how many merged models
-    to list (0 all, -1 none); ``output``: keep OUT.wcnf, OUT.opt, OUT.cnf
-    under that base name (else a private folder, removed with the result);
+    ``timeout``: seconds per solver run and for the listing (a whole number
+    from 1; None, no limit); ``models``: how many merged models to list
+    (None: at most ``DEFAULT_MODELS``, with a warning when there are more;
+    0 all; K at most K; -1 none), the listing cut short by the timeout or
+    the limit has ``models_complete`` false; ``output``: keep OUT.wcnf,
+    OUT.opt, OUT.cnf under that base name (else a private folder, removed
+    with the result);
     ``questions``: keep what ``Result.table``, ``explain``, ``entails`` and
-    ``consistent`` need (False saves memory on large runs).
+    ``consistent`` need (False saves memory on large runs); ``lex_encoding``:
+    None, or "pairwise" / "compact" for leximin and leximax (the sorting of
+    the distances: pairwise constraints, or a sorting network).
     """
+    limit = DEFAULT_MODELS if models is None else int(models)
     args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
-            int(timeout) if timeout is not None else 0, int(models), bool(show),
-            _os.fspath(output) if output is not None else "", bool(questions))
+            _timeout_of(timeout), limit, bool(show),
+            _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "")
     if isinstance(profile, Profile):
         if profile._keep is not None:
             # A profile given as text or formulas is read from a temporary
@@ -442,4 +606,13 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     else:
         native = _native(_vantrel.merge_file, _os.fspath(profile), "", *args)
         profile = None
-    return Result(native, profile, aggregation)
+    result = Result(native, profile, aggregation)
+    listed = len(result.models)
+    if native.has_optimum and limit >= 0 and not result.models_complete:
+        if models is None and listed == limit:
+            _warnings.warn("the merged base has more than %d models: %d listed (models=0 lists all, models=K at "
+                           "most K)" % (limit, listed), stacklevel=2)
+        elif limit == 0 or listed < limit:
+            _warnings.warn("the listing of the merged models ran out of the timeout of %s s: %d listed"
+                           % (timeout, listed), stacklevel=2)
+    return result

@@ -12,8 +12,8 @@
 // unchanged (an output is never written over the input; a fixture named like
 // an output of the run, and not its input, may be replaced) and create no file
 // but the outputs of its output name W (the second word): W.wcnf, W.opt,
-// W.cnf, W.cnfs, and the file named after -report; no temporary file and no
-// lock file stay behind.
+// W.cnf, W.cnfs, and the files named after -report and -table-file; no
+// temporary file and no lock file stay behind.
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -144,15 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(status != 120 && status != 121, "the program was started");
     check(status == 0 || status == 1 || status == 2 || status == 3 || status == 64, "a documented exit status");
 
-    // The names the run may write: those of its output name, and the JSON
-    // report it was asked for.  A fixture under such a name may be replaced
+    // The names the run may write: those of its output name, the JSON
+    // report and the table file it was asked for.  A fixture under such a name may be replaced
     // or removed (the results of an earlier run of that name), unless it is
     // the run's input.
     std::set<std::string> outputs;
     if (words.size() >= 2)
         for (const char* ext : {".wcnf", ".opt", ".cnf", ".cnfs"}) outputs.insert(words[1] + ext);
     for (size_t i = 0; i + 1 < words.size(); ++i)
-        if (words[i] == "-report") outputs.insert(words[i + 1]);
+        if (words[i] == "-report" || words[i] == "-table-file") outputs.insert(words[i + 1]);
     auto mayWrite = [&](const std::string& name) { return name != words[0] && outputs.count(name) > 0; };
     if (!mayWrite("a")) check(readFile(folder + "/a") == agents, "the instance fixture is unchanged");
     if (!mayWrite("b.cnf")) check(readFile(folder + "/b.cnf") == cnf, "the CNF fixture is unchanged");

@@ -13,8 +13,8 @@
 //            before each part, the closing byte ']' and nothing else, nothing
 //            but blanks after W on its line; LO, HI >= 0, HI <= the bound;
 //            the weights grow to HI; LO..HI take W (nothing when LO > HI)
-//   's'      a new source, its weight the next integer; the rest of the line
-//            is ignored
+//   's'      a new source, its weight the next integer, followed by white
+//            space or the end; the rest of the line is ignored
 //   'c'      a comment; "c name V TEXT" names V (1..bound), TEXT one word not
 //            starting with '-', then only blanks; other comments are skipped
 //   else     a clause: integers up to 0, each variable at most the bound
@@ -71,6 +71,7 @@ class SecondReader {
             } else if (c == 's') {
                 ++at;
                 r.sourceWeights.push_back(integer());
+                if (peek() >= 0 && !white(peek())) throw Refused{};
                 r.sources.emplace_back();
                 while (peek() >= 0 && peek() != '\n') ++at;
                 if (peek() == '\n') ++at;

@@ -1,0 +1,46 @@
+// An aggregator solved in the process: the exact MaxSAT optimiser of
+// utils/MaxSat takes the place of the external solver, reading back the WCNF
+// file the aggregator wrote.  The aggregator is otherwise the run's own: the
+// same clauses, files and result CNF.  The postulate checker merges its
+// small profiles so (Operator::build with AggregatorRequest::inProcess).
+#ifndef vantrel_core_InProcess_h
+#define vantrel_core_InProcess_h
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/encoding/Agregator.h"
+#include "core/run/OutputNames.h"
+#include "utils/Fatal.h"
+#include "utils/MaxSat.h"
+
+namespace Minisat {
+
+// No model of the hard clauses ends the run as the solver's verdict would
+// (the part without model named, status 3).
+template <class A>
+class InProcess : public A {
+   public:
+    using A::A;
+
+   protected:
+    Weight computeOptim(const char*, const std::string& outputBase, const std::vector<int>&) override {
+        const std::string wcnf = OutputNames(outputBase).wcnf;
+        std::ifstream in(wcnf);
+        Wcnf w;
+        std::string error;
+        if (!in || !readWcnf(in, w, error))
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! %s cannot be read back: %s\n", wcnf.c_str(), error.c_str());
+        Weight opt = exactOptimum(w);
+        if (opt < 0) {
+            this->refuseInconsistentInstance();
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! The hard clauses of %s have no model\n", wcnf.c_str());
+        }
+        return opt;
+    }
+};
+
+}  // namespace Minisat
+
+#endif
