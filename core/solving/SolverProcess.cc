@@ -240,8 +240,8 @@ struct ErrorCapture {
         while (fd >= 0) {
             ssize_t n = ::read(fd, buf, sizeof buf);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) return;  // EAGAIN: nothing more for now
-            if (n == 0) {
+            if (n < 0 && errno == EAGAIN) return;  // nothing more for now
+            if (n <= 0) {
                 ::close(fd);
                 fd = -1;
                 return;
