@@ -196,6 +196,45 @@ TEST(PortfolioAnswer, OneCoreRunsTheFirstSetUpAlone) {
     EXPECT_FALSE(test::fileExists(dir.file("second.pid")));
 }
 
+// Soft weights that each fit clasp's bound but sum beyond it: the set-ups
+// run first (clasp refuses such a problem only when it adds up weights on
+// one literal), and Sat4j, a fake one here, when none answered nor found a
+// model.  Within the bound, no Sat4j.
+TEST(PortfolioAnswer, SumBeyondClaspsBoundFallsBackOnSat4j) {
+    const std::string beyond = "p wcnf 2 3 5000000000\n5000000000 1 2 0\n2000000000 -1 0\n2000000000 -2 0\n";
+    const std::string unknown = "echo $$ >PID\necho 's UNKNOWN'\n";
+    const std::string fallback =
+        "c clasp-maxsat: no answer, and the soft weights sum beyond clasp's bound 2147483647: "
+        "solved by sat4j (";
+    const struct {
+        const char* name;
+        std::string wcnf, setUp;
+        int cores, status;
+        bool sat4j;
+    } cases[] = {
+        {"set-ups answer nothing", beyond, unknown, 2, 30, true},
+        {"one core answers nothing", beyond, unknown, 1, 30, true},
+        {"a set-up proves the optimum", beyond, "echo $$ >PID\nprintf 'o 7\\ns OPTIMUM FOUND\\n'\n", 2, 30, false},
+        {"a set-up finds a model", beyond, "echo $$ >PID\nprintf 'o 9\\n'\n", 2, 10, false},
+        {"within the bound", smallWcnf, unknown, 2, 1, false},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        useSetUps(dir, {{"first", c.setUp}, {"second", c.setUp}}, c.cores);
+        test::writeFile(dir.file("pb.wcnf"), c.wcnf);
+        test::writeScript(dir.file("sat4j.sh"), "printf 'o 2000000000\\ns OPTIMUM FOUND\\n'\nexit 30\n");
+        setenv("CLASP_MAXSAT_SAT4J", dir.file("sat4j.sh").c_str(), 1);
+        test::RunResult r = test::run({test::shippedSolver(), dir.file("pb.wcnf")});
+        unsetenv("CLASP_MAXSAT_SAT4J");
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.out;
+        EXPECT_EQ(
+            r.out.find(fallback + dir.file("sat4j.sh") + ")\no 2000000000\ns OPTIMUM FOUND\n") != std::string::npos,
+            c.sat4j)
+            << c.name << ": " << r.out;
+        expectAllEnded(dir, {{"first", c.setUp}, {"second", c.setUp}});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Teardown
 
@@ -373,8 +412,8 @@ TEST(WcnfWeights, SoftWeightSum) {
 // Every soft weight fits clasp's bound, but after propagating the hard unit
 // -1 the soft clauses (1 3) are two on the literal 3, and the units -2 three
 // on -2, whose weights clasp adds up beyond its bound: clasp answers
-// "s UNKNOWN".  The shipped solver gives
-// the problem to Sat4j, whose optimum is the brute force's.
+// "s UNKNOWN".  The shipped solver then gives the problem to Sat4j, whose
+// optimum is the brute force's.
 TEST(RealSolver, ShippedSolverTakesASumOfWeightsBeyondClaspsBound) {
     if (test::realSolver("sat4j").empty() || test::realSolver("clasp").empty()) return;  // failed already
     const uint64_t top = 9000000000;
@@ -408,8 +447,8 @@ TEST(RealSolver, ShippedSolverTakesASumOfWeightsBeyondClaspsBound) {
     unsetenv("CLASP_MAXSAT_SETUPS");
     unsetenv("CLASP_MAXSAT_CORES");
     test::RunResult r = test::run({test::shippedSolver(), dir.file("pb.wcnf")});
-    EXPECT_THAT(r.out, ::testing::HasSubstr(
-                           "c clasp-maxsat: the soft weights sum beyond clasp's bound 2147483647: solved by sat4j"));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("c clasp-maxsat: no answer, and the soft weights sum beyond clasp's "
+                                            "bound 2147483647: solved by sat4j"));
     EXPECT_THAT(r.out, ::testing::HasSubstr("\no " + std::to_string(best) + "\n"));
     EXPECT_THAT(r.out, ::testing::HasSubstr("\ns OPTIMUM FOUND\n"));
 }
