@@ -14,9 +14,13 @@
 # largest file written).
 #
 # Cases: "sum:N:n:m" compiles with -a sum (no solver: the WCNF is the
-# output); "leximin:N:n:m" compiles with -a leximin and a stub solver that
-# answers 0 at once, so every one of the n groups is optimised: n WCNF files
-# and the CNF are written, and only the writing is timed.
+# output); "leximin:N:n:m" compiles with -a leximin an instance whose
+# distances are known (gen-instance's chain mode: source k at distance k),
+# with a stub solver that claims each group's optimum at once (group i,
+# from 0, is distance i + 1 of weight 1), so every one of the n groups is
+# optimised: n WCNF files and the CNF are written, and the writing is timed
+# (the check that the result CNF has a model, one MiniSat call since the
+# stub prints no model, is part of the aggregator stage).
 #
 # Every figure is the best of REPEAT runs (default 3): on a virtual machine
 # the first touch of memory the host has not yet backed costs more than the
@@ -47,8 +51,23 @@ done
 work="$(mktemp -d "${TMP:-/tmp}/vantrel-compile-bench.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 
-printf '#!/bin/sh\necho "o 0"\necho "s OPTIMUM FOUND"\n' >"$work/stub-solver"
-chmod +x "$work/stub-solver"
+# The stub solver of the leximin cases, for n sources of weight 1 whose
+# distances are 1 .. n: run i (counted in $work/out.runs, which each compile
+# removes with the outputs) claims distance i + 1 and weight 1, the cost
+# (i + 1) * 2^b + 2^b - 2 of the group's soft literals, b the binary digits
+# of the total weight n (the weight bits come first, each paid when false).
+stub() {
+    local b=0
+    while [ $((1 << b)) -le "$1" ]; do b=$((b + 1)); done
+    cat >"$work/stub-solver" <<EOF
+#!/bin/sh
+i=\$(cat "$work/out.runs" 2>/dev/null || echo 0)
+echo \$((i + 1)) >"$work/out.runs"
+echo "o \$(((i + 1) * $((1 << b)) + $((1 << b)) - 2))"
+echo "s OPTIMUM FOUND"
+EOF
+    chmod +x "$work/stub-solver"
+}
 
 now() { date +%s.%N; }
 # Seconds taken by the command (its output discarded), best of REPEAT runs.
@@ -90,7 +109,12 @@ summary=()
 for case in $CASES; do
     IFS=: read -r agg N n m <<<"$case"
     input="$work/in-$N-$n-$m.txt"
-    "$gen" "$N" "$n" "$m" 3 1 1 1 >"$input"
+    if [ "$agg" = leximin ]; then
+        "$gen" "$N" "$n" "$m" 3 1 1 1 25 chain >"$input"
+        stub "$n"
+    else
+        "$gen" "$N" "$n" "$m" 3 1 1 1 >"$input"
+    fi
     gzip -1 -c "$input" >"$input.gz"
     inBytes=$(stat -c %s "$input")
     out="$work/out"

@@ -18,6 +18,7 @@
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
+#include "core/solving/EngineRun.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {
@@ -43,8 +44,9 @@ static const char* const helpHead =
     "  -d hamming|drastic     the distance: weighted Hamming or weighted drastic (required)\n";
 static const char* const helpMerging =
     "  -path SOLVER           the MaxSAT solver, run on OUT.wcnf (default: none, nothing is optimised)\n"
+    "  -solver builtin        the program's own MaxSAT engine, in the process, in place of -path\n"
     "  -models K              list at most K merged models with their distances, 0 for all\n"
-    "                         (default: no listing; needs -path)\n"
+    "                         (default: no listing; needs -path or -solver)\n"
     "  -show 1|0              1: OUT.cnf opens with \"c t pmc\" and \"c p show 1 .. N 0\" (default 0)\n"
     "  -verbose 1|0           1: size and time of every stage, file and solver run, and the solver's\n"
     "                         standard error as it comes (default 0, which shows it only on a failure)\n"
@@ -162,13 +164,13 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {
-    "-d",           "-a",       "-path",    "-models",     "-show",         "-verbose",
-    "-timeout",     "-power",   "-report",  "-format",     "-within",       "-table",
-    "-table-limit", "-explain", "-entails", "-consistent", "-lex-encoding", "-table-file"};
+    "-d",       "-a",          "-path",         "-models",     "-show",  "-verbose",     "-timeout",
+    "-power",   "-report",     "-format",       "-within",     "-table", "-table-limit", "-explain",
+    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ", "verbose ",   "timeout ", "power   ",
-                                              "report  ", "format  ", "within  ",   "table   ", "table-limit",
-                                              "explain ", "entails ", "consistent", "encoding", "table-file"};
+static const char* const runOptionLabels[] = {
+    "models  ", "show    ",    "verbose ", "timeout ", "power   ",   "report  ", "format  ",   "within  ",
+    "table   ", "table-limit", "explain ", "entails ", "consistent", "encoding", "table-file", "solver  "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
@@ -205,6 +207,7 @@ static void recordOptions(char** full, const int* optActive, Report* r) {
     recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
     if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
+    if (options.engine) r->option("solver", std::string(engineName));
     if (options.models >= 0) r->option("models", (long long)options.models);
     if (options.models >= 0) r->listingAsked();
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
@@ -303,6 +306,11 @@ RunOptions runOptionsOf(char** argv, const int* optActive) {
         if (!decimalValue(text, 1, INT_MAX, v))
             usageError("c The value of -timeout must be a positive number of seconds: %s\n", text);
         options.timeout = (int)v;
+    }
+    if (const char* text = optActive[optSolver] ? argv[optActive[optSolver]] : nullptr) {
+        if (strcmp(text, engineName) != 0) usageError("c The value of -solver must be builtin: %s\n", text);
+        if (optActive[optPath]) usageFailure("c The options -path and -solver name two solvers: give one\n");
+        options.engine = true;
     }
     return options;
 }

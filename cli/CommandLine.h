@@ -28,7 +28,7 @@ void helpOrVersion(int argc, char** argv);
 // The slots of the merging options in `optActive`: -d, -a and -path, then
 // the settings of the run (RunOptions), -power (an operator option), the
 // report, the format, -within, the questions (QuestionOptions), then
-// -lex-encoding (an operator option), and the file of the table.
+// -lex-encoding (an operator option), the file of the table and -solver.
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -48,6 +48,7 @@ enum OptionSlot : int {
     optConsistent,
     optLexEncoding,
     optTableFile,
+    optSolver,
     nbOptions
 };
 

@@ -39,6 +39,7 @@
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
 #include "core/run/RunOptions.h"
+#include "core/solving/EngineRun.h"
 #include "core/solving/SolverProcess.h"
 #include "core/split/Split.h"
 #include "minisat/mtl/XAlloc.h"
@@ -116,6 +117,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     request.aggregation = aggregatorWord;
     request.settings = settings;
     if (optActive[optPath] != 0) request.solver = argv[optActive[optPath]];
+    if (optActive[optSolver] != 0) request.solver = engineName;
     if (const char* within = withinWord(argv, optActive)) request.within = within;
     request.options = options;
     request.questions = questionOptions;

@@ -20,6 +20,7 @@
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
 #include "core/solving/CallContainment.h"
+#include "core/solving/EngineRun.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
 #include "utils/Fatal.h"
@@ -115,7 +116,7 @@ static void recordOptions(Minisat::Report& r, const Options& o, const std::strin
     r.option("distance", o.distance);
     Minisat::recordOperator(r, *Minisat::findOperator(o.aggregation), settingsOf(o));
     if (!o.within.empty()) r.option("within", o.within);
-    if (!o.solver.empty()) r.option("solver", o.solver);
+    if (!o.problemOnly) r.option("solver", o.solver.empty() ? std::string(Minisat::engineName) : o.solver);
     if (o.models >= 0) r.option("models", (long long)o.models);
     if (o.timeout > 0) r.option("timeout", (long long)o.timeout);
     r.option("show", o.show);
@@ -185,7 +186,8 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.distance = options.distance;
             request.aggregation = options.aggregation;
             request.settings = settingsOf(options);
-            request.solver = options.solver;
+            if (!options.problemOnly) request.solver = options.solver.empty() ? Minisat::engineName : options.solver;
+            request.options.engine = !options.problemOnly && options.solver.empty();
             request.options.models = options.models;
             request.options.show = options.show;
             request.options.timeout = options.timeout;
@@ -204,7 +206,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             };
             if (options.questions)
                 request.afterRun = [&](const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
-                    questions = std::make_shared<RunQuestions>(scope, frame, names.cnf, !options.solver.empty());
+                    questions = std::make_shared<RunQuestions>(scope, frame, names.cnf, !options.problemOnly);
                 };
             Minisat::runMerging(request);
             containment.reset();

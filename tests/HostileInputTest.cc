@@ -12,6 +12,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -475,6 +476,68 @@ TEST_P(FalseOptimum, IsRefusedWithoutResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FalseOptimum, ::testing::ValuesIn(claimCases), test::ByName());
+
+// The check of the claim against the model that the solver printed: a model
+// that extends to the result CNF shows it has one, with no search (the
+// -verbose 1 line says which way); a model that does not (a false claim, a
+// model breaking a hard clause) leaves the decision to the search, which
+// refuses a false claim with the same line as without model.  The solver is
+// exact-maxsat (EXACT in the scripts), the instance twoSources; variable 2,
+// source 1's copy of x, is fixed true by a hard unit clause.
+struct ModelCheckCase {
+    const char* name;
+    const char* aggregator;
+    const char* script;
+    int status;
+    std::string err;
+    const char* check;  // the line of -verbose 1 up to its time, "" for none
+};
+
+const char* const byModel = "c check: the solver's model extends to the result CNF, ";
+const char* const bySearch = "c check: MiniSat found a model of the result CNF, ";
+
+const ModelCheckCase modelCheckCases[] = {
+    {"sum, literals", "sum", "exec EXACT -model literals \"$1\"", 0, "", byModel},
+    {"sum, bits", "sum", "exec EXACT -model bits \"$1\"", 0, "", byModel},
+    {"max, bits", "max", "exec EXACT -model bits \"$1\"", 0, "", byModel},
+    {"psum, literals", "psum", "exec EXACT -model literals \"$1\"", 0, "", byModel},
+    {"leximin, bits", "leximin", "exec EXACT -model bits \"$1\"", 0, "", byModel},
+    {"leximax, literals", "leximax", "exec EXACT -model literals \"$1\"", 0, "", byModel},
+    {"no model", "sum", "exec EXACT \"$1\"", 0, "", bySearch},
+    {"model breaking a hard clause", "sum", "EXACT -model literals \"$1\"\necho 'v -2 0'", 0, "", bySearch},
+    {"leximin, model breaking a hard clause", "leximin", "EXACT -model bits \"$1\" | sed 's/^v \\(.\\)./v \\10/'", 0,
+     "", bySearch},
+    {"false claim, literals", "sum", "EXACT -model literals \"$1\" | sed 's/^o .*/o 0/'", 3, falseClaim, ""},
+    {"false claim, bits", "max", "EXACT -model bits \"$1\" | sed 's/^o .*/o 0/'", 3, falseClaim, ""},
+    {"false vector, bits", "leximin", "EXACT -model bits \"$1\" | sed 's/^o .*/o 1/'", 3, falseVector, ""},
+    {"false vector, literals", "leximax", "EXACT -model literals \"$1\" | sed 's/^o .*/o 2/'", 3, falseVector, ""},
+};
+
+void PrintTo(const ModelCheckCase& row, std::ostream* os) { *os << row.name; }
+
+class OptimumCheck : public ::testing::TestWithParam<ModelCheckCase> {};
+
+TEST_P(OptimumCheck, UsesTheSolversModelWhenItExtends) {
+    const ModelCheckCase& c = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), twoSources);
+    std::string script = c.script;
+    for (size_t at; (at = script.find("EXACT")) != std::string::npos;) script.replace(at, 5, test::exactMaxSat());
+    test::writeScript(dir.file("solver"), script + "\n");
+    test::RunResult r = test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", c.aggregator, "-path",
+                                          dir.file("solver"), "-verbose", "1"});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(r.err, c.err);
+    const size_t at = r.out.find("c check: ");
+    if (*c.check == 0) {
+        EXPECT_EQ(at, std::string::npos) << r.out;
+    } else {
+        EXPECT_EQ(r.out.compare(at == std::string::npos ? 0 : at, strlen(c.check), c.check), 0) << r.out;
+    }
+    EXPECT_EQ(test::fileExists(dir.file("out.cnf")), c.status == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OptimumCheck, ::testing::ValuesIn(modelCheckCases), test::ByName());
 
 // ---------------------------------------------------------------------------
 // Files

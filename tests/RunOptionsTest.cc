@@ -253,6 +253,7 @@ std::string withoutNewLines(const std::string& out) {
         "c write ",
         "c solver run ",
         "c solver: o ",
+        "c check: ",
         "c listing: ",
         "v ",
         "c Number of merged models: ",

@@ -42,15 +42,24 @@ inline std::string rtrim(std::string s) {
 }
 
 // A model line "v ...": tokens separated by space, tab or carriage return;
-// a token -?[0-9]+ naming a watched variable sets its value.
+// a token -?[0-9]+ naming a watched variable sets its value, unless the line
+// is one token of 0s and 1s longer than one character: then character i is
+// the value of variable i.
 inline void modelLine(const std::string& line, Reference& r) {
     r.modelSeen = true;
-    size_t at = 2;
-    while (at <= line.size()) {
+    std::vector<std::string> tokens;
+    for (size_t at = 2; at <= line.size();) {
         size_t end = line.find_first_of(" \t\r", at);
         if (end == std::string::npos) end = line.size();
-        std::string tok = line.substr(at, end - at);
+        if (end > at) tokens.push_back(line.substr(at, end - at));
         at = end + 1;
+    }
+    if (tokens.size() == 1 && tokens[0].size() > 1 && tokens[0].find_first_not_of("01") == std::string::npos) {
+        for (size_t i = 0; i < tokens[0].size() && i + 1 < r.value.size(); ++i)
+            if (r.value[i + 1] != 2) r.value[i + 1] = tokens[0][i] == '1' ? 1 : -1;
+        return;
+    }
+    for (const std::string& tok : tokens) {
         bool neg = !tok.empty() && tok[0] == '-';
         std::string digits = tok.substr(neg);
         if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;

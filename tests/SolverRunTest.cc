@@ -1,6 +1,8 @@
 // The solver-output filter and the verdict on a solver run, without running
 // any solver: the filter against a line-by-line reference on random outputs
-// cut into random chunks, and the verdict rules as a table.
+// cut into random chunks, the model it keeps in both forms of model line,
+// the verdict rules as a table, and the extension of a partial model to a
+// CNF against MiniSat on the same CNF with the model as unit clauses.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,9 +10,12 @@
 #include <random>
 #include <string>
 
+#include "core/solving/Consistency.h"
 #include "core/solving/SolverOutput.h"
+#include "tests/Sat.h"
 #include "tests/SolverOutputReference.h"
 #include "tests/Support.h"
+#include "utils/Cardinality.h"
 
 using Minisat::judgeSolverRun;
 using Minisat::OptimVerdict;
@@ -170,6 +175,11 @@ TEST(SolverOutputFilter, ModelLinesProveCostZero) {
         {"v 1 0\ns SATISFIABLE\n", false},  // variable 2 never given
         {"vx 1 -2 0\nc v 1 -2\ns SATISFIABLE\n", false},
         {"v 1 -2 0\ns UNKNOWN\n", false},
+        // One token of 0s and 1s: the values of variables 1, 2, ...
+        {"v 10\ns SATISFIABLE\n", true},
+        {"v 100\ns SATISFIABLE\n", true},
+        {"v 11\ns SATISFIABLE\n", false},
+        {"v 1\ns SATISFIABLE\n", false},  // one character: the literal 1
     };
     std::mt19937 rng(7);
     for (const Case& c : cases) {
@@ -188,6 +198,107 @@ TEST(SolverOutputFilter, ModelLinesProveCostZero) {
             EXPECT_EQ(v.optimum, 0) << c.output;
         }
     }
+}
+
+// The values kept for variables 1..4, from either form of model line, in
+// any chunking.
+TEST(SolverOutputFilter, KeepsTheModelInBothForms) {
+    struct Case {
+        std::string output;
+        std::vector<int8_t> values;  // of variables 0..4
+    } cases[] = {
+        {"v 1 -2 3 -4 0\n", {0, 1, -1, 1, -1}},
+        {"v 1 -2\nv 3 -4 0\n", {0, 1, -1, 1, -1}},
+        {"v 1010\n", {0, 1, -1, 1, -1}},
+        {"v  1010 \r\n", {0, 1, -1, 1, -1}},
+        {"v 1010", {0, 1, -1, 1, -1}},
+        {"v 101011111111111111111111111\n", {0, 1, -1, 1, -1}},  // beyond the variables kept
+        {"v 10\n", {0, 1, -1, 0, 0}},
+        {"v 0101\nv -2 0\n", {0, -1, -1, -1, 1}},  // a later value replaces an earlier one
+        {"v 1\n", {0, 1, 0, 0, 0}},
+        {"v 0\n", {0, 0, 0, 0, 0}},
+        {"v 4\n", {0, 0, 0, 0, 1}},
+        {"v 10 -3\n", {0, 0, 0, -1, 0}},  // literals: 10 is beyond the variables
+        {"v 11 1\n", {0, 1, 0, 0, 0}},
+        {"v 1x -2 99999999999999999999 -0 3\n", {0, 0, -1, 1, 0}},
+        {"v -1\nc v 2\nvv 3\nv\n", {0, -1, 0, 0, 0}},
+    };
+    std::mt19937 rng(11);
+    for (const Case& c : cases) {
+        SolverOutputFilter f;
+        f.keepModel(4);
+        std::string opt;
+        for (size_t at = 0; at < c.output.size();) {
+            size_t n = std::min(c.output.size() - at, (size_t)(1 + rng() % 3));
+            f.feed(c.output.data() + at, n, opt);
+            at += n;
+        }
+        f.finish(opt);
+        EXPECT_TRUE(f.modelPrinted()) << c.output;
+        EXPECT_EQ(f.takeModel(), c.values) << c.output;
+    }
+    SolverOutputFilter none;
+    none.keepModel(4);
+    std::string opt, text = "o 3\nc v 1 2\ns OPTIMUM FOUND\n";
+    none.feed(text.data(), text.size(), opt);
+    none.finish(opt);
+    EXPECT_FALSE(none.modelPrinted());
+}
+
+TEST(ModelExtension, SmallCases) {
+    struct Case {
+        test::Clauses cnf;
+        std::vector<int8_t> values;
+        bool extends;
+    } cases[] = {
+        {{{1, 2}, {-1, 3}}, {0, 1, -1, 1}, true},  // every clause true
+        {{{1, 2}, {-1, 3}}, {0, 1, -1, -1}, false},
+        {{{1, 2}, {-1, 3}}, {}, true},  // no value: the whole CNF
+        {{{1}, {-1}}, {}, false},
+        {{{1, 4}, {-4, 5}, {-5, -1}}, {0, -1}, true},  // 4 and 5 follow
+        {{{1, 4}, {-4, 5}, {-5, -1}, {-5}}, {0, -1}, false},
+        {{{1, 4}, {-4, 5}, {-5, 2}}, {0, -1, -1}, false},
+        {{{7, 9}, {-9}}, {0, 0, 0, 0, 0, 0, 0, -1}, false},  // variables beyond the values have none
+        {{{7, 9}, {-9}}, {0, 0, 0, 0, 0, 0, 0, 1}, true},
+        {{{}}, {0, 1}, false},
+    };
+    for (const Case& c : cases) {
+        Minisat::ClauseSet cnf;
+        for (const std::vector<int>& cl : c.cnf) cnf.add(0, cl);
+        EXPECT_EQ(Minisat::extendsToModel(cnf, c.values), c.extends) << ::testing::PrintToString(c.cnf);
+    }
+}
+
+// The result of a sum: a weighted counter over the cost literals 1..4 with
+// the output bits that are 0 in `opt` forbidden.  Every partial assignment
+// of the literals (each true, false or without value) extends exactly when
+// MiniSat finds a model of the CNF with it as unit clauses.
+TEST(ModelExtension, AgreesWithTheSearchOnTheFixedCounter) {
+    const std::vector<int> lits = {1, 2, 3, 4};
+    const std::vector<Minisat::Weight> coeffs = {1, 2, 3, 1};
+    int extended = 0;
+    for (Minisat::Weight opt = 0; opt <= 7; ++opt) {
+        Minisat::ClauseSet cnf;
+        int next = 5;
+        std::vector<int> out;
+        Minisat::ParallelCounter().encodeWeightedParallelCounter(lits, coeffs, cnf, next, 0, out);
+        for (size_t i = 0; i < out.size(); ++i)
+            if (((opt >> i) & 1) == 0) cnf.add(0, {-out[i]});
+        for (int a = 0; a < 81; ++a) {
+            std::vector<int8_t> values(5, 0);
+            std::vector<int> units;
+            for (int v = 1, rest = a; v <= 4; ++v, rest /= 3) {
+                values[v] = (int8_t)(rest % 3 - 1);
+                if (values[v] != 0) units.push_back(values[v] > 0 ? v : -v);
+            }
+            test::Sat sat;
+            sat.add(cnf);
+            const bool want = sat.solve(units);
+            ASSERT_EQ(Minisat::extendsToModel(cnf, values), want) << "opt " << opt << ", assignment " << a;
+            extended += want;
+        }
+    }
+    EXPECT_GT(extended, 100);
 }
 
 struct VerdictCase {

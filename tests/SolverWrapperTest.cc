@@ -55,6 +55,22 @@ TEST(RealSolver, ShippedWrapperGivesTheOptimaAndResultsOfPlainClasp) {
             }
 }
 
+// The model that each real solver prints with its optimum checks the claim
+// without a search, under a one-problem and a lexicographic aggregation.
+TEST(RealSolver, TheSolversModelChecksTheOptimum) {
+    const std::string clasp = test::realSolver("clasp"), sat4j = test::realSolver("sat4j");
+    if (clasp.empty() || sat4j.empty()) return;  // failed already
+    test::TempDir dir;
+    for (const std::string& solver : {test::shippedSolver(), clasp, sat4j})
+        for (const char* aggregator : {"sum", "leximax"}) {
+            SCOPED_TRACE(solver + " " + aggregator);
+            test::RunResult r = test::runVantrel({test::sourcePath("examples/agents.txt"), dir.file("out"), "-d",
+                                                  "hamming", "-a", aggregator, "-path", solver, "-verbose", "1"});
+            ASSERT_EQ(r.status, 0) << r.out << r.err;
+            EXPECT_THAT(r.out, ::testing::HasSubstr("\nc check: the solver's model extends to the result CNF, "));
+        }
+}
+
 // The portfolio on two and on four cores (all its set-ups) on random small
 // instances under every aggregator: the merged base and the optimum of the
 // brute-force merging.

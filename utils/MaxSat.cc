@@ -64,7 +64,8 @@ Lit lit(int l) { return mkLit(std::abs(l) - 1, l < 0); }
 // clause costs its weight in every model.
 class BranchAndBound {
    public:
-    BranchAndBound(const Wcnf& w, const std::function<void(Weight)>& onImproved) : improved(onImproved) {
+    BranchAndBound(const Wcnf& w, const std::function<void(Weight)>& onImproved, std::vector<bool>* model)
+        : nbVar(w.nbVar), improved(onImproved), bestModel(model) {
         while (S.nVars() < w.nbVar) S.newVar();
         std::vector<std::pair<Weight, Lit>> softs;
         for (size_t i = 0; i < w.clauses.size(); ++i) {
@@ -111,6 +112,10 @@ class BranchAndBound {
         if (best < 0 || c < best) {
             best = c;
             if (improved) improved(c);
+            if (bestModel != nullptr) {
+                bestModel->clear();
+                for (int v = 0; v < nbVar; ++v) bestModel->push_back(S.modelValue(v) == l_True);
+            }
         }
         if (c == cost || i == soft.size()) return;  // nothing better below
         assumptions.push(soft[i]);
@@ -125,13 +130,16 @@ class BranchAndBound {
     std::vector<Weight> weight;
     Weight fixed = 0;
     Weight best = -1;
+    int nbVar;
     std::function<void(Weight)> improved;
+    std::vector<bool>* bestModel;
 };
 
 }  // namespace
 
-Weight exactOptimum(const Wcnf& w, const std::function<void(Weight)>& improved) {
-    return BranchAndBound(w, improved).optimum();
+Weight exactOptimum(const Wcnf& w, const std::function<void(Weight)>& improved, std::vector<bool>* model) {
+    if (model != nullptr) model->clear();
+    return BranchAndBound(w, improved, model).optimum();
 }
 
 }  // namespace Minisat

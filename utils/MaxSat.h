@@ -37,7 +37,10 @@ bool readWcnf(std::istream& in, Wcnf& w, std::string& error);
 // The least total weight of the soft clauses left false over the models of
 // the hard clauses, -1 when the hard clauses have no model.  `improved` is
 // called with each better cost found on the way (the last is the optimum).
-Weight exactOptimum(const Wcnf& w, const std::function<void(Weight)>& improved = nullptr);
+// `model`, when given, receives an optimal model: element v - 1 the value of
+// variable v, for v in 1 .. nbVar (left empty when there is none).
+Weight exactOptimum(const Wcnf& w, const std::function<void(Weight)>& improved = nullptr,
+                    std::vector<bool>* model = nullptr);
 
 }  // namespace Minisat
 

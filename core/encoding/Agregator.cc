@@ -19,7 +19,9 @@
 
 #include "core/run/OutputFiles.h"
 #include "core/run/Report.h"
+#include "core/solving/CallContainment.h"
 #include "core/solving/Consistency.h"
+#include "core/solving/EngineRun.h"
 #include "core/solving/SolverLowerBound.h"
 #include "core/solving/SolverOutput.h"
 #include "core/solving/SolverProcess.h"
@@ -116,7 +118,12 @@ void Agregator::refuseInconsistentInstance() const {
 }
 
 void Agregator::refuseFalseOptimum(const ClauseSet& result, const std::string& claim) const {
-    if (parts == nullptr || hasModel(result)) return;
+    if (parts == nullptr) return;
+    Stopwatch clock;
+    const bool shown = !solverModel.empty() && extendsToModel(result, solverModel);
+    const bool found = shown || hasModel(result);
+    if (found && runOptions.verbose) reportOptimumCheck(shown, clock.seconds());
+    if (found) return;
     refuseInconsistentInstance();
     fatal(stderr, ExitStatus::BadInput,
           "c ERROR! The solver claimed %s, which cannot be true: the result CNF has no model\n", claim.c_str());
@@ -148,6 +155,8 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     if (!file.direct && lstat(opt.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(opt.c_str());
     SolverOutputFilter out;
     out.watch(softClauses);
+    out.keepModel(modelVars);
+    solverModel.clear();
     SolverRunRecord record;
     LowerBoundScanner bounds;
     const bool verbose = runOptions.verbose;
@@ -164,7 +173,8 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     Stopwatch clock;
     // The solver's standard error passes through with -verbose 1; else it
     // is kept back and shown only when the run fails.
-    SolverExit run = runSolver(solver, wcnf, out, costs, runOptions.timeout, !verbose);
+    SolverExit run = runOptions.engine ? runEngine(wcnf, out, costs, runOptions.timeout, CallContainment::interrupted)
+                                       : runSolver(solver, wcnf, out, costs, runOptions.timeout, !verbose);
     const double seconds = clock.seconds();
     bounds.finish();
     if (verbose) reportSolverRun(++nbSolverRuns, seconds);
@@ -210,6 +220,7 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
         refuseInconsistentInstance();
         fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
     }
+    if (out.modelPrinted()) solverModel = out.takeModel();
     return verdict.optimum;
 }
 
@@ -229,6 +240,7 @@ bool Agregator::optimiseOneProblem(const char* solver, const char* outputBase, c
     const OutputNames names(outputBase);
     printWcnfFormula(names.wcnf, headerVars, soft, weights, clauses);
     if (solver == nullptr) return false;
+    keepModelOf(headerVars);
     opt = computeOptim(solver, outputBase, soft);
     if (opt < 0 || opt > top)
         fatal(stderr, ExitStatus::BadInput, "c ERROR! The solver reported the optimum %lld, outside 0 .. %lld\n",

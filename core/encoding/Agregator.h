@@ -77,6 +77,12 @@ class Agregator {
     // Virtual for one reason: the differential fuzz target replaces the
     // external solver by an exact in-process one.
     virtual Weight computeOptim(const char* solver, const std::string& outputBase, const std::vector<int>& softClauses);
+    // The problem of the next solver runs has `headerVars` in its header:
+    // computeOptim keeps the values that the model the solver prints gives
+    // to its variables, for refuseFalseOptimum.
+    // NOTE: the header's count is the next free index, which no clause of the
+    // problem names and the fixing clauses may take: its value is not kept.
+    void keepModelOf(int headerVars) { modelVars = headerVars - 1; }
 
     // Ends the process naming the first part without model, when there is one.
     void refuseInconsistentInstance() const;
@@ -84,9 +90,19 @@ class Agregator {
     // The check of an optimum `claim` ("the optimum 3") that the solver
     // claimed and `result`, the result CNF, fixes.  With parts that each have
     // a model the hard clauses have one, and the true optimum keeps at least
-    // one of them: a result without model means a false claim.  One SAT
-    // call, made only when the instance's parts are known (the merging frame
-    // sets them); ends the process (status 3) with one line on standard error,
+    // one of them: a result without model means a false claim.  Made only
+    // when the instance's parts are known (the merging frame sets them).
+    // The model that the last solver run printed shows a model of the
+    // result when it extends to one (extendsToModel): it satisfies the
+    // problem's hard clauses, and a model whose cost is the claim satisfies
+    // the clauses fixing the aggregate to it once their fresh variables take
+    // the values its aggregate gives them.  Otherwise (no model printed, or
+    // one that does not extend) one SAT call on the whole result decides.
+    // With -verbose 1 one line says which way and its time,
+    //   "c check: the solver's model extends to the result CNF, T s"
+    //   "c check: MiniSat found a model of the result CNF, T s"
+    // A false claim ends the process (status 3) with one line on standard
+    // error,
     //   "c ERROR! The solver claimed the optimum 3, which cannot be true: the result CNF has no model"
     // or the line of refuseInconsistentPart when a part has no model.
     void refuseFalseOptimum(const ClauseSet& result, const std::string& claim) const;
@@ -121,6 +137,8 @@ class Agregator {
     ProblemWriter writer;
     RunOptions runOptions;
     int nbSolverRuns = 0;
+    int modelVars = 0;
+    std::vector<int8_t> solverModel;  // of the last solver run, empty when it printed none
 };
 
 }  // namespace Minisat

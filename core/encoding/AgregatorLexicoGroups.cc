@@ -175,6 +175,10 @@ void AgregatorLexico::solveIntern(const OutputNames& names, const Matrix& finalS
     optimised = true;
     std::vector<int> softClauses;
     WcnfTrace trace;  // every iteration's problem extends the previous one
+    // The last run's model can show that the result has a model: its problem
+    // holds the unit clauses of every earlier group as hard clauses, and a
+    // model of the cost it claims satisfies those of its own group.
+    keepModelOf(headerVars);
     for (int i = 0; i < (int)finalScore.size() && sumWeight != 0; ++i) {
         softClauses.clear();
         for (int k = 0; k < mw; ++k) softClauses.push_back(lexMin ? finalWeight[i][k] : -finalWeight[i][k]);

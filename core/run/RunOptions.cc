@@ -48,4 +48,11 @@ void reportListing(long long models, double seconds) {
     fflush(stdout);
 }
 
+void reportOptimumCheck(bool byModel, double seconds) {
+    fprintf(progressStream(), "c check: %s, %.3f s\n",
+            byModel ? "the solver's model extends to the result CNF" : "MiniSat found a model of the result CNF",
+            seconds);
+    fflush(progressStream());
+}
+
 }  // namespace Minisat

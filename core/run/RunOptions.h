@@ -24,6 +24,9 @@ struct RunOptions {
     bool show = false;     // the result CNF opens with "c t pmc" and "c p show 1 .. N 0"
     bool verbose = false;  // size and time of every stage, file and solver run
     int timeout = 0;       // seconds allowed to each solver run; 0: no limit
+    // The program's own MaxSAT engine solves each problem in the process,
+    // in place of the external solver (the solver's name is then "builtin").
+    bool engine = false;
     // The run's JSON report, owned by the run; null when none was asked for.
     Report* report = nullptr;
 };
@@ -59,6 +62,9 @@ void reportSolverRun(int run, double seconds);
 void reportSolverCost(long long cost);
 //   "c listing: M models, T s"
 void reportListing(long long models, double seconds);
+//   "c check: the solver's model extends to the result CNF, T s" (`byModel`)
+//   "c check: MiniSat found a model of the result CNF, T s"
+void reportOptimumCheck(bool byModel, double seconds);
 
 }  // namespace Minisat
 

@@ -1,6 +1,7 @@
 #include "core/solving/Consistency.h"
 
 #include <cstdlib>
+#include <unordered_map>
 
 #include "minisat/simp/SimpSolver.h"
 #include "utils/Fatal.h"
@@ -23,6 +24,36 @@ bool hasModel(const ClauseSet& part) {
         if (!S.addClause(lits)) return false;  // the empty clause, or a conflict at the top level
     }
     return S.solve();
+}
+
+bool extendsToModel(const ClauseSet& cnf, const std::vector<int8_t>& values) {
+    ClauseSet open;
+    // The variables of the open clauses, numbered from 1 as they come: few
+    // beside those of `cnf` when the values are a model of most of it.
+    std::unordered_map<int, int> renumbered;
+    std::vector<int> lits;
+    for (ClauseSet::Clause cl : cnf) {
+        lits.clear();
+        bool satisfied = false;
+        for (int l : cl) {
+            const size_t v = (size_t)std::abs(l);
+            const int value = v < values.size() ? values[v] : 0;
+            if (value == 0) {
+                lits.push_back(l);
+            } else if ((value > 0) == (l > 0)) {
+                satisfied = true;
+                break;
+            }
+        }
+        if (satisfied) continue;
+        if (lits.empty()) return false;
+        for (int& l : lits) {
+            const int v = renumbered.emplace(std::abs(l), (int)renumbered.size() + 1).first->second;
+            l = l < 0 ? -v : v;
+        }
+        open.add(0, lits);
+    }
+    return open.empty() || hasModel(open);
 }
 
 int firstInconsistentPart(const std::vector<ClauseSet>& parts, size_t count) {

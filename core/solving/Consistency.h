@@ -19,6 +19,15 @@ namespace Minisat {
 // Whether the clauses of `part` have a model.
 bool hasModel(const ClauseSet& part);
 
+// Whether the partial assignment `values` extends to a model of `cnf`:
+// values[v] is 1 (true), -1 (false) or 0 (none) for variable v, variables
+// beyond its end have none.  False at once when it falsifies a clause;
+// otherwise the clauses it leaves open, cut to their literals without value
+// and renumbered, go to hasModel (no call when none is open).  One pass over
+// `cnf`: a model of the solver's problem shows this way that a result CNF,
+// the same clauses and a few more over fresh variables, has a model.
+bool extendsToModel(const ClauseSet& cnf, const std::vector<int8_t>& values);
+
 // The first part without model among the first `count` (all by default): 0
 // the integrity constraint (parts[0]), k source k; -1 when each has one.
 int firstInconsistentPart(const std::vector<ClauseSet>& parts, size_t count = SIZE_MAX);

@@ -25,11 +25,9 @@ void SolverOutputFilter::feed(const char* data, size_t n, std::string& opt) {
                 if (c == '\n') endLine(opt);
                 break;
             case Line::SawV:
-                if (c == ' ' && !watched.empty()) {
+                if (c == ' ' && !values.empty()) {
                     line = Line::Model;
-                    modelSeen = true;
-                    litBad = litNeg = false;
-                    litVar = litDigits = 0;
+                    startModelLine();
                 } else if (c == '\n') {
                     endLine(opt);
                 } else {
@@ -105,7 +103,7 @@ void SolverOutputFilter::endLine(std::string& opt) {
             if (costListener) costListener(lastCost);
         }
     } else if (line == Line::Model) {
-        endModelLiteral();
+        endModelLine();
     } else if (line == Line::Status) {
         size_t len = statusText.size();
         while (len > 0 && (statusText[len - 1] == ' ' || statusText[len - 1] == '\t' || statusText[len - 1] == '\r'))
@@ -116,30 +114,59 @@ void SolverOutputFilter::endLine(std::string& opt) {
     line = Line::Start;
 }
 
+void SolverOutputFilter::growValues(size_t vars) {
+    if (vars >= values.size()) values.resize(vars + 1, 0);
+}
+
 void SolverOutputFilter::watch(const std::vector<int>& lits) {
     watchedLits = lits;
-    for (int l : lits) {
-        size_t v = (size_t)(l < 0 ? -(int64_t)l : l);
-        if (v >= watched.size()) watched.resize(v + 1, 0);
-        watched[v] = 1;
-    }
+    for (int l : lits) growValues((size_t)(l < 0 ? -(int64_t)l : l));
+}
+
+void SolverOutputFilter::keepModel(int nbVars) {
+    if (nbVars > 0) growValues((size_t)nbVars);
 }
 
 bool SolverOutputFilter::modelSatisfiesWatched() const {
     if (!modelSeen) return false;
-    for (int l : watchedLits) {
-        uint8_t state = watched[(size_t)(l < 0 ? -(int64_t)l : l)];
-        if (state != (l > 0 ? 2 : 3)) return false;
-    }
+    for (int l : watchedLits)
+        if (values[(size_t)(l < 0 ? -(int64_t)l : l)] != (l > 0 ? 1 : -1)) return false;
     return true;
+}
+
+void SolverOutputFilter::startModelLine() {
+    modelSeen = true;
+    inToken = false;
+    lineTokens = 0;
+    firstVar = 0;
+    firstValue = 0;
+    firstBits = true;
+    firstLength = 0;
+    bits.clear();
 }
 
 void SolverOutputFilter::modelByte(char c) {
     if (c == ' ' || c == '\t' || c == '\r') {
-        endModelLiteral();
-    } else if (c == '-' && litDigits == 0 && !litNeg) {
+        if (inToken) endModelToken();
+        return;
+    }
+    if (!inToken) {
+        inToken = true;
+        // A second token: the line lists literals, the first one among them.
+        if (++lineTokens == 2 && firstVar != 0) values[firstVar] = firstValue;
+        litBad = litNeg = false;
+        litVar = litDigits = 0;
+    }
+    if (lineTokens == 1 && firstBits) {
+        if (c == '0' || c == '1') {
+            if (++firstLength < values.size()) bits.push_back(c == '1' ? 1 : -1);
+        } else {
+            firstBits = false;
+        }
+    }
+    if (c == '-' && litDigits == 0 && !litNeg) {
         litNeg = true;
-    } else if (c >= '0' && c <= '9' && litVar < watched.size()) {
+    } else if (c >= '0' && c <= '9' && litVar < values.size()) {
         litVar = litVar * 10 + (uint64_t)(c - '0');
         ++litDigits;
     } else if (c < '0' || c > '9') {
@@ -147,13 +174,28 @@ void SolverOutputFilter::modelByte(char c) {
     }
 }
 
-void SolverOutputFilter::endModelLiteral() {
-    // Literals beyond the watched variables are skipped (their value grew
-    // past the table while reading).
-    if (!litBad && litDigits > 0 && litVar != 0 && litVar < watched.size() && watched[litVar] != 0)
-        watched[litVar] = litNeg ? 3 : 2;
-    litBad = litNeg = false;
-    litVar = litDigits = 0;
+void SolverOutputFilter::endModelToken() {
+    inToken = false;
+    // Literals beyond the variables kept are skipped (their value grew past
+    // the table while reading).
+    size_t var = 0;
+    if (!litBad && litDigits > 0 && litVar != 0 && litVar < values.size()) var = (size_t)litVar;
+    if (lineTokens == 1) {
+        firstVar = var;
+        firstValue = litNeg ? -1 : 1;
+    } else if (var != 0) {
+        values[var] = litNeg ? -1 : 1;
+    }
+}
+
+void SolverOutputFilter::endModelLine() {
+    if (inToken) endModelToken();
+    if (lineTokens != 1) return;
+    if (firstBits && firstLength > 1) {
+        for (size_t i = 0; i < bits.size(); ++i) values[i + 1] = bits[i];
+    } else if (firstVar != 0) {
+        values[firstVar] = firstValue;
+    }
 }
 
 void SolverOutputFilter::numberByte(char c) {

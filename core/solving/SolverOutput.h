@@ -2,10 +2,12 @@
 //
 // The solver's standard output goes, chunk by chunk, through
 // SolverOutputFilter, which keeps what the result file needs (the second
-// space-separated field of every line that begins with "o ") and what the
+// space-separated field of every line that begins with "o "), what the
 // verdict needs (the last cost that is a number, the last status line
-// "s ...").  Nothing grows with the size of the output: "v" lines of millions
-// of literals and binary garbage stream through in constant memory.
+// "s ...") and the model the solver printed, with which the check of the
+// optimum can do without a search.  Nothing grows with the size of the
+// output: the model takes one byte per variable of the problem, and "v"
+// lines of millions of literals and binary garbage stream through.
 // judgeSolverRun turns the filtered output into an optimum or a reason why
 // there is none.  Pure code: no process is started here (see SolverProcess).
 #ifndef vantrel_core_SolverOutput_h
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Minisat {
@@ -43,13 +46,28 @@ class SolverOutputFilter {
     // most maxStatus bytes), or "" when there was none.
     const std::string& status() const { return lastStatus; }
 
-    // Follows the values that the model lines ("v lit lit ... 0") give to the
-    // variables of `lits`, and tells whether a model was printed in which
-    // every one of them holds: that model costs 0 and is optimal whatever
-    // the solver says of it.  Some solvers print no cost line when their
-    // preprocessing already satisfied every soft clause.
+    // Follows the values that the model lines give to the variables of
+    // `lits`, and tells whether a model was printed in which every one of
+    // them holds: that model costs 0 and is optimal whatever the solver says
+    // of it.  Some solvers print no cost line when their preprocessing
+    // already satisfied every soft clause.
     void watch(const std::vector<int>& lits);
     bool modelSatisfiesWatched() const;
+
+    // Keeps the values that the model lines give to the variables 1 ..
+    // `nbVars` (those of the problem the solver reads), beside the watched
+    // ones.  A model line is either literals, "v 1 -2 3 ... 0" (over one or
+    // more lines), or one string of 0s and 1s, "v 101...", the value of
+    // variable i at position i (the MaxSAT Evaluation's form); a line of one
+    // token of 0s and 1s is read as such a string when it is longer than one
+    // character.  Values beyond the variables kept are skipped, a later
+    // value of a variable replaces an earlier one.
+    void keepModel(int nbVars);
+    // Whether a model line was printed, and the values read: element v is
+    // 1 (true), -1 (false) or 0 (no value printed); its size is one more
+    // than the largest variable kept or watched.
+    bool modelPrinted() const { return modelSeen; }
+    std::vector<int8_t> takeModel() { return std::move(values); }
 
     // Called with every cost that is a number, as its line ends (progress
     // reports of a long optimisation).
@@ -62,8 +80,11 @@ class SolverOutputFilter {
     enum class Line { Start, SawO, SawS, SawV, Cost, CostRest, Status, Model, Other };
     void endLine(std::string& opt);
     void numberByte(char c);
+    void startModelLine();
     void modelByte(char c);
-    void endModelLiteral();
+    void endModelToken();
+    void endModelLine();
+    void growValues(size_t vars);
 
     Line line = Line::Start;
     // Parse of the current cost field: [+-]?[0-9]+ within range, or bad.
@@ -78,15 +99,25 @@ class SolverOutputFilter {
     int64_t lastCost = 0;
     size_t nbCostLines = 0;
     std::string lastStatus;
-    // Model lines: the literal being read, and per watched variable its last
-    // value (0 not watched, 1 watched and unseen, 2 true, 3 false).
+    // Model lines: per variable kept or watched its last value (0 none, 1
+    // true, -1 false), the literal being read, and the first token of the
+    // line, whose literal waits until a second token shows the line to be a
+    // list of literals, and which is also read as a string of bits (at most
+    // values.size() - 1 of them kept) until a byte other than 0 or 1.
+    std::vector<int8_t> values;
+    std::vector<int> watchedLits;
+    bool modelSeen = false;
     bool litBad = false;
     bool litNeg = false;
     uint64_t litVar = 0;
     size_t litDigits = 0;
-    bool modelSeen = false;
-    std::vector<uint8_t> watched;
-    std::vector<int> watchedLits;
+    bool inToken = false;
+    size_t lineTokens = 0;
+    size_t firstVar = 0;  // the first token's literal: variable (0: none) and value
+    int8_t firstValue = 0;
+    bool firstBits = true;
+    size_t firstLength = 0;
+    std::vector<int8_t> bits;
     std::function<void(int64_t)> costListener;
     std::function<void(const char*, size_t)> chunkListener;
 };

@@ -141,13 +141,19 @@ struct Options {
     std::string lexEncoding;           // of "leximin", "leximax": "pairwise" or "compact"; "": pairwise
     std::string within;                // DA²: "sum" or "max" within each source; "" for none
     std::string format;                // of an input file: "dimacs", "profile"; "": by its name
-    std::string solver;                // path of the MaxSAT solver; "" for none (then no models)
-    int timeout = 0;                   // seconds per solver run and for the listing; 0: no limit
+    // Path of a MaxSAT solver program; "": the program's own engine solves
+    // in the process (as -solver builtin).
+    std::string solver;
+    int timeout = 0;  // seconds per solver run and for the listing; 0: no limit
     // Merged models listed: 0 all, K > 0 at most K, -1 none.  The listing
     // also ends at an interrupt and after `timeout` seconds (then
     // Result::modelsComplete is false).
     int models = 0;
     bool show = false;  // "c p show" lines in the result CNF
+    // Write the problem files only (OUT.wcnf, and the result CNF of the
+    // lexicographic aggregations, not optimised): nothing is solved, no
+    // merged base.
+    bool problemOnly = false;
     // Keep what the questions (Result::table, explain, entails, consistent)
     // need: a copy of the frame's distance clauses in a solver.  false saves
     // that memory on large runs; the questions then throw UsageError.

@@ -111,14 +111,26 @@ def test_lists_names_and_cnf(solver, tmp_path):
     assert r.report["files"]["cnf"] is not None
 
 
-def test_without_solver_and_with_output(tmp_path, solver):
+def test_problem_only_and_with_output(tmp_path, solver):
     profile = vantrel.Profile([[[1]], [[-1]]])
-    r = vantrel.merge(profile)
+    r = vantrel.merge(profile, problem_only=True)
     assert r.optimum is None and r.models == []
     base = tmp_path / "out"
     r = vantrel.merge(profile, solver=solver, output=base, models=1)
     assert (tmp_path / "out.cnf").exists() and (tmp_path / "out.wcnf").exists()
     assert len(r.models) == 1 and not r.models_complete
+
+
+@pytest.mark.parametrize("agg", AGGREGATIONS)
+def test_default_engine_gives_the_solvers_merged_base(agg, solver, source_dir):
+    # No solver named: the program's own engine, in the process, and the
+    # merged base, optimum and distances of an external solver.
+    for name in ("council.profile", "survey.profile", "weighted.profile"):
+        p = vantrel.Profile.from_file(os.path.join(source_dir, "examples", name))
+        r, by_solver = vantrel.merge(p, aggregation=agg), vantrel.merge(p, aggregation=agg, solver=solver)
+        assert r.optimum == by_solver.optimum and r.report["options"]["solver"] == "builtin"
+        assert sorted((m.literals, m.distances) for m in r.models) == \
+            sorted((m.literals, m.distances) for m in by_solver.models)
 
 
 @pytest.mark.parametrize("agg", AGGREGATIONS)

@@ -160,8 +160,9 @@ def test_table_as_dataframe_when_pandas_is_there(monkeypatch, solver, source_dir
     assert columns == ["atoms", "m1", "m2", "m3", "m4", "aggregate", "merged"] and len(rows) == 7
 
 
-def test_without_solver_no_marks_no_answers(source_dir):
-    r = vantrel.merge(vantrel.Profile.from_file(os.path.join(source_dir, "examples", "council.profile")))
+def test_problem_only_no_marks_no_answers(source_dir):
+    r = vantrel.merge(vantrel.Profile.from_file(os.path.join(source_dir, "examples", "council.profile")),
+                      problem_only=True)
     rows = records(r.table())
     assert len(rows) == 7 and {row["merged"] for row in rows} == {None}
     e = r.explain("tennis")

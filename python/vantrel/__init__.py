@@ -396,7 +396,7 @@ class Explanation:
     """Why (not) an interpretation: ``atoms`` (its true atoms),
     ``literals``, ``satisfies_constraint``, ``violated`` (the falsified
     formulas or clauses of the constraint), ``distances`` (to each source),
-    ``aggregate``, ``optimum``, ``merged`` (None without a solver),
+    ``aggregate``, ``optimum``, ``merged`` (None with ``problem_only``),
     ``difference`` (its aggregate minus the optimum; sum, max, psum) or
     ``loses_at`` (position from 1, its value, the optimum's; leximin,
     leximax), None when merged or unknown."""
@@ -424,12 +424,12 @@ class Explanation:
 class Answer:
     """The answer to ``entails`` or ``consistent``: true or false as a bool
     (``holds``), and ``witness``, a merged ``Model`` (literals, names,
-    atoms; no distances) that shows it, or None.  Without a solver there is
-    no merged base: the call raises ``UsageError``."""
+    atoms; no distances) that shows it, or None.  With ``problem_only`` there
+    is no merged base: the call raises ``UsageError``."""
 
     def __init__(self, native, result, question):
         if not native.known:
-            raise UsageError("%s: no merged base without a solver" % question, 64)
+            raise UsageError("%s: no merged base, the problem only was written (problem_only)" % question, 64)
         self.holds = native.holds
         self.witness = Model(native.witness, False) if native.has_witness else None
 
@@ -488,7 +488,7 @@ class Result:
         true atoms) as the command line's ``-table`` sorts them.  A row is a
         dict: ``atoms`` (a tuple of the true atoms' names), the distance to
         each source (one key per source name), ``aggregate``, ``merged``
-        (None without a solver).  ``frame``: True a pandas DataFrame, False a
+        (None with ``problem_only``).  ``frame``: True a pandas DataFrame, False a
         list of dicts, None (the default) a DataFrame when pandas is
         installed, else a list of dicts.  More than ``limit`` models: a
         ``UsageError`` saying how many."""
@@ -564,14 +564,16 @@ def _timeout_of(timeout):
 
 
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
-          models=None, show=False, output=None, questions=True, lex_encoding=None):
+          models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False):
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
     ``distance``: "hamming" or "drastic"; ``aggregation``: "sum", "max",
     "psum" (with ``power``, 2 to 8), "leximin" or "leximax"; ``within``:
     None, or "sum" / "max" for the DA² operators (each item of a source
     measured, then aggregated within the source); ``solver``: the path of
-    a MaxSAT solver (None: the problem files only, no merged base);
+    a MaxSAT solver program (None: the program's own engine, in the
+    process); ``problem_only``: write the problem files only, solve
+    nothing (no merged base);
     ``timeout``: seconds per solver run and for the listing (a whole number
     from 1; None, no limit); ``models``: how many merged models to list
     (None: at most ``DEFAULT_MODELS``, with a warning when there are more;
@@ -587,7 +589,7 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     limit = DEFAULT_MODELS if models is None else int(models)
     args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
             _timeout_of(timeout), limit, bool(show),
-            _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "")
+            _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "", bool(problem_only))
     if isinstance(profile, Profile):
         if profile._keep is not None:
             # A profile given as text or formulas is read from a temporary
