@@ -245,8 +245,9 @@ int answerOf(const Run& run) {
     return status == "s OPTIMUM FOUND" ? 30 : status == "s UNSATISFIABLE" ? 20 : 10;
 }
 
-// Reads the set-ups until an answer; returns the exit status.
-int share(std::vector<Run>& runs) {
+// Reads the set-ups until an answer; returns the exit status, or
+// `unanswered` as runPortfolio says.
+int share(std::vector<Run>& runs, int unanswered) {
     Bounds bounds;
     std::vector<char> buffer(1 << 16);
     for (;;) {
@@ -285,6 +286,7 @@ int share(std::vector<Run>& runs) {
         }
     }
     if (bounds.hasCost()) return bounds.answer(false);
+    if (unanswered != 1) return unanswered;
     printComment("no set-up answered");
     printLine("s UNKNOWN");
     return 1;
@@ -292,7 +294,7 @@ int share(std::vector<Run>& runs) {
 
 }  // namespace
 
-int runPortfolio(const std::vector<SetUp>& setUps, const std::string& wcnf) {
+int runPortfolio(const std::vector<SetUp>& setUps, const std::string& wcnf, int unanswered) {
     std::vector<Run> runs;
     for (const SetUp& s : setUps) {
         if (nbStarted == maxSetUps) break;
@@ -308,7 +310,7 @@ int runPortfolio(const std::vector<SetUp>& setUps, const std::string& wcnf) {
         run.slot = nbStarted - 1;
         runs.push_back(std::move(run));
     }
-    int status = share(runs);
+    int status = share(runs, unanswered);
     blockEndings(SIG_BLOCK);
     endSetUps(false);
     blockEndings(SIG_UNBLOCK);
