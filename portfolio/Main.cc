@@ -1,7 +1,9 @@
 // maxsat-portfolio FILE.wcnf: the shipped MaxSAT solver of vantrel (run by
 // scripts/clasp-maxsat).  It chooses what solves the file: Sat4j alone when
 // a soft weight exceeds clasp's bound, the first set-up alone on one core,
-// else one set-up per core (Portfolio.h), and says which on a comment line.
+// else one set-up per core (Portfolio.h), and says which on a comment line;
+// when the soft weights sum beyond clasp's bound, Sat4j after the set-ups if
+// none of them answered.
 //
 // Set-ups, in order of preference (on one core the first runs alone; on k
 // cores the first k, up to the length of the list): defaultSetUps() below,
@@ -122,6 +124,13 @@ size_t cores() {
     return (size_t)CPU_COUNT(&set);
 }
 
+// The solver with 64-bit weights.
+std::vector<std::string> sat4jCommand() {
+    const char* text = getenv("CLASP_MAXSAT_SAT4J");
+    if (text != nullptr && !words(text).empty()) return words(text);
+    return {"java", "-jar", "/usr/share/java/org.ow2.sat4j.maxsat.jar"};
+}
+
 // Runs `argv` with `wcnf` in place of the portfolio.
 [[noreturn]] void runAlone(std::vector<std::string> argv, const std::string& wcnf) {
     argv.push_back(wcnf);
@@ -144,25 +153,34 @@ int main(int argc, char** argv) {
     const std::string wcnf = argv[1];
     const uint64_t weight = portfolio::largestSoftWeight(wcnf, claspWeightMax);
     if (weight > claspWeightMax) {
-        const char* text = getenv("CLASP_MAXSAT_SAT4J");
-        std::vector<std::string> sat4j =
-            text != nullptr && !words(text).empty()
-                ? words(text)
-                : std::vector<std::string>{"java", "-jar", "/usr/share/java/org.ow2.sat4j.maxsat.jar"};
+        const std::vector<std::string> sat4j = sat4jCommand();
         portfolio::printComment("soft weight " + std::to_string(weight) + " exceeds clasp's bound " +
                                 std::to_string(claspWeightMax) + ": solved by sat4j (" + joined(sat4j) + ")");
         runAlone(sat4j, wcnf);
     }
+    // clasp adds up the weights of the soft clauses that its simplifications
+    // bring to one literal, and refuses a sum beyond its bound at once ("s
+    // UNKNOWN").  The sum of all the soft weights within the bound keeps any
+    // of them within it; beyond, clasp runs first, and Sat4j if no set-up
+    // answers or finds a model.
+    const bool summed = portfolio::softWeightSum(wcnf, claspWeightMax) > claspWeightMax;
     std::vector<SetUp> chosen = setUps();
     const size_t n = std::min(cores(), std::min(chosen.size(), (size_t)portfolio::maxSetUps));
     chosen.resize(n);
     if (n == 1) {
         portfolio::printComment("one core: " + chosen[0].name + " alone (" + joined(chosen[0].argv) + ")");
-        runAlone(chosen[0].argv, wcnf);
+        if (!summed) runAlone(chosen[0].argv, wcnf);
+    } else {
+        std::string list;
+        for (const SetUp& s : chosen) list += (list.empty() ? "" : ", ") + s.name + " (" + joined(s.argv) + ")";
+        portfolio::printComment(std::to_string(n) + " set-ups on " + std::to_string(n) + " cores: " + list);
     }
-    std::string list;
-    for (const SetUp& s : chosen) list += (list.empty() ? "" : ", ") + s.name + " (" + joined(s.argv) + ")";
-    portfolio::printComment(std::to_string(n) + " set-ups on " + std::to_string(n) + " cores: " + list);
     portfolio::installTeardown();
-    return portfolio::runPortfolio(chosen, wcnf);
+    constexpr int unanswered = -1;
+    const int status = portfolio::runPortfolio(chosen, wcnf, summed ? unanswered : 1);
+    if (status != unanswered) return status;
+    const std::vector<std::string> sat4j = sat4jCommand();
+    portfolio::printComment("no answer, and the soft weights sum beyond clasp's bound " +
+                            std::to_string(claspWeightMax) + ": solved by sat4j (" + joined(sat4j) + ")");
+    runAlone(sat4j, wcnf);
 }

@@ -279,8 +279,9 @@ void sendBest(const std::vector<Run>& runs, const Run& found, int64_t cost) {
         }
 }
 
-// Reads the set-ups until an answer; returns the exit status.
-int share(std::vector<Run>& runs) {
+// Reads the set-ups until an answer; returns the exit status, or
+// `unanswered` as runPortfolio says.
+int share(std::vector<Run>& runs, int unanswered) {
     Bounds bounds;
     std::vector<char> buffer(1 << 16);
     for (;;) {
@@ -319,6 +320,7 @@ int share(std::vector<Run>& runs) {
         }
     }
     if (bounds.hasCost()) return bounds.answer(false);
+    if (unanswered != 1) return unanswered;
     printComment("no set-up answered");
     printLine("s UNKNOWN");
     return 1;
@@ -326,7 +328,7 @@ int share(std::vector<Run>& runs) {
 
 }  // namespace
 
-int runPortfolio(const std::vector<SetUp>& setUps, const std::string& wcnf) {
+int runPortfolio(const std::vector<SetUp>& setUps, const std::string& wcnf, int unanswered) {
     std::vector<Run> runs;
     for (const SetUp& s : setUps) {
         if (nbStarted == maxSetUps) break;
@@ -342,7 +344,7 @@ int runPortfolio(const std::vector<SetUp>& setUps, const std::string& wcnf) {
         run.slot = nbStarted - 1;
         runs.push_back(std::move(run));
     }
-    int status = share(runs);
+    int status = share(runs, unanswered);
     blockEndings(SIG_BLOCK);
     endSetUps(false);
     blockEndings(SIG_UNBLOCK);

@@ -58,8 +58,11 @@ void installTeardown();
 // without an answer: the best model and cost found with "s SATISFIABLE",
 // or "s UNKNOWN" without one.  Ends every set-up before it returns.
 // Returns the exit status: 30 optimum, 20 unsatisfiable, 10 satisfiable, 1
-// without an answer.
-int runPortfolio(const std::vector<SetUp>& setUps, const std::string& wcnf);
+// without an answer.  With `unanswered` other than 1, a run where no set-up
+// answered nor found a model returns `unanswered` instead, and prints
+// neither "s UNKNOWN" nor the comment line before it: the caller tries
+// another solver.
+int runPortfolio(const std::vector<SetUp>& setUps, const std::string& wcnf, int unanswered = 1);
 
 }  // namespace portfolio
 

@@ -27,9 +27,12 @@ bool readHeader(const std::string& line, uint64_t& top) {
 
 class Scan {
    public:
-    explicit Scan(uint64_t _bound) : bound(_bound) {}
+    // `summing`: the sum of the soft weights is wanted, read until it
+    // exceeds `bound`; else the largest, unless the top weight is at most
+    // `bound`.
+    Scan(uint64_t _bound, bool _summing) : bound(_bound), summing(_summing) {}
 
-    // Returns false once the header shows that the rest does not matter.
+    // Returns false once the rest does not matter.
     bool feed(const char* p, const char* end) {
         while (p < end) {
             switch (state) {
@@ -48,7 +51,7 @@ class Scan {
                 case State::Header:
                     if (*p == '\n') {
                         hasTop = readHeader(header, top);
-                        if (hasTop && top <= bound) return false;
+                        if (!summing && hasTop && top <= bound) return false;
                         state = State::LineStart;
                     } else if (header.size() < 256) {
                         header.push_back(*p);
@@ -61,8 +64,9 @@ class Scan {
                         weight = weight > (UINT64_MAX - d) / 10 ? UINT64_MAX : weight * 10 + d;
                         ++p;
                     } else {
-                        if (soft(weight) && weight > largest) largest = weight;
+                        take();
                         state = State::Skip;
+                        if (summing && sum > bound) return false;
                     }
                     break;
                 case State::Skip: {
@@ -77,41 +81,53 @@ class Scan {
         return true;
     }
 
-    // The largest soft weight, a weight at the very end of the file included.
-    uint64_t result() const {
-        if (state == State::Weight && soft(weight) && weight > largest) return weight;
-        return largest;
+    // The largest soft weight, or their sum, a weight at the very end of the
+    // file included.
+    uint64_t result() {
+        if (state == State::Weight) take();
+        state = State::Skip;
+        return summing ? sum : largest;
     }
 
    private:
     bool soft(uint64_t w) const { return !hasTop || w < top; }
+    void take() {
+        if (!soft(weight)) return;
+        if (weight > largest) largest = weight;
+        sum = sum > UINT64_MAX - weight ? UINT64_MAX : sum + weight;
+    }
 
     enum class State { LineStart, Header, Weight, Skip };
     State state = State::LineStart;
     uint64_t bound;
+    bool summing;
     bool hasTop = false;
     uint64_t top = 0;
-    uint64_t weight = 0, largest = 0;
+    uint64_t weight = 0, largest = 0, sum = 0;
     std::string header;
 };
 
 }  // namespace
 
-uint64_t largestSoftWeight(const std::string& path, uint64_t bound) {
+static uint64_t scanFile(const std::string& path, uint64_t bound, bool summing) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return 0;
-    Scan scan(bound);
+    Scan scan(bound, summing);
     std::vector<char> buffer(1 << 20);
     for (;;) {
         ssize_t n = ::read(fd, buffer.data(), buffer.size());
         if (n <= 0) break;
         if (!scan.feed(buffer.data(), buffer.data() + n)) {
             ::close(fd);
-            return 0;
+            return summing ? scan.result() : 0;
         }
     }
     ::close(fd);
     return scan.result();
 }
+
+uint64_t largestSoftWeight(const std::string& path, uint64_t bound) { return scanFile(path, bound, false); }
+
+uint64_t softWeightSum(const std::string& path, uint64_t bound) { return scanFile(path, bound, true); }
 
 }  // namespace portfolio

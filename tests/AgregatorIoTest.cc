@@ -170,7 +170,8 @@ const ProtocolCase protocolCases[] = {
     {"no final newline", "printf 'o 12'\n", true, 0, 12, "12\n", ""},
     {"64-bit costs", "printf 'o 9223372036854775807\\no 99999999999999999999\\n'\n", true, 0, INT64_MAX,
      "9223372036854775807\n99999999999999999999\n", ""},
-    {"stderr passes through", "echo 'solver says hi' >&2\necho 'o 1'\n", true, 0, 1, "1\n", "solver says hi"},
+    {"stderr shown when the run fails", "echo 'solver says hi' >&2\nprintf 'o 3\\ns UNKNOWN\\n'\n", true, 3, 0, "3\n",
+     "c solver stderr: solver says hi\nc The solver reported \"s UNKNOWN\""},
     {"garbage and long lines",
      "printf 'c \\000\\377\\001 binary\\n'\nhead -c 3000000 /dev/zero | tr '\\000' 7\necho\n"
      "printf 'v '; head -c 2000000 /dev/zero | tr '\\000' ' '; echo\nprintf 'o 8\\n'\n",
@@ -222,12 +223,12 @@ TEST(Protocol, SolverThatCannotRun) {
     } cases[] = {{dir.file("missing"), "No such file or directory"},
                  {noInterpreter, "Exec format error"},
                  {notExecutable, "Permission denied"},
-                 {dir.path(), "Permission denied"}};
+                 {dir.path(), "Is a directory"}};
     for (const auto& c : cases) {
         test::writeFile(base + ".opt", "stale\n");
         test::RunResult r = test::inChild([&] { Probe().computeOptim(c.path.c_str(), base); });
-        EXPECT_EQ(r.status, 3) << c.path;
-        EXPECT_EQ(r.err, "c Could not run the solver " + c.path + ": " + c.reason + "\n" + collec + base + ".opt\n");
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_EQ(r.err, "c Could not run the solver " + c.path + ": " + c.reason + "\n");
         EXPECT_EQ(test::readFile(base + ".opt"), "") << "the result file is truncated";
     }
 }

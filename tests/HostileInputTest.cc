@@ -332,6 +332,99 @@ TEST_P(HostileSolver, EndsWithTheProtocolError) {
 
 INSTANTIATE_TEST_SUITE_P(Table, HostileSolver, ::testing::ValuesIn(solverCases), test::ByName());
 
+// The solver's standard error is kept back (clasp's "INTERRUPTED by signal!"
+// when the time limit stops it) and shown, its last 10 lines, when the run
+// fails; with -verbose 1 it passes through as the solver writes it.  A run
+// stopped at its time limit says the best cost and lower bound it saw.
+TEST(HostileSolver, StandardErrorAndTimeLimitLines) {
+    const std::string noise = "echo '*** Info : (clasp): INTERRUPTED by signal!' >&2\n";
+    std::string many;
+    for (int i = 1; i <= 12; ++i) many += "echo 'line " + std::to_string(i) + "' >&2\n";
+    const std::string last10 = [] {
+        std::string t;
+        for (int i = 3; i <= 12; ++i) t += "c solver stderr: line " + std::to_string(i) + "\n";
+        return t;
+    }();
+    const std::string stopped = "c The solver ran out of its 1 s: stopped\n";
+    const std::string killed =
+        "c The solver was killed by signal 9 (Killed) without a status line \"s ...\": its costs are not believed (";
+    const struct {
+        const char* name;
+        std::string script;
+        std::vector<std::string> more;
+        int status;
+        std::string errStarts;  // standard error starts with it
+    } cases[] = {
+        {"time limit, cost and bound",
+         "echo 'o 7'\necho 'c LB 3'\n" + noise + "exec sleep 30\n",
+         {"-timeout", "1"},
+         2,
+         "c best cost found: 7, lower bound: 3\n" + stopped},
+        {"time limit, cost only",
+         "echo 'o 9'\n" + noise + "exec sleep 30\n",
+         {"-timeout", "1"},
+         2,
+         "c best cost found: 9, lower bound: none\n" + stopped},
+        {"time limit, nothing known",
+         noise + "exec sleep 30\n",
+         {"-timeout", "1"},
+         2,
+         "c best cost found: none, lower bound: none\n" + stopped},
+        {"time limit, verbose",
+         "echo 'o 7'\n" + noise + "exec sleep 30\n",
+         {"-timeout", "1", "-verbose", "1"},
+         2,
+         "*** Info : (clasp): INTERRUPTED by signal!\nc best cost found: 7, lower bound: none\n" + stopped},
+        {"success keeps it back", "echo 'chatter' >&2\necho 'o 2'\necho 's OPTIMUM FOUND'\n", {}, 0, ""},
+        {"success, verbose",
+         "echo 'chatter' >&2\necho 'o 2'\necho 's OPTIMUM FOUND'\n",
+         {"-verbose", "1"},
+         0,
+         "chatter\n"},
+        {"failure shows the last 10 lines",
+         "echo 'o 5'\n" + many + "printf 'bin\\001ary' >&2\nkill -9 $$\n",
+         {},
+         2,
+         last10.substr(last10.find('\n') + 1) + "c solver stderr: bin\\x01ary\n" + killed},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        test::writeFile(dir.file("in"), "p cnf 3 2\n-1 -2 0\ns 1\n1 0\ns 2\n2 3 0\n");
+        std::string solver = dir.file("solver.sh");
+        test::writeScript(solver, c.script);
+        std::vector<std::string> args{dir.file("in"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", solver};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        test::RunResult r = test::runVantrel(args);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.err;
+        EXPECT_EQ(r.err.substr(0, c.errStarts.size()), c.errStarts) << c.name;
+        if (c.status == 0 || c.more.size() == 2) {
+            EXPECT_EQ(r.err.size(), c.errStarts.size()) << c.name << ": " << r.err;
+        }
+    }
+}
+
+// A solver that cannot be started is a failed solver run: status 2 and one
+// line naming the solver and why (it used to end with status 3 and a second
+// line about the result file).
+TEST(HostileSolver, ThatCannotStartFailsTheRun) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in"), "p cnf 3 2\n-1 -2 0\ns 1\n1 0\ns 2\n2 3 0\nw 3 2\n");
+    test::writeFile(dir.file("plain.sh"), "#!/bin/sh\necho 'o 1'\n");  // not executable
+    mkdir(dir.file("folder").c_str(), 0755);
+    const struct {
+        std::string path, reason;
+    } cases[] = {{dir.file("missing"), "No such file or directory"},
+                 {dir.file("plain.sh"), "Permission denied"},
+                 {dir.file("folder"), "Is a directory"}};
+    for (const auto& c : cases) {
+        test::RunResult r =
+            test::runVantrel({dir.file("in"), dir.file("out"), "-d", "hamming", "-a", "sum", "-path", c.path});
+        EXPECT_EQ(r.status, 2) << c.path;
+        EXPECT_EQ(r.err, "c Could not run the solver " + c.path + ": " + c.reason + "\n");
+        EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+    }
+}
+
 // A solver that claims an optimum below the true one, well formed: with a
 // consistent instance the merged base is never empty, so a result CNF
 // without model is refused naming the claim (one line, status 3, no result).

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,6 +73,9 @@ struct BackgroundRun {
     // Standard output of vantrel: /dev/null, or this descriptor.
     int stdoutFd = -1;
     std::vector<std::string> extraArgs;
+    // A signal vantrel starts with at its default action, and one it
+    // starts with ignored (0: none).
+    int defaultSignal = 0, ignoredSignal = 0;
 
     void start(const std::string& solverBody) {
         std::string input = dir.file("in.txt"), script = dir.file("solver.sh"), out = dir.file("out");
@@ -87,8 +92,25 @@ struct BackgroundRun {
             posix_spawn_file_actions_adddup2(&fa, stdoutFd, 1);
         else
             posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&vantrel, argv[0], &fa, nullptr, argv.data(), environ), 0);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t reset;
+        sigemptyset(&reset);
+        if (defaultSignal != 0) sigaddset(&reset, defaultSignal);
+        posix_spawnattr_setsigdefault(&attr, &reset);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+        // An ignored disposition is inherited through the spawn.
+        struct sigaction ignore = {}, before = {};
+        ignore.sa_handler = SIG_IGN;
+        if (ignoredSignal != 0) sigaction(ignoredSignal, &ignore, &before);
+        int rc = posix_spawn(&vantrel, argv[0], &fa, &attr, argv.data(), environ);
+        if (ignoredSignal != 0) sigaction(ignoredSignal, &before, nullptr);
+        posix_spawnattr_destroy(&attr);
         posix_spawn_file_actions_destroy(&fa);
+        ASSERT_EQ(rc, 0);
+        // No core file from a signal that dumps one.
+        const struct rlimit noCore = {0, 0};
+        prlimit(vantrel, RLIMIT_CORE, &noCore, nullptr);
     }
     pid_t pidIn(const std::string& file) {
         std::string path = dir.file("solver.sh." + file);
@@ -155,6 +177,81 @@ TEST_P(InterruptSignal, TakesTheSolverGroupAlong) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, InterruptSignal, ::testing::ValuesIn(signalCases), test::ByName());
+
+// Every signal that ends a process by default ends the program by that
+// signal, as SIGTERM does, after the same cleanup: the solver's group and its
+// descendants in other sessions end with the program (none is left, holding
+// its output open), and neither the result file's temporary nor the lock
+// file stays behind.
+struct EndingCase {
+    const char* name;
+    int sig;
+};
+
+const EndingCase endingCases[] = {
+    {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP},   {"SIGQUIT", SIGQUIT},     {"SIGUSR1", SIGUSR1},
+    {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM}, {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF},
+    {"SIGIO", SIGIO},     {"SIGPWR", SIGPWR},   {"SIGRTMIN", 0},          {"SIGRTMAX", -1},
+};
+
+void PrintTo(const EndingCase& row, std::ostream* os) { *os << row.name; }
+
+// Files of the run's folder that a run may not leave: temporaries and the lock.
+std::vector<std::string> leftovers(const std::string& dir) {
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        std::string name = e.path().filename().string();
+        if (name.find(".tmp.") != std::string::npos || name == "out.lock") left.push_back(name);
+    }
+    return left;
+}
+
+const std::string startEscaped =
+    "setsid sleep 60 &\necho $! > \"$0.escaped.tmp\"\nmv \"$0.escaped.tmp\" \"$0.escaped\"\n";
+
+class EndingSignal : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingSignal, CleansUpAsSigtermDoes) {
+    const int sig = GetParam().sig == 0 ? SIGRTMIN : GetParam().sig == -1 ? SIGRTMAX : GetParam().sig;
+    BackgroundRun run;
+    run.defaultSignal = sig;
+    run.start(startHelper + startEscaped + recordPid + "exec sleep 60\n");
+    run.solver = run.pidIn("pid");
+    run.helper = run.pidIn("helper");
+    const pid_t escaped = run.pidIn("escaped");
+    ASSERT_TRUE(run.solver > 0 && run.helper > 0 && escaped > 0) << "the solver never started";
+    ASSERT_TRUE(test::eventually([&] { return test::fileExists(run.dir.file("out.lock")); }));
+    kill(run.vantrel, sig);
+    int st = run.waitStatus();
+    ASSERT_NE(st, -1) << "the program outlived the signal";
+    EXPECT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << "wait status " << st;
+    for (pid_t p : {run.solver, run.helper, escaped}) {
+        EXPECT_TRUE(test::eventually([&] { return !test::processRunning(p); }))
+            << "process " << p << " outlived the program";
+        if (test::processRunning(p)) kill(p, SIGKILL);
+    }
+    EXPECT_EQ(leftovers(run.dir.path()), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EndingSignal, ::testing::ValuesIn(endingCases), test::ByName());
+
+// A signal the program is started with ignored (nohup, a background job)
+// stays ignored, for the program and its solver: the run goes on.
+TEST(EndingSignal, IgnoredStaysIgnored) {
+    for (int sig : {SIGHUP, SIGUSR1}) {
+        BackgroundRun run;
+        run.ignoredSignal = sig;
+        run.start(recordPid + "while [ ! -f \"$0.go\" ]; do sleep 0.05; done\necho 'o 2'\necho 's OPTIMUM FOUND'\n");
+        run.solver = run.pidIn("pid");
+        ASSERT_GT(run.solver, 0) << "the solver never started";
+        kill(run.vantrel, sig);
+        kill(run.solver, sig);
+        usleep(200 * 1000);
+        test::writeFile(run.dir.file("solver.sh.go"), "");
+        int st = run.waitStatus();
+        EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0) << "signal " << sig << ", wait status " << st;
+    }
+}
 
 // The run fails (its time limit passes) while the solver ignores SIGTERM:
 // the run stops it with SIGKILL after the grace period instead of waiting

@@ -380,7 +380,7 @@ TEST(Report, SolverExitStatusAndSignal) {
         {"status line then exit 7", "echo 'o 1'\necho 's OPTIMUM FOUND'\nexit 7\n", {}, 0, 7, nullptr},
         {"killed", "echo 'o 5'\nkill -9 $$\n", {}, 2, nullptr, 9},
         {"stopped at the time limit", "exec sleep 30\n", {"-timeout", "1"}, 2, nullptr, nullptr},
-        {"not started", "-", {}, 3, nullptr, nullptr},
+        {"not started", "-", {}, 2, nullptr, nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -196,6 +196,45 @@ TEST(PortfolioAnswer, OneCoreRunsTheFirstSetUpAlone) {
     EXPECT_FALSE(test::fileExists(dir.file("second.pid")));
 }
 
+// Soft weights that each fit clasp's bound but sum beyond it: the set-ups
+// run first (clasp refuses such a problem only when it adds up weights on
+// one literal), and Sat4j, a fake one here, when none answered nor found a
+// model.  Within the bound, no Sat4j.
+TEST(PortfolioAnswer, SumBeyondClaspsBoundFallsBackOnSat4j) {
+    const std::string beyond = "p wcnf 2 3 5000000000\n5000000000 1 2 0\n2000000000 -1 0\n2000000000 -2 0\n";
+    const std::string unknown = "echo $$ >PID\necho 's UNKNOWN'\n";
+    const std::string fallback =
+        "c clasp-maxsat: no answer, and the soft weights sum beyond clasp's bound 2147483647: "
+        "solved by sat4j (";
+    const struct {
+        const char* name;
+        std::string wcnf, setUp;
+        int cores, status;
+        bool sat4j;
+    } cases[] = {
+        {"set-ups answer nothing", beyond, unknown, 2, 30, true},
+        {"one core answers nothing", beyond, unknown, 1, 30, true},
+        {"a set-up proves the optimum", beyond, "echo $$ >PID\nprintf 'o 7\\ns OPTIMUM FOUND\\n'\n", 2, 30, false},
+        {"a set-up finds a model", beyond, "echo $$ >PID\nprintf 'o 9\\n'\n", 2, 10, false},
+        {"within the bound", smallWcnf, unknown, 2, 1, false},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        useSetUps(dir, {{"first", c.setUp}, {"second", c.setUp}}, c.cores);
+        test::writeFile(dir.file("pb.wcnf"), c.wcnf);
+        test::writeScript(dir.file("sat4j.sh"), "printf 'o 2000000000\\ns OPTIMUM FOUND\\n'\nexit 30\n");
+        setenv("CLASP_MAXSAT_SAT4J", dir.file("sat4j.sh").c_str(), 1);
+        test::RunResult r = test::run({test::shippedSolver(), dir.file("pb.wcnf")});
+        unsetenv("CLASP_MAXSAT_SAT4J");
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.out;
+        EXPECT_EQ(
+            r.out.find(fallback + dir.file("sat4j.sh") + ")\no 2000000000\ns OPTIMUM FOUND\n") != std::string::npos,
+            c.sat4j)
+            << c.name << ": " << r.out;
+        expectAllEnded(dir, {{"first", c.setUp}, {"second", c.setUp}});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Teardown
 
@@ -344,6 +383,74 @@ TEST(WcnfWeights, LargestSoftWeight) {
         EXPECT_EQ(portfolio::largestSoftWeight(dir.file("pb.wcnf"), bound), row.largest) << row.name;
     }
     EXPECT_EQ(portfolio::largestSoftWeight(dir.file("missing.wcnf"), bound), 0u);
+}
+
+TEST(WcnfWeights, SoftWeightSum) {
+    const uint64_t bound = 2147483647;
+    struct Row {
+        const char* name;
+        const char* text;
+        uint64_t sum;
+    };
+    const Row rows[] = {
+        {"within the bound, top too", "p wcnf 2 3 100\n100 1 2 0\n40 1 0\n59 -2 0\n", 99},
+        {"each fits, the sum does not", "p wcnf 1 3 5000000000\n2000000000 1 0\n2000000000 1 0\n", 4000000000},
+        {"read until beyond the bound", "p wcnf 1 3 9000000000\n2147483647 1 0\n1 -1 0\n5 1 0\nnot a clause\n",
+         2147483648},
+        {"hard clauses do not count", "p wcnf 1 2 3000000000\n3000000000 1 0\n7 -1 0\n", 7},
+        {"no top: every clause is soft", "p wcnf 1 2\n3000000000 1 0\n2 -1 0", 3000000000},
+        {"beyond 64 bits", "p wcnf 1 1\n99999999999999999999999 1 0\n", UINT64_MAX},
+    };
+    test::TempDir dir;
+    for (const Row& row : rows) {
+        test::writeFile(dir.file("pb.wcnf"), row.text);
+        EXPECT_EQ(portfolio::softWeightSum(dir.file("pb.wcnf"), bound), row.sum) << row.name;
+    }
+    EXPECT_EQ(portfolio::softWeightSum(dir.file("missing.wcnf"), bound), 0u);
+}
+
+// Every soft weight fits clasp's bound, but after propagating the hard unit
+// -1 the soft clauses (1 3) are two on the literal 3, and the units -2 three
+// on -2, whose weights clasp adds up beyond its bound: clasp answers
+// "s UNKNOWN".  The shipped solver then gives the problem to Sat4j, whose
+// optimum is the brute force's.
+TEST(RealSolver, ShippedSolverTakesASumOfWeightsBeyondClaspsBound) {
+    if (test::realSolver("sat4j").empty() || test::realSolver("clasp").empty()) return;  // failed already
+    const uint64_t top = 9000000000;
+    const std::vector<std::pair<uint64_t, std::vector<int>>> clauses = {
+        {top, {-1}},        {top, {-3, 2}}, {2000000000, {1, 3}}, {2000000000, {1, 3}}, {2000000000, {-2}},
+        {2000000000, {-2}}, {1, {-2}},
+    };
+    std::string text = "p wcnf 3 " + std::to_string(clauses.size()) + " " + std::to_string(top) + "\n";
+    for (const auto& c : clauses) {
+        text += std::to_string(c.first);
+        for (int l : c.second) text += " " + std::to_string(l);
+        text += " 0\n";
+    }
+    uint64_t best = UINT64_MAX;
+    for (int m = 0; m < 8; ++m) {
+        uint64_t cost = 0;
+        bool hardHolds = true;
+        for (const auto& c : clauses) {
+            bool sat = false;
+            for (int l : c.second) sat |= ((m >> (std::abs(l) - 1)) & 1) == (l > 0);
+            if (!sat && c.first == top) hardHolds = false;
+            if (!sat && c.first < top) cost += c.first;
+        }
+        if (hardHolds) best = std::min(best, cost);
+    }
+    ASSERT_EQ(best, 4000000000u);
+    test::TempDir dir;
+    test::writeFile(dir.file("pb.wcnf"), text);
+    test::RunResult clasp = test::run({test::realSolver("clasp"), dir.file("pb.wcnf")});
+    EXPECT_THAT(clasp.out, ::testing::HasSubstr("s UNKNOWN")) << "clasp solves it now: the routing may be relaxed";
+    unsetenv("CLASP_MAXSAT_SETUPS");
+    unsetenv("CLASP_MAXSAT_CORES");
+    test::RunResult r = test::run({test::shippedSolver(), dir.file("pb.wcnf")});
+    EXPECT_THAT(r.out, ::testing::HasSubstr("c clasp-maxsat: no answer, and the soft weights sum beyond clasp's "
+                                            "bound 2147483647: solved by sat4j"));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("\no " + std::to_string(best) + "\n"));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("\ns OPTIMUM FOUND\n"));
 }
 
 }  // namespace

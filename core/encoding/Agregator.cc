@@ -41,6 +41,33 @@ static void explain(const char* fmt, ...) {
     va_end(args);
 }
 
+// What the solver wrote on its standard error, kept back while it ran: its
+// last lines (at most 10), each "c solver stderr: LINE", control bytes as \xNN.
+static void explainSolverErrors(const std::string& errors) {
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < errors.size();) {
+        size_t nl = errors.find('\n', at);
+        if (nl == std::string::npos) nl = errors.size();
+        lines.push_back(errors.substr(at, nl - at));
+        at = nl + 1;
+    }
+    std::string text;
+    for (size_t k = lines.size() > 10 ? lines.size() - 10 : 0; k < lines.size(); ++k) {
+        text += "c solver stderr: ";
+        for (unsigned char c : lines[k]) {
+            if (c == '\t' || (c >= 0x20 && c != 0x7f)) {
+                text += (char)c;
+            } else {
+                char hex[5];
+                snprintf(hex, sizeof hex, "\\x%02x", c);
+                text += hex;
+            }
+        }
+        text += '\n';
+    }
+    if (!text.empty()) explain("%s", text.c_str());
+}
+
 void Agregator::printWcnfFormula(const std::string& fileName, int headerVars, const std::vector<int>& softClauses,
                                  const std::vector<Weight>& weightSoftClauses, const ClauseSet& hard,
                                  WcnfTrace* trace) const {
@@ -138,14 +165,19 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
             if (verbose) reportSolverCost((long long)cost);
             record.addCost(cost);
         });
-    if (report != nullptr) out.onChunk([&bounds](const char* data, size_t n) { bounds.feed(data, n); });
+    // The lower bound: for the report, and for the line of a run stopped at
+    // its time limit.
+    if (report != nullptr || runOptions.timeout > 0)
+        out.onChunk([&bounds](const char* data, size_t n) { bounds.feed(data, n); });
     CostRing costs;
     Stopwatch clock;
+    // The solver's standard error passes through with -verbose 1; else it
+    // is kept back and shown only when the run fails.
     SolverExit run = heldProblem != nullptr
                          ? runEngineOn(*heldProblem->engine, softClauses, *heldProblem->weights, modelVars, out, costs,
                                        runOptions.timeout, CallContainment::interrupted)
                      : runOptions.engine ? runEngine(wcnf, out, costs, runOptions.timeout, CallContainment::interrupted)
-                                         : runSolver(solver, wcnf, out, costs, runOptions.timeout);
+                                         : runSolver(solver, wcnf, out, costs, runOptions.timeout, !verbose);
     const double seconds = clock.seconds();
     bounds.finish();
     if (verbose) reportSolverRun(++nbSolverRuns, seconds);
@@ -158,18 +190,24 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
         if (run.kind == SolverExit::Kind::TimedOut) report->timedOut();
     }
 
-    if (run.kind == SolverExit::Kind::TimedOut)
+    if (run.kind == SolverExit::Kind::TimedOut) {
+        const std::string best = out.hasCost() ? std::to_string((long long)out.cost()) : "none";
+        const std::string lower = bounds.found() ? std::to_string((long long)bounds.bound()) : "none";
+        explain("c best cost found: %s, lower bound: %s\n", best.c_str(), lower.c_str());
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c The solver ran out of its %d s: stopped\n", runOptions.timeout);
+    }
     if (run.kind == SolverExit::Kind::Failed) {
+        explainSolverErrors(run.errors);
         explain("c The solver run failed (%s: %s)\n", run.what, strerror(run.error));
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c An error occurs during the execution of %s\n", command.c_str());
     }
-    if (run.kind == SolverExit::Kind::NotStarted) {
-        explain("c Could not run the solver %s: %s\n", solver, strerror(run.error));
-        fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());
-    }
-    if (verdict.runFailed)
+    if (run.kind == SolverExit::Kind::NotStarted)
+        fatal(stderr, ExitStatus::SolverOrInterrupt, "c Could not run the solver %s: %s\n", solver,
+              strerror(run.error));
+    if (verdict.runFailed) {
+        explainSolverErrors(run.errors);
         fatal(stderr, ExitStatus::SolverOrInterrupt, "c %s (%s)\n", verdict.reason.c_str(), command.c_str());
+    }
     // The result file: the costs the solver printed (the last
     // CostRing::maxLines of them), written whole.  A write that fails (a
     // full disk, a file-size limit) is a file that cannot be written, as
@@ -180,6 +218,7 @@ Weight Agregator::computeOptim(const char* solver, const std::string& outputBase
     file.commit();
     if (report != nullptr) report->file("opt", opt);
     if (!verdict.found) {
+        if (out.status() != "s UNSATISFIABLE") explainSolverErrors(run.errors);
         explain("c %s\n", verdict.reason.c_str());
         refuseInconsistentInstance();
         fatal(stderr, ExitStatus::BadInput, "c An error occurs when we collec the optimal solution %s\n", opt.c_str());

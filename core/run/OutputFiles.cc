@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "utils/EndingSignals.h"
 #include "utils/Fatal.h"
 #include "utils/Writer.h"
 
@@ -180,7 +181,8 @@ static void removeAndDie(int sig) {
 }
 
 void installTemporaryCleanup() {
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) signal(s, removeAndDie);
+    signal(SIGINT, removeAndDie);
+    catchEndingSignals(removeAndDie);
 }
 
 // ---------------------------------------------------------------------------

@@ -61,9 +61,9 @@ void recordTemporaryFolder(const std::string& folder);
 void forgetTemporaryFolder();
 void removeTemporaryFolder();
 
-// Handlers for the split mode, which starts no solver: SIGINT, SIGTERM and
-// SIGHUP remove the temporary files, then end the process by the signal as
-// they would by default.
+// Handlers for the split mode, which starts no solver: SIGINT and the ending
+// signals (utils/EndingSignals.h) remove the temporary files, then end the
+// process by the signal as they would by default.
 void installTemporaryCleanup();
 
 // A file written whole or not at all: created under its temporary name,

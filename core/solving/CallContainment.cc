@@ -9,7 +9,12 @@
 
 namespace Minisat {
 
-static constexpr int handled[] = {SIGINT, SIGXCPU, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+// From SIGQUIT on, the other ending signals: held only when the caller
+// leaves them at their default action (a handler of the caller's, such as
+// a traceback dump on SIGUSR1, does not end the solver).
+static constexpr int handled[] = {SIGINT,  SIGXCPU, SIGTERM, SIGHUP,    SIGPIPE, SIGXFSZ, SIGQUIT,
+                                  SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO};
+static constexpr int firstAtDefaultOnly = 6;
 static constexpr int nbHandled = sizeof handled / sizeof handled[0];
 static struct sigaction callerAction[nbHandled];
 static volatile sig_atomic_t interruptSeen = 0;
@@ -56,6 +61,9 @@ CallContainment::CallContainment() {
         // under nohup) stays ignored: forwarded, it would do nothing, and
         // the solver must not end for it.
         if (forwarded && !(callerAction[i].sa_flags & SA_SIGINFO) && callerAction[i].sa_handler == SIG_IGN) continue;
+        if (i >= firstAtDefaultOnly &&
+            ((callerAction[i].sa_flags & SA_SIGINFO) || callerAction[i].sa_handler != SIG_DFL))
+            continue;
         action.sa_handler = sig == SIGXFSZ ? SIG_IGN : forwarded ? forwardToCaller : interruptCall;
         sigaction(sig, &action, nullptr);
     }

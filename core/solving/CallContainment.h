@@ -5,7 +5,9 @@
 // instead of the process ending); SIGTERM, SIGHUP and SIGPIPE end them and
 // go on to the caller's own disposition (its default: the call's private
 // folder is removed first, see recordTemporaryFolder), unless the caller
-// ignores them (then they stay ignored and end nothing).  SIGXFSZ is ignored, so that a
+// ignores them (then they stay ignored and end nothing); so do SIGQUIT,
+// SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF and SIGIO, when the caller
+// leaves them at their default action.  SIGXFSZ is ignored, so that a
 // file-size limit fails a write instead of killing the caller.  When the
 // call ends, every descendant left is ended and the caller's handlers and
 // subreaper setting are put back.

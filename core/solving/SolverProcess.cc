@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "core/run/OutputFiles.h"
+#include "utils/EndingSignals.h"
 #include "utils/Fatal.h"
 
 extern char** environ;
@@ -74,22 +76,31 @@ struct ChildPlan {
     size_t nbPlaces;
     char** argv;
     int devNull, outFd, errFd;
+    int stderrFd;  // the solver's standard error, -1 to inherit it
     pid_t parent;
 };
 
 // The child between vfork and the solver: system calls only.
 [[noreturn]] __attribute__((noinline)) static void startInChild(const ChildPlan& plan) {
     // The solver starts with the default actions, SIGXFSZ included,
-    // which the program ignores.
+    // which the program ignores; an ending signal the program was started
+    // with ignored stays ignored.
     struct sigaction dfl;
     memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
-    for (int s : {SIGINT, SIGXCPU, SIGPIPE, SIGTERM, SIGHUP, SIGXFSZ}) sigaction(s, &dfl, nullptr);
+    for (int s : {SIGINT, SIGXCPU, SIGXFSZ}) sigaction(s, &dfl, nullptr);
+    int ending[maxEndingSignals];
+    for (int i = 0, n = endingSignals(ending); i < n; ++i) {
+        struct sigaction now;
+        if (sigaction(ending[i], nullptr, &now) == 0 && ((now.sa_flags & SA_SIGINFO) || now.sa_handler != SIG_IGN))
+            sigaction(ending[i], &dfl, nullptr);
+    }
     setpgid(0, 0);
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != plan.parent) _exit(127);  // the program is already gone
     dup2(plan.devNull, 0);
     dup2(plan.outFd, 1);
+    if (plan.stderrFd >= 0) dup2(plan.stderrFd, 2);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -120,7 +131,7 @@ struct ChildPlan {
 // close-on-exec pipe.  Every signal stays blocked from before the child
 // exists until its pid is recorded, so that an interrupt never leaves an
 // unrecorded solver behind, and no handler of the program runs in the child.
-static int spawnSolver(const std::string& solver, const std::string& arg, int outFd, pid_t& pid) {
+static int spawnSolver(const std::string& solver, const std::string& arg, int outFd, int stderrFd, pid_t& pid) {
     int errPipe[2];
     if (pipe2(errPipe, O_CLOEXEC) != 0) return errno;
     int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -152,7 +163,7 @@ static int spawnSolver(const std::string& solver, const std::string& arg, int ou
     }
     std::vector<const char*> placeNames;
     for (const std::string& p : places) placeNames.push_back(p.c_str());
-    const ChildPlan plan = {placeNames.data(), placeNames.size(), argv, devNull, outFd, errPipe[1], getpid()};
+    const ChildPlan plan = {placeNames.data(), placeNames.size(), argv, devNull, outFd, errPipe[1], stderrFd, getpid()};
     noteProcessStart();
     sigset_t all, old;
     sigfillset(&all);
@@ -218,15 +229,49 @@ static void pause10ms() {
     nanosleep(&t, nullptr);
 }
 
+// The solver's standard error, when it is captured: read as it comes (a
+// solver blocked on a full pipe would never end), its last bytes kept.
+struct ErrorCapture {
+    int fd = -1;  // non-blocking read end, -1 once closed or when not captured
+    std::string tail;
+
+    // Reads what there is; closes the pipe at its end.
+    void drain() {
+        char buf[4096];
+        while (fd >= 0) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) return;  // nothing more for now
+            if (n <= 0) {
+                ::close(fd);
+                fd = -1;
+                return;
+            }
+            tail.append(buf, (size_t)n);
+            if (tail.size() > 2 * SolverExit::maxErrorBytes) tail.erase(0, tail.size() - SolverExit::maxErrorBytes);
+        }
+    }
+    // Once every process that could write has ended.
+    void finish(SolverExit& r) {
+        drain();
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+        if (tail.size() > SolverExit::maxErrorBytes) tail.erase(0, tail.size() - SolverExit::maxErrorBytes);
+        r.errors = std::move(tail);
+    }
+};
+
 // Whether the solver `pid` ends before `deadline`; if so it is reaped and
-// `status` is its wait status, as waitFor gives.
-static bool endsBefore(pid_t pid, const timespec& deadline, int& status) {
+// `status` is its wait status, as waitFor gives.  The captured standard
+// error, if any, is read meanwhile.
+static bool endsBefore(pid_t pid, const timespec& deadline, int& status, ErrorCapture* errors = nullptr) {
     for (;;) {
         if (hasEnded(pid)) {
             status = reapEnded(pid);
             return true;
         }
         if (millisecondsLeft(deadline) == 0) return false;
+        if (errors != nullptr) errors->drain();
         pause10ms();
     }
 }
@@ -234,50 +279,73 @@ static bool endsBefore(pid_t pid, const timespec& deadline, int& status) {
 // Stops the solver's process group: SIGTERM to the group, a grace period for
 // the solver to end, then SIGKILL to whatever of the group is left.  The
 // solver itself is reaped; its other descendants are ended afterwards.
-static void stopGroup(pid_t pid) {
+static void stopGroup(pid_t pid, ErrorCapture& errors) {
     kill(-pid, SIGTERM);
     int status = 0;
-    bool ended = endsBefore(pid, deadlineAfter(graceSeconds), status);
+    bool ended = endsBefore(pid, deadlineAfter(graceSeconds), status, &errors);
     kill(-pid, SIGKILL);
     if (!ended) waitFor(pid);
 }
 
-// Waits until the solver's output has something to read, or the deadline.
-// Returns 1 readable, 0 deadline passed, -1 poll failed (errno).
-static int readableBefore(int fd, const timespec& deadline) {
+// Waits until the solver's output has something to read, or the deadline;
+// the captured standard error is read meanwhile.  Returns 1 readable, 0
+// deadline passed, -1 poll failed (errno).
+static int readableBefore(int fd, const timespec& deadline, ErrorCapture& errors) {
     for (;;) {
         int ms = millisecondsLeft(deadline);
         if (ms == 0) return 0;
-        pollfd p = {fd, POLLIN, 0};
-        int rc = poll(&p, 1, ms);
+        pollfd p[2] = {{fd, POLLIN, 0}, {errors.fd, POLLIN, 0}};
+        int rc = poll(p, errors.fd >= 0 ? 2 : 1, ms);
         if (rc < 0 && errno == EINTR) continue;
         if (rc < 0) return -1;
-        if (rc > 0) return 1;
+        if (errors.fd >= 0 && p[1].revents != 0) errors.drain();
+        if (p[0].revents != 0) return 1;
     }
 }
 
-// Every way out of a solver run ends the descendants it left.
-static SolverExit ended(SolverExit r) {
+// Every way out of a solver run ends the descendants it left; then nothing
+// writes on the captured standard error any more.
+static SolverExit ended(SolverExit r, ErrorCapture& errors) {
     endDescendants();
+    errors.finish(r);
     return r;
 }
 
 SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, CostRing& costs,
-                     int timeoutSeconds) {
+                     int timeoutSeconds, bool captureErrors) {
     SolverExit r;
-    int fds[2];
+    int fds[2], errFds[2] = {-1, -1};
     if (pipe2(fds, O_CLOEXEC) != 0) {
         r.kind = SolverExit::Kind::Failed;
         r.error = errno;
         r.what = "pipe";
         return r;
     }
+    if (captureErrors && pipe2(errFds, O_CLOEXEC) != 0) {
+        r.kind = SolverExit::Kind::Failed;
+        r.error = errno;
+        r.what = "pipe";
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return r;
+    }
+    // Only the read end is non-blocking.
+    if (errFds[0] >= 0) fcntl(errFds[0], F_SETFL, O_NONBLOCK);
+    ErrorCapture errors;
+    errors.fd = errFds[0];
     pid_t pid = 0;
-    int rc = spawnSolver(solver, arg, fds[1], pid);
+    int rc = spawnSolver(solver, arg, fds[1], errFds[1], pid);
     ::close(fds[1]);
+    if (errFds[1] >= 0) ::close(errFds[1]);
     if (rc != 0) {
         ::close(fds[0]);
+        if (errors.fd >= 0) ::close(errors.fd);
         r.kind = rc == EAGAIN || rc == ENOMEM ? SolverExit::Kind::Failed : SolverExit::Kind::NotStarted;
+        // A folder cannot be executed: said so rather than "Permission denied".
+        struct stat st;
+        if (rc == EACCES && solver.find('/') != std::string::npos && stat(solver.c_str(), &st) == 0 &&
+            S_ISDIR(st.st_mode))
+            rc = EISDIR;
         r.error = rc;
         r.what = "spawn";
         return r;
@@ -294,7 +362,7 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
     bool leftoversKilled = false;
     for (;;) {
         bool deadlineFirst = limited && before(deadline, nextCheck);
-        int ready = readableBefore(fds[0], deadlineFirst ? deadline : nextCheck);
+        int ready = readableBefore(fds[0], deadlineFirst ? deadline : nextCheck, errors);
         if (ready >= 0 && millisecondsLeft(nextCheck) == 0) {
             nextCheck = deadlineAfterMs(checkIntervalMs);
             if (hasEnded(pid)) {
@@ -307,9 +375,9 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
         if (ready == 0 && !deadlineFirst) continue;
         if (ready == 0) {
             ::close(fds[0]);
-            stopGroup(pid);
+            stopGroup(pid, errors);
             r.kind = SolverExit::Kind::TimedOut;
-            return ended(r);
+            return ended(r, errors);
         }
         ssize_t n = ready < 0 ? -1 : ::read(fds[0], buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
@@ -325,8 +393,8 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
         r.error = errno;
         r.what = ready < 0 ? "poll" : "read";
         ::close(fds[0]);
-        stopGroup(pid);
-        return ended(r);
+        stopGroup(pid, errors);
+        return ended(r, errors);
     }
     ::close(fds[0]);
     out.finish(opt);
@@ -334,15 +402,15 @@ SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOu
     // A solver that closed its output may still run: the limit holds until
     // it ends.
     int status = 0;
-    if (!limited) {
+    if (!limited && errors.fd < 0) {
         status = waitFor(pid);
-    } else if (!endsBefore(pid, deadline, status)) {
-        stopGroup(pid);
+    } else if (!endsBefore(pid, limited ? deadline : deadlineAfter(INT32_MAX / 2), status, &errors)) {
+        stopGroup(pid, errors);
         r.kind = SolverExit::Kind::TimedOut;
-        return ended(r);
+        return ended(r, errors);
     }
     noteEnding(r, status);
-    return ended(r);
+    return ended(r, errors);
 }
 
 }  // namespace Minisat

@@ -52,11 +52,16 @@ struct SolverExit {
     int exitStatus = 0;  // the solver's exit status when it exited
     int error = 0;
     const char* what = "";
+    // What the solver wrote on its standard error, when it was captured:
+    // the last maxErrorBytes bytes.
+    std::string errors;
+    static constexpr size_t maxErrorBytes = 4096;
 };
 
 // Runs `solver` with the single argument `arg` (standard input /dev/null,
-// standard error inherited), filters its standard output through `out` and
-// keeps the result-file bytes in `costs`.  Waits for the solver to end, then
+// standard error inherited, or with `captureErrors` read into `errors`),
+// filters its standard output through `out` and keeps the result-file bytes
+// in `costs`.  Waits for the solver to end, then
 // ends every descendant left (helpers it did not wait for, in its group or
 // not; their open copies of the output do not keep the run waiting).  With
 // `timeoutSeconds` > 0, a solver still running that long after its start is
@@ -64,7 +69,7 @@ struct SolverExit {
 // SIGKILL after `graceSeconds`) and the run is TimedOut.
 constexpr int graceSeconds = 1;
 SolverExit runSolver(const std::string& solver, const std::string& arg, SolverOutputFilter& out, CostRing& costs,
-                     int timeoutSeconds = 0);
+                     int timeoutSeconds = 0, bool captureErrors = false);
 
 // Ends every descendant of the program: SIGTERM, up to graceSeconds for them
 // to end, then SIGKILL until none is left, and reaps them.  Found through
@@ -97,8 +102,9 @@ void endSolverGroup();
 // Makes the program the subreaper of its descendants and installs the
 // handlers that end the solver's group and every descendant with the
 // program, and remove the temporary output files: SIGINT and SIGXCPU end the
-// program with status SolverOrInterrupt; SIGTERM, SIGHUP and SIGPIPE end it
-// by the same signal, as they would by default.
+// program with status SolverOrInterrupt; SIGTERM, SIGHUP, SIGPIPE and the
+// other ending signals (utils/EndingSignals.h) end it by the same signal, as
+// they would by default, unless the program started with them ignored.
 void installSolverTeardown();
 
 }  // namespace Minisat

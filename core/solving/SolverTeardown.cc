@@ -16,6 +16,7 @@
 
 #include "core/run/OutputFiles.h"
 #include "core/solving/SolverProcess.h"
+#include "utils/EndingSignals.h"
 #include "utils/Fatal.h"
 
 namespace Minisat {
@@ -205,8 +206,9 @@ static void SIGINT_interrupt(int) {
     _exit(static_cast<int>(ExitStatus::SolverOrInterrupt));
 }
 
-// SIGTERM, SIGHUP and SIGPIPE keep their meaning, the process ends by the
-// signal, but they take the solver along instead of leaving it running.
+// SIGTERM, SIGHUP, SIGPIPE and every other ending signal keep their meaning,
+// the process ends by the signal, but they take the solver along instead of
+// leaving it running.
 static void forwardTermination(int sig) {
     endSolverGroup();
     removeTemporaries();
@@ -218,9 +220,8 @@ void installSolverTeardown() {
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     signal(SIGINT, SIGINT_interrupt);
     signal(SIGXCPU, SIGINT_interrupt);
-    signal(SIGTERM, forwardTermination);
-    signal(SIGHUP, forwardTermination);
-    signal(SIGPIPE, forwardTermination);  // standard output read by a pipe that closed
+    // SIGPIPE among them: standard output read by a pipe that closed.
+    catchEndingSignals(forwardTermination);
 }
 
 }  // namespace Minisat

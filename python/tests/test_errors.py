@@ -127,7 +127,8 @@ def test_io_errors(tmp_path, solver):
 def test_solver_errors(tmp_path):
     with pytest.raises(vantrel.SolverError) as e:
         vantrel.merge(vantrel.Profile([[[1]]]), solver=str(tmp_path / "nothing"))
-    assert "Could not run the solver" in e.value.details
+    assert e.value.status == 2
+    assert "Could not run the solver %s: No such file or directory" % (tmp_path / "nothing") in e.value.message
     failing = tmp_path / "failing"
     failing.write_text("#!/bin/sh\nkill -9 $$\n")
     failing.chmod(0o755)
