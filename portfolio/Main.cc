@@ -49,11 +49,22 @@ std::string joined(const std::vector<std::string>& argv) {
     return s;
 }
 
+// The program's own engine beside this program (build/vantrel-maxsat), ""
+// when it is not there.
+std::string enginePath() {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return "";
+    std::string path(self, (size_t)n);
+    path = path.substr(0, path.rfind('/') + 1) + "vantrel-maxsat";
+    return access(path.c_str(), X_OK) == 0 ? path : "";
+}
+
 // The shipped set-ups in order of preference (bench/README.md has the
 // measurements).
 std::vector<SetUp> defaultSetUps() {
     const std::string stratified = "--opt-strategy=usc,oll,stratify", minimal = "--opt-usc-shrink=min";
-    return {
+    std::vector<SetUp> list = {
         // raises the lower bound core by core with subset-minimal cores: the
         // best single set-up on merging problems, alone on one core
         {"core-guided", {"clasp", "--opt-strategy=usc", minimal}},
@@ -80,6 +91,12 @@ std::vector<SetUp> defaultSetUps() {
         {"model-guided-restarts", {"clasp", "--restart-on-model"}},
         {"pmres-stratified", {"clasp", "--opt-strategy=usc,pmres,stratify"}},
     };
+    // From four cores on, the program's engine: its lower bounds meet the
+    // costs the others find, which it takes on its input to harden with.
+    const std::string engine = enginePath();
+    if (!engine.empty()) list.insert(list.begin() + 3, SetUp{"engine", {engine, "-bounds-from-stdin"}, true});
+    if (list.size() > (size_t)portfolio::maxSetUps) list.resize(portfolio::maxSetUps);
+    return list;
 }
 
 std::vector<SetUp> setUps() {

@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -44,6 +45,7 @@ void printComment(const std::string& text) { printLine("c clasp-maxsat: " + text
 static volatile sig_atomic_t nbStarted = 0;
 static pid_t startedPid[maxSetUps];
 static int startedFd[maxSetUps];
+static int startedIn[maxSetUps];  // the bounds sent to its standard input, -1 for none
 static volatile sig_atomic_t startedReaped[maxSetUps];
 
 static const int endingSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE};
@@ -74,11 +76,16 @@ static bool stillRunning(int i) {
 // answer is printed: what the others would print is of no use).
 static void endSetUps(bool gently) {
     const int n = nbStarted;
-    for (int i = 0; i < n; ++i)
+    for (int i = 0; i < n; ++i) {
         if (startedFd[i] >= 0) {
             ::close(startedFd[i]);  // a set-up still writing gets SIGPIPE
             startedFd[i] = -1;
         }
+        if (startedIn[i] >= 0) {
+            ::close(startedIn[i]);
+            startedIn[i] = -1;
+        }
+    }
     for (int i = 0; i < n && gently; ++i)
         if (!startedReaped[i]) signalGroup(i, SIGTERM);
     const timespec tick = {0, 5 * 1000 * 1000};
@@ -124,11 +131,17 @@ static std::string start(const SetUp& setUp, const std::string& wcnf) {
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(&w[0]);
     argv.push_back(nullptr);
-    int out[2], failure[2];
+    int out[2], failure[2], bounds[2] = {-1, -1};
     if (pipe2(out, O_CLOEXEC) != 0) return strerror(errno);
     if (pipe2(failure, O_CLOEXEC) != 0) {
         ::close(out[0]);
         ::close(out[1]);
+        return strerror(errno);
+    }
+    // A socket rather than a pipe: a set-up that ended makes a send fail
+    // (MSG_NOSIGNAL), not raise SIGPIPE, which would end the portfolio.
+    if (setUp.takesBounds && socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, bounds) != 0) {
+        for (int fd : {out[0], out[1], failure[0], failure[1]}) ::close(fd);
         return strerror(errno);
     }
     const pid_t parent = getpid();
@@ -140,7 +153,7 @@ static std::string start(const SetUp& setUp, const std::string& wcnf) {
         if (getppid() != parent) _exit(127);
         for (int sig : endingSignals) signal(sig, SIG_DFL);
         blockEndings(SIG_UNBLOCK);
-        int in = ::open("/dev/null", O_RDONLY);
+        int in = setUp.takesBounds ? bounds[1] : ::open("/dev/null", O_RDONLY);
         if (in < 0 || dup2(in, 0) < 0 || dup2(out[1], 1) < 0) _exit(127);
         execvp(argv[0], argv.data());
         int e = errno;
@@ -156,12 +169,16 @@ static std::string start(const SetUp& setUp, const std::string& wcnf) {
         const int i = nbStarted;
         startedPid[i] = pid;
         startedFd[i] = out[0];
+        startedIn[i] = bounds[0];
+        bounds[0] = -1;
         startedReaped[i] = 0;
         nbStarted = i + 1;
     }
     blockEndings(SIG_UNBLOCK);
     ::close(out[1]);
     ::close(failure[1]);
+    for (int fd : bounds)
+        if (fd >= 0) ::close(fd);
     int e = 0;
     ssize_t n;
     while ((n = ::read(failure[0], &e, sizeof e)) < 0 && errno == EINTR) {
@@ -186,8 +203,11 @@ struct Run {
 class Bounds {
    public:
     // Takes what `run` printed so far; prints the bounds that improved.
-    void take(const Run& run) {
+    // True when the best cost did.
+    bool take(const Run& run) {
+        bool better = false;
         if (run.out.hasCost() && (!costSeen || run.out.cost() < cost)) {
+            better = true;
             costSeen = true;
             cost = run.out.cost();
             costModel = run.out.modelOfCost();
@@ -200,7 +220,10 @@ class Bounds {
             lowerBy = run.name;
             printLine("c LB " + std::to_string(lower));
         }
+        return better;
     }
+
+    int64_t best() const { return cost; }
 
     bool meet() const { return costSeen && lowerSeen && cost == lower; }
 
@@ -245,6 +268,17 @@ int answerOf(const Run& run) {
     return status == "s OPTIMUM FOUND" ? 30 : status == "s UNSATISFIABLE" ? 20 : 10;
 }
 
+// The best cost, `found` by a run, to every other run that takes bounds; a
+// run that cannot take it now (ended, or its input full) goes without.
+void sendBest(const std::vector<Run>& runs, const Run& found, int64_t cost) {
+    const std::string line = "o " + std::to_string(cost) + "\n";
+    for (const Run& r : runs)
+        if (&r != &found && r.open && startedIn[r.slot] >= 0) {
+            const ssize_t sent = send(startedIn[r.slot], line.data(), line.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            (void)sent;
+        }
+}
+
 // Reads the set-ups until an answer; returns the exit status, or
 // `unanswered` as runPortfolio says.
 int share(std::vector<Run>& runs, int unanswered) {
@@ -270,7 +304,7 @@ int share(std::vector<Run>& runs, int unanswered) {
             if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
             if (n > 0) {
                 run.out.feed(buffer.data(), (size_t)n);
-                bounds.take(run);
+                if (bounds.take(run)) sendBest(runs, run, bounds.best());
                 if (bounds.meet()) return bounds.answer(true);
                 continue;
             }

@@ -2,8 +2,9 @@
 // core, on one WCNF file; their bounds are shared and the first proof ends
 // them all.
 //
-// Each set-up is started without a shell, standard input /dev/null, standard
-// error shared, in a session (and so a process group) of its own, with a
+// Each set-up is started without a shell, standard input /dev/null (or the
+// best costs of the others, for a set-up that takes them), standard error
+// shared, in a session (and so a process group) of its own, with a
 // parent-death signal (SIGKILL), so that it dies with the portfolio whatever
 // ends it.  A session of its own also makes a scheduler that shares the CPU
 // between sessions (Linux's autogroup) treat each set-up as a job of its
@@ -29,6 +30,10 @@ namespace portfolio {
 struct SetUp {
     std::string name;               // for the comment lines
     std::vector<std::string> argv;  // the command; the file name is appended
+    // Its standard input takes the best cost any other set-up finds, as
+    // "o COST" lines (the program's engine hardens with it and stops when
+    // its lower bound meets it); else standard input is /dev/null.
+    bool takesBounds = false;
 };
 
 constexpr int maxSetUps = 16;

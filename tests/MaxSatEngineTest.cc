@@ -287,3 +287,27 @@ TEST(MaxSatEngineRun, FeedsTheSolverProtocolToTheOutputFilter) {
     EXPECT_EQ(run.kind, Minisat::SolverExit::Kind::Failed);
     EXPECT_STREQ(run.what, "read");
 }
+
+// Another solver's best cost (a portfolio's) hardens the search and stops
+// it when the lower bound reaches it: the bound it reaches is the optimum,
+// never beyond it.
+TEST(MaxSatEngine, AnotherSolversCostStopsTheSearchAtTheOptimum) {
+    std::mt19937_64 rng(77);
+    for (const Shape& s : shapes)
+        for (int round = 0; round < 20; ++round) {
+            SCOPED_TRACE(std::string(s.name) + " #" + std::to_string(round));
+            const Wcnf w = randomWcnf(s, rng);
+            const Weight expected = bruteOptimum(w);
+            if (expected < 0) continue;
+            MaxSatEngine engine;
+            engine.externalUpper = expected;
+            const MaxSatEngine::Outcome out = engine.solve(w);
+            EXPECT_EQ(out.lowerBound, expected);
+            if (out.status == MaxSatEngine::Status::Optimum) {
+                EXPECT_EQ(out.cost, expected);
+            } else {
+                EXPECT_EQ(out.status, MaxSatEngine::Status::Stopped);
+                EXPECT_GE(out.cost, expected);
+            }
+        }
+}

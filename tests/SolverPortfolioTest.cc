@@ -445,12 +445,20 @@ TEST(RealSolver, ShippedSolverTakesASumOfWeightsBeyondClaspsBound) {
     test::RunResult clasp = test::run({test::realSolver("clasp"), dir.file("pb.wcnf")});
     EXPECT_THAT(clasp.out, ::testing::HasSubstr("s UNKNOWN")) << "clasp solves it now: the routing may be relaxed";
     unsetenv("CLASP_MAXSAT_SETUPS");
-    unsetenv("CLASP_MAXSAT_CORES");
+    // On two cores the clasp set-ups alone: refused, then sat4j.
+    setenv("CLASP_MAXSAT_CORES", "2", 1);
     test::RunResult r = test::run({test::shippedSolver(), dir.file("pb.wcnf")});
     EXPECT_THAT(r.out, ::testing::HasSubstr("c clasp-maxsat: no answer, and the soft weights sum beyond clasp's "
                                             "bound 2147483647: solved by sat4j"));
     EXPECT_THAT(r.out, ::testing::HasSubstr("\no " + std::to_string(best) + "\n"));
     EXPECT_THAT(r.out, ::testing::HasSubstr("\ns OPTIMUM FOUND\n"));
+    // From four cores on the program's engine, with its 64-bit weights, is
+    // among them: the optimum comes without sat4j.
+    setenv("CLASP_MAXSAT_CORES", "4", 1);
+    r = test::run({test::shippedSolver(), dir.file("pb.wcnf")});
+    EXPECT_THAT(r.out, ::testing::HasSubstr("c clasp-maxsat: engine proved the optimum " + std::to_string(best)));
+    EXPECT_THAT(r.out, ::testing::HasSubstr("\ns OPTIMUM FOUND\n"));
+    unsetenv("CLASP_MAXSAT_CORES");
 }
 
 }  // namespace

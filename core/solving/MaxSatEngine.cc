@@ -113,9 +113,10 @@ MaxSatEngine::Outcome MaxSatEngine::minimise(const std::vector<int>& lits, const
     for (const auto& a : assumed) level = std::max(level, a.second.weight);
     std::vector<int> assumptions, core;
     while (out.cost > out.lowerBound) {
+        if (out.lowerBound >= externalUpper) return out;
         // Hardening: leaving a literal false costs at least lowerBound plus
-        // its weight, more than the best model's cost.
-        const Weight gap = out.cost - out.lowerBound;
+        // its weight, more than the best model's cost (or another solver's).
+        const Weight gap = std::min(out.cost, externalUpper) - out.lowerBound;
         for (auto it = assumed.begin(); it != assumed.end();) {
             if (it->second.weight > gap) {
                 addClause({it->first});

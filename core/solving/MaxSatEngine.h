@@ -23,6 +23,7 @@
 #ifndef vantrel_core_solving_MaxSatEngine_h
 #define vantrel_core_solving_MaxSatEngine_h
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -63,6 +64,11 @@ class MaxSatEngine {
     // Asked now and then during the search: true stops it at once
     // (status Stopped, the bounds and the best model so far kept).
     std::function<bool()> stop;
+    // The best cost that another solver found (a portfolio's set-up): it
+    // hardens as the engine's own best cost does, and the search stops
+    // (status Stopped) once the lower bound reaches it.  Set at any time,
+    // from `stop` too.
+    Weight externalUpper = INT64_MAX;
 
     // Minimises the total weight of the literals of `lits` that are false
     // (`weights[i]` >= 0 for `lits[i]`; a literal may repeat; its negation
