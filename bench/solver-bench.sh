@@ -65,8 +65,10 @@ declare -A setup=(
     [bb-hier]="clasp --opt-strategy=bb,hier"
     [sat4j]="java -jar $sat4j"
     [portfolio]="$root/scripts/clasp-maxsat"
+    # the program's own engine, one core
+    [engine]="$build/vantrel-maxsat"
 )
-order="clasp usc usc-k usc-one usc-pmres usc-shrink usc-shrink-min usc-pmres-shrink-min usc-strat usc-strat-shrink-min usc-one-strat usc-pmres-strat usc-crafty usc-handy bb-crafty bb-hier sat4j portfolio"
+order="clasp usc usc-k usc-one usc-pmres usc-shrink usc-shrink-min usc-pmres-shrink-min usc-strat usc-strat-shrink-min usc-one-strat usc-pmres-strat usc-crafty usc-handy bb-crafty bb-hier sat4j portfolio engine"
 SETUPS="${SETUPS:-$order}"
 
 # portfolio@K: the shipped solver on the first K cores of this bench's CPU
