@@ -2,8 +2,13 @@
 // small instances under every aggregation, both distances and both
 // within-source aggregations, through the built program, against the
 // brute-force oracle; the options around it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <random>
 
 #include "tests/Oracle.h"
@@ -131,4 +136,87 @@ TEST(EngineMerge, LexicographicGroupsInOneEngineLeaveTheFilesOfASeries) {
             EXPECT_EQ(groupLines(engine.out), groupLines(series.out));
             EXPECT_NE(groupLines(engine.out).find("c   1:"), std::string::npos) << engine.out;
         }
+}
+
+namespace {
+
+// An instance the engine takes long to solve: 100 variables, 10 sources of
+// 200 clauses, each source satisfied by a hidden model of its own (a
+// quarter of the variables flipped from a common one).
+std::string hardInstance() {
+    std::mt19937 rng(5);
+    const int vars = 100, sources = 10, clauses = 200;
+    std::vector<bool> common(vars + 1);
+    for (int v = 1; v <= vars; ++v) common[v] = rng() & 1;
+    std::string text = "p cnf " + std::to_string(vars) + " " + std::to_string(sources) + "\n";
+    for (int s = 0; s < sources; ++s) {
+        std::vector<bool> hidden = common;
+        for (int v = 1; v <= vars; ++v)
+            if (rng() % 4 == 0) hidden[v] = !hidden[v];
+        text += "s 1\n";
+        for (int c = 0; c < clauses; ++c) {
+            int lits[3];
+            for (int& l : lits) l = (int)(rng() % vars) + 1, l = rng() & 1 ? l : -l;
+            if ((lits[0] > 0) != hidden[std::abs(lits[0])] && (lits[1] > 0) != hidden[std::abs(lits[1])] &&
+                (lits[2] > 0) != hidden[std::abs(lits[2])])
+                lits[0] = -lits[0];
+            text += std::to_string(lits[0]) + " " + std::to_string(lits[1]) + " " + std::to_string(lits[2]) + " 0\n";
+        }
+    }
+    return text;
+}
+
+std::vector<std::string> leftoversIn(const std::string& dir) {
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.find(".tmp.") != std::string::npos || name == "out.lock" || name == "out.cnf") left.push_back(name);
+    }
+    return left;
+}
+
+}  // namespace
+
+// The time limit and Ctrl-C stop the engine at once, as they stop a solver
+// process: status 2, the bounds so far on the terminal, nothing left behind.
+TEST(EngineMerge, TimeoutAndInterruptStopTheEngineLeavingNothing) {
+    test::TempDir dir;
+    test::writeFile(dir.file("hard.txt"), hardInstance());
+    const std::vector<std::string> args = {
+        dir.file("hard.txt"), dir.file("out"), "-d", "hamming", "-a", "sum", "-solver", "builtin"};
+    std::vector<std::string> timed = args;
+    timed.insert(timed.end(), {"-timeout", "1"});
+    const test::RunResult r = test::runVantrel(timed);
+    EXPECT_EQ(r.status, 2) << r.out << r.err;
+    EXPECT_NE(r.err.find("c The solver ran out of its 1 s: stopped"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("c best cost found: "), std::string::npos) << r.err;
+    EXPECT_EQ(leftoversIn(dir.path()), std::vector<std::string>{});
+
+    std::vector<char*> argv;
+    std::vector<std::string> words = {VANTREL_BIN};
+    words.insert(words.end(), args.begin(), args.end());
+    for (std::string& w : words) argv.push_back(&w[0]);
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    // Interrupted while it solves: once the problem file is there.
+    EXPECT_TRUE(test::eventually([&] { return test::fileExists(dir.file("out.wcnf")); }));
+    usleep(200 * 1000);
+    kill(pid, SIGINT);
+    int status = 0;
+    const bool ended = test::eventually([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    ASSERT_TRUE(ended) << "the program outlived Ctrl-C";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << "wait status " << status;
+    EXPECT_EQ(leftoversIn(dir.path()), std::vector<std::string>{});
 }
