@@ -86,22 +86,7 @@ int main(int argc, char** argv) {
         return stopRequested != 0 || engine.externalUpper <= lowest;
     };
     const Minisat::MaxSatEngine::Outcome out = engine.solve(w);
-    switch (out.status) {
-        case Minisat::MaxSatEngine::Status::Optimum:
-            printf("s OPTIMUM FOUND\n");
-            printf("%s", Minisat::modelLines(engine, w.nbVar).c_str());
-            return 30;
-        case Minisat::MaxSatEngine::Status::Unsatisfiable:
-            printf("s UNSATISFIABLE\n");
-            return 20;
-        case Minisat::MaxSatEngine::Status::Stopped:
-            break;
-    }
-    if (!out.hasModel) {
-        printf("s UNKNOWN\n");
-        return 0;
-    }
-    printf("s SATISFIABLE\n");
-    printf("%s", Minisat::modelLines(engine, w.nbVar).c_str());
-    return 10;
+    int status = 0;
+    fputs(Minisat::endingLines(engine, out, w.nbVar, status).c_str(), stdout);
+    return status;
 }

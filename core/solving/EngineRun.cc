@@ -19,6 +19,21 @@ std::string modelLines(const MaxSatEngine& engine, int vars) {
     return text + line + " 0\n";
 }
 
+std::string endingLines(const MaxSatEngine& engine, const MaxSatEngine::Outcome& outcome, int vars, int& exitStatus) {
+    switch (outcome.status) {
+        case MaxSatEngine::Status::Optimum:
+            exitStatus = 30;
+            return "s OPTIMUM FOUND\n" + modelLines(engine, vars);
+        case MaxSatEngine::Status::Unsatisfiable:
+            exitStatus = 20;
+            return "s UNSATISFIABLE\n";
+        case MaxSatEngine::Status::Stopped:
+            break;
+    }
+    exitStatus = outcome.hasModel ? 10 : 0;
+    return outcome.hasModel ? "s SATISFIABLE\n" + modelLines(engine, vars) : std::string("s UNKNOWN\n");
+}
+
 SolverExit runEngineOn(MaxSatEngine& engine, const std::vector<int>& lits, const std::vector<Weight>& weights, int vars,
                        SolverOutputFilter& out, CostRing& costs, int timeoutSeconds,
                        const std::function<bool()>& interrupted) {
@@ -47,20 +62,7 @@ SolverExit runEngineOn(MaxSatEngine& engine, const std::vector<int>& lits, const
         r.kind = SolverExit::Kind::TimedOut;
         return r;
     }
-    switch (outcome.status) {
-        case MaxSatEngine::Status::Optimum:
-            say("s OPTIMUM FOUND\n" + modelLines(engine, vars));
-            r.exitStatus = 30;
-            break;
-        case MaxSatEngine::Status::Unsatisfiable:
-            say("s UNSATISFIABLE\n");
-            r.exitStatus = 20;
-            break;
-        case MaxSatEngine::Status::Stopped:
-            say(outcome.hasModel ? "s SATISFIABLE\n" + modelLines(engine, vars) : std::string("s UNKNOWN\n"));
-            r.exitStatus = outcome.hasModel ? 10 : 0;
-            break;
-    }
+    say(endingLines(engine, outcome, vars, r.exitStatus));
     out.finish(opt);
     costs.add(opt);
     return r;

@@ -24,6 +24,12 @@ constexpr const char* engineName = "builtin";
 // last one ending with 0, as MaxSAT solvers print them.
 std::string modelLines(const MaxSatEngine& engine, int vars);
 
+// The end of a run's output for `outcome`: the status line and, with a
+// model, its "v" lines; `exitStatus` is set to the protocol's code (30
+// optimum, 20 no model of the hard clauses, 10 stopped with a model, 0
+// stopped without).
+std::string endingLines(const MaxSatEngine& engine, const MaxSatEngine::Outcome& outcome, int vars, int& exitStatus);
+
 // Solves the WCNF file `wcnf` with the engine, feeding its protocol lines to
 // `out` and `costs` as they come.  Kind Ran with exit status 30 (optimum), 20
 // (no model of the hard clauses) or 10/0 (stopped by `interrupted`, with or
