@@ -52,6 +52,8 @@ static const char* const helpMerging =
     "                         standard error as it comes (default 0, which shows it only on a failure)\n"
     "  -timeout S             seconds allowed to each solver run, S >= 1 (default: no limit)\n"
     "  -report FILE.json      write a JSON report of the run, also on failure (default: none)\n"
+    "  -enumeration-limit K   the most minimal sets or models of a base that an operator enumerates,\n"
+    "                         K >= 1 (default 100000; past it the run stops, status 3)\n"
     "  -format dimacs|profile the format of INPUT (default: profile when its name ends in .profile\n"
     "                         or .profile.gz, dimacs otherwise)\n";
 static const char* const helpWithin =
@@ -164,13 +166,14 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {
-    "-d",       "-a",          "-path",         "-models",     "-show",  "-verbose",     "-timeout",
-    "-power",   "-report",     "-format",       "-within",     "-table", "-table-limit", "-explain",
-    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver"};
+    "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",          "-timeout",
+    "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",      "-explain",
+    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {
-    "models  ", "show    ",    "verbose ", "timeout ", "power   ",   "report  ", "format  ",   "within  ",
-    "table   ", "table-limit", "explain ", "entails ", "consistent", "encoding", "table-file", "solver  "};
+static const char* const runOptionLabels[] = {"models  ", "show    ",         "verbose ",   "timeout ", "power   ",
+                                              "report  ", "format  ",         "within  ",   "table   ", "table-limit",
+                                              "explain ", "entails ",         "consistent", "encoding", "table-file",
+                                              "solver  ", "enumeration-limit"};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
@@ -211,6 +214,7 @@ static void recordOptions(char** full, const int* optActive, Report* r) {
     if (options.models >= 0) r->option("models", (long long)options.models);
     if (options.models >= 0) r->listingAsked();
     if (options.timeout > 0) r->option("timeout", (long long)options.timeout);
+    if (optActive[optEnumerationLimit]) r->option("enumeration_limit", options.enumerationLimit);
     r->option("show", options.show);
     r->option("verbose", options.verbose);
     if (const char* format = formatWordOf(full, optActive)) r->option("format", std::string(format));
@@ -311,6 +315,11 @@ RunOptions runOptionsOf(char** argv, const int* optActive) {
         if (strcmp(text, engineName) != 0) usageError("c The value of -solver must be builtin: %s\n", text);
         if (optActive[optPath]) usageFailure("c The options -path and -solver name two solvers: give one\n");
         options.engine = true;
+    }
+    if (const char* text = optActive[optEnumerationLimit] ? argv[optActive[optEnumerationLimit]] : nullptr) {
+        if (!decimalValue(text, 1, LLONG_MAX - 1, v))
+            usageError("c The value of -enumeration-limit must be a positive number: %s\n", text);
+        options.enumerationLimit = v;
     }
     return options;
 }

@@ -49,6 +49,7 @@ enum OptionSlot : int {
     optLexEncoding,
     optTableFile,
     optSolver,
+    optEnumerationLimit,
     nbOptions
 };
 

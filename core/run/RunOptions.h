@@ -27,6 +27,9 @@ struct RunOptions {
     // The program's own MaxSAT engine solves each problem in the process,
     // in place of the external solver (the solver's name is then "builtin").
     bool engine = false;
+    // The most minimal sets (or models of a base) that an operator which
+    // keeps the ⊆-minimal ones enumerates before the run stops, status 3.
+    long long enumerationLimit = 100000;
     // The run's JSON report, owned by the run; null when none was asked for.
     Report* report = nullptr;
 };
