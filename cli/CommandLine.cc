@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/encoding/Operators.h"
 #include "core/run/OutputFiles.h"
@@ -123,7 +125,8 @@ static std::string helpText() {
            helpLine("-a " + operatorNames("|"), "the aggregation of the source-weighted distances (required)") +
            operatorOptions()[optionPower].help + helpMerging +
            helpLine(within, "DA² merging: each clause of a source (each formula line of a profile's") + helpWithin +
-           operatorOptions()[optionLexEncoding].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
+           operatorOptions()[optionLexEncoding].help + operatorOptions()[optionQuota].help +
+           operatorOptions()[optionOwa].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
            helpTail;
 }
 
@@ -166,14 +169,15 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {
-    "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",          "-timeout",
-    "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",      "-explain",
-    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit"};
+    "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",           "-timeout",
+    "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",       "-explain",
+    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit", "-quota",
+    "-owa"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ",         "verbose ",   "timeout ", "power   ",
-                                              "report  ", "format  ",         "within  ",   "table   ", "table-limit",
-                                              "explain ", "entails ",         "consistent", "encoding", "table-file",
-                                              "solver  ", "enumeration-limit"};
+static const char* const runOptionLabels[] = {"models  ", "show    ",          "verbose ",   "timeout ", "power   ",
+                                              "report  ", "format  ",          "within  ",   "table   ", "table-limit",
+                                              "explain ", "entails ",          "consistent", "encoding", "table-file",
+                                              "solver  ", "enumeration-limit", "quota   ",   "owa     "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
@@ -260,6 +264,9 @@ void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
     operatorOptionValue(full, optActive, optionLexEncoding, full[optActive[optAggregator]]);
+    operatorOptionValue(full, optActive, optionQuota, full[optActive[optAggregator]]);
+    operatorOptionValue(full, optActive, optionOwa, full[optActive[optAggregator]]);
+    checkOperatorNeeds(optActive, full[optActive[optDistance]], full[optActive[optAggregator]]);
     recordOptions(full, optActive, report.get());
     printf("c Options activated\n");
     printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
@@ -453,7 +460,7 @@ static int slotOf(OperatorOptionId o) {
     return slot;
 }
 
-int operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord) {
+long long operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord) {
     const OperatorOption& option = operatorOptions()[(size_t)o];
     const int slot = slotOf(o);
     const char* text = slot < nbOptions && optActive[slot] ? argv[optActive[slot]] : nullptr;
@@ -462,10 +469,27 @@ int operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, c
     if (op == nullptr || !op->takes(o))
         usageFailure("c The option %s goes with %s only, not -a %s\n", option.word, operatorsTaking(o, "-a ").c_str(),
                      aggregatorWord);
+    std::vector<long long> list;
+    if (option.isList) {
+        if (!optionListOf(o, text, list)) usageError("%s\n", optionValueRefusal(o, text).c_str());
+        return 0;
+    }
     long long v = optionWord(o, text);
     if (option.words.empty() ? !decimalValue(text, option.lowest, option.highest, v) : v < 0)
         usageError("%s\n", optionValueRefusal(o, text).c_str());
-    return (int)v;
+    return v;
+}
+
+void checkOperatorNeeds(const int* optActive, const char* distanceWord, const char* aggregatorWord) {
+    const Operator* op = findOperator(aggregatorWord);
+    if (op == nullptr) return;
+    for (OperatorOptionId o : op->options) {
+        const int slot = slotOf(o);
+        if (operatorOptions()[(size_t)o].required && (slot == nbOptions || optActive[slot] == 0))
+            usageFailure("c The option %s is required with -a %s\n", operatorOptions()[(size_t)o].word, op->name);
+    }
+    if (op->onlyDistance != nullptr && strcmp(distanceWord, op->onlyDistance) != 0)
+        usageFailure("c -a %s takes -d %s only, not -d %s\n", op->name, op->onlyDistance, distanceWord);
 }
 
 OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const char* aggregatorWord) {
@@ -474,6 +498,8 @@ OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const cha
         const int slot = slotOf((OperatorOptionId)o);
         settings.given[o] = slot < nbOptions && optActive[slot] != 0;
         settings.value[o] = operatorOptionValue(argv, optActive, (OperatorOptionId)o, aggregatorWord);
+        if (operatorOptions()[(size_t)o].isList && settings.given[o])
+            optionListOf((OperatorOptionId)o, argv[optActive[slot]], settings.list[o]);
     }
     return settings;
 }

@@ -50,6 +50,9 @@ enum OptionSlot : int {
     optTableFile,
     optSolver,
     optEnumerationLimit,
+    // The operator options of -a quota and -a owa.
+    optQuota,
+    optOwa,
     nbOptions
 };
 
@@ -95,7 +98,13 @@ const char* withinWord(char** argv, const int* optActive);
 // default when not given: an integer, or the place of its word.  Given with
 // an operator that does not take it, or with another value than its own, it
 // is a usage error (the option's line names the operators that take it).
-int operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord);
+// A list option's value is checked here and read by operatorSettingsOf (its
+// value here 0).
+long long operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord);
+// The options that the operator of `aggregatorWord` requires are given,
+// and its distance is the one it takes (Operator::onlyDistance); else a
+// usage error.
+void checkOperatorNeeds(const int* optActive, const char* distanceWord, const char* aggregatorWord);
 // Every operator option so, those given marked.
 OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const char* aggregatorWord);
 
