@@ -79,6 +79,8 @@ static const char* const helpTail =
     "  -count K               the number of random profiles (default 200)\n"
     "  -seed S                the seed of the random profiles (default 0)\n"
     "  -atoms N               the atoms of the profiles, 1 to 6 (default 3)\n"
+    "  -quota K               the quota of -a quota (default: a strict majority of each profile's weight)\n"
+    "  -owa W1,...,Wm         the weights of -a owa (required there; past Wm, Wm again)\n"
     "SPLIT MODE: makes a merging instance OUT.cnfs out of an unsatisfiable CNF: a satisfiable part\n"
     "(about pMu percent of the clauses) becomes the integrity constraint, k bases are drawn from the\n"
     "cores of the rest and completed up to pDb percent of the clauses; r percent of the bases get back\n"
@@ -419,17 +421,46 @@ const char* withinWord(char** argv, const int* optActive) {
     return text;
 }
 
+// -quota and -owa of the postulate mode: each with its aggregation only,
+// -owa required with -a owa, -a quota with -d drastic only.
+static void postulateOperatorOptions(PostulateParameters& p, const char* quota, const char* owa) {
+    const Operator& op = *findOperator(p.aggregation);
+    const std::pair<OperatorOptionId, const char*> given[] = {{optionQuota, quota}, {optionOwa, owa}};
+    for (const auto& g : given) {
+        const OperatorOption& option = operatorOptions()[(size_t)g.first];
+        if (g.second == nullptr) {
+            if (op.takes(g.first) && option.isList)
+                usageFailure("c The option %s is required with -a %s\n", option.word, op.name);
+            continue;
+        }
+        if (!op.takes(g.first))
+            usageFailure("c The option %s goes with %s only, not -a %s\n", option.word,
+                         operatorsTaking(g.first, "-a ").c_str(), p.aggregation);
+        long long v = 0;
+        const bool valid = option.isList ? optionListOf(g.first, g.second, p.settings.list[g.first])
+                                         : decimalValue(g.second, option.lowest, option.highest, v);
+        if (!valid) usageError("%s\n", optionValueRefusal(g.first, g.second).c_str());
+        p.settings.given[g.first] = true;
+        p.settings.value[g.first] = v;
+    }
+    if (op.onlyDistance != nullptr && strcmp(p.distance, op.onlyDistance) != 0)
+        usageFailure("c -a %s takes -d %s only, not -d %s\n", op.name, op.onlyDistance, p.distance);
+}
+
 PostulateParameters postulateParametersOf(int argc, char** argv) {
     PostulateParameters p;
     const char* atoms = nullptr;
     const char* count = nullptr;
     const char* seed = nullptr;
-    const char* const words[] = {"-d", "-a", "-within", "-count", "-seed", "-atoms"};
-    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed, &atoms};
+    const char* quota = nullptr;
+    const char* owa = nullptr;
+    const char* const words[] = {"-d", "-a", "-within", "-count", "-seed", "-atoms", "-quota", "-owa"};
+    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed, &atoms, &quota, &owa};
+    const size_t nbWords = sizeof words / sizeof words[0];
     for (int i = 2; i < argc; i += 2) {
         size_t w = 0;
-        while (w < 6 && strcmp(argv[i], words[w]) != 0) ++w;
-        if (w == 6) usageError("c Unknown option of -postulates: %s\n", argv[i]);
+        while (w < nbWords && strcmp(argv[i], words[w]) != 0) ++w;
+        if (w == nbWords) usageError("c Unknown option of -postulates: %s\n", argv[i]);
         if (i + 1 >= argc) usageError("c The option %s needs a value\n", argv[i]);
         *values[w] = argv[i + 1];
     }
@@ -450,6 +481,7 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     if (atoms != nullptr && !decimalValue(atoms, 1, 6, v))
         usageError("c The value of -atoms must be a number of atoms from 1 to 6: %s\n", atoms);
     if (atoms != nullptr) p.atoms = (int)v;
+    postulateOperatorOptions(p, quota, owa);
     return p;
 }
 

@@ -117,6 +117,12 @@ struct PostulateParameters {
     int count = 200;               // random profiles, 1 .. 1000000
     unsigned seed = 0;             // of the random profiles
     int atoms = 3;                 // 1 .. 6
+    // -quota and -owa, for -a quota and -a owa: the quota of every profile
+    // (by default a strict majority of its total weight, see quotaOf), the
+    // weights of the ordered weighted average (required with -a owa; a
+    // profile of more total weight than the list repeats its last weight,
+    // see owaWeightsFor).
+    OperatorSettings settings;
 };
 // Reads them from argv[2] on; an unknown word, a missing value, -d or -a, an
 // operator the checker does not take, or a value out of place is a usage

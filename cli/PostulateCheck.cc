@@ -85,7 +85,7 @@ class Checker {
     explicit Checker(const PostulateParameters& p)
         : params(p),
           N(p.atoms),
-          merger({p.distance, p.aggregation, p.within}, p.atoms),
+          merger({p.distance, p.aggregation, p.within}, p.atoms, p.settings),
           gen(p.atoms, p.seed, p.within == nullptr) {}
 
     void round();
@@ -214,7 +214,7 @@ void Checker::majority(const SmallCnf& mu, const std::vector<SmallCnf>& e1, cons
     if (params.within != nullptr && findWithin(params.within)->kind == WithinAggregation::Sum)
         for (const SmallCnf& s : e1) largest = std::max(largest, (long)s.size());
     const Operator& op = *findOperator(params.aggregation);
-    const long one = op.sorted() ? largest : (long)op.value({largest}, {1}, OperatorSettings());
+    const long one = op.sorted() ? largest : (long)op.value({largest}, {1}, params.settings);
     const int top = (int)(1 + (long)e1.size() * one);
     const bool copies = !op.weightsRepeat;
     auto repeated = [&](int n, std::vector<SmallCnf>& sources, std::vector<int>& weights) {
