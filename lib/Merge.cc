@@ -68,6 +68,38 @@ static bool oneOf(const std::string& word, std::initializer_list<const char*> wo
     return false;
 }
 
+// quota and owa: each with its aggregation only, required there, in its
+// range; quota with the drastic distance only.  Their agreement with the
+// total source weight is checked once the instance is read.
+static void checkQuotaAndOwa(const Options& o, const Minisat::Operator& op) {
+    using Minisat::optionOwa;
+    using Minisat::optionQuota;
+    const bool given[] = {o.quota != 0, !o.owa.empty()};
+    const char* const names[] = {"quota", "owa"};
+    const Minisat::OperatorOptionId ids[] = {optionQuota, optionOwa};
+    for (int i = 0; i < 2; ++i) {
+        if (given[i] && !op.takes(ids[i]))
+            throw UsageError("c " + std::string(names[i]) + "= goes with aggregation='" + names[i] + "' only, not '" +
+                             o.aggregation + "'");
+        if (!given[i] && op.takes(ids[i]))
+            throw UsageError("c aggregation='" + o.aggregation + "' needs " + names[i] + "=");
+    }
+    const Minisat::OperatorOption& quota = Minisat::operatorOptions()[optionQuota];
+    if (given[0] && (o.quota < quota.lowest || o.quota > quota.highest))
+        throw UsageError(Minisat::optionValueRefusal(optionQuota, std::to_string(o.quota)));
+    std::string list;
+    bool inRange = true;
+    for (long long w : o.owa) {
+        list += (list.empty() ? "" : ",") + std::to_string(w);
+        const Minisat::OperatorOption& owa = Minisat::operatorOptions()[optionOwa];
+        inRange = inRange && w >= owa.lowest && w <= owa.highest;
+    }
+    if (!inRange) throw UsageError(Minisat::optionValueRefusal(optionOwa, list));
+    if (op.onlyDistance != nullptr && o.distance != op.onlyDistance)
+        throw UsageError("c aggregation='" + o.aggregation + "' takes distance='" + op.onlyDistance + "' only, not '" +
+                         o.distance + "'");
+}
+
 static void checkOptions(const Options& o) {
     if (!oneOf(o.distance, {"hamming", "drastic"}))
         throw UsageError("c Unknown distance: " + o.distance + " (hamming or drastic)");
@@ -90,6 +122,7 @@ static void checkOptions(const Options& o) {
                          o.aggregation);
     if (!o.lexEncoding.empty() && Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str()) < 0)
         throw UsageError(Minisat::optionValueRefusal(Minisat::optionLexEncoding, o.lexEncoding));
+    checkQuotaAndOwa(o, *op);
     if (!o.within.empty() && Minisat::findWithin(o.within) == nullptr)
         throw UsageError("c Unknown within-source aggregation: " + o.within + " (" + Minisat::withinNameList() + ")");
     if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
@@ -107,6 +140,10 @@ static Minisat::OperatorSettings settingsOf(const Options& o) {
             Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str());
         settings.given[Minisat::optionLexEncoding] = true;
     }
+    settings.given[Minisat::optionQuota] = o.quota != 0;
+    settings.value[Minisat::optionQuota] = o.quota;
+    settings.given[Minisat::optionOwa] = !o.owa.empty();
+    settings.list[Minisat::optionOwa] = o.owa;
     return settings;
 }
 

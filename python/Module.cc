@@ -129,12 +129,15 @@ PYBIND11_MODULE(_vantrel, m) {
         .def("consistent", &vantrel::Result::consistent, py::call_guard<py::gil_scoped_release>());
 
     // merge_file(path, format, distance, aggregation, within, power, solver,
-    // timeout, models, show, output, questions, lex_encoding, problem_only) and
-    // merge_instance(instance, ...).
+    // timeout, models, show, output, questions, lex_encoding, problem_only,
+    // quota, owa) and merge_instance(instance, ...).
     auto options = [](const std::string& distance, const std::string& aggregation, const std::string& within, int power,
                       const std::string& solver, int timeout, int models, bool show, const std::string& output,
-                      bool questions, const std::string& lexEncoding, bool problemOnly) {
+                      bool questions, const std::string& lexEncoding, bool problemOnly, long long quota,
+                      const std::vector<long long>& owa) {
         vantrel::Options o;
+        o.quota = quota;
+        o.owa = owa;
         o.problemOnly = problemOnly;
         o.lexEncoding = lexEncoding;
         o.questions = questions;
@@ -149,23 +152,24 @@ PYBIND11_MODULE(_vantrel, m) {
         o.output = output;
         return o;
     };
-    m.def("merge_file",
-          [options](const std::string& path, const std::string& format, const std::string& distance,
-                    const std::string& aggregation, const std::string& within, int power, const std::string& solver,
-                    int timeout, int models, bool show, const std::string& output, bool questions,
-                    const std::string& lexEncoding, bool problemOnly) {
-              vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
-                                           questions, lexEncoding, problemOnly);
-              o.format = format;
-              py::gil_scoped_release unlocked;
-              return vantrel::merge(path, o);
-          });
+    m.def("merge_file", [options](const std::string& path, const std::string& format, const std::string& distance,
+                                  const std::string& aggregation, const std::string& within, int power,
+                                  const std::string& solver, int timeout, int models, bool show,
+                                  const std::string& output, bool questions, const std::string& lexEncoding,
+                                  bool problemOnly, long long quota, const std::vector<long long>& owa) {
+        vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
+                                     questions, lexEncoding, problemOnly, quota, owa);
+        o.format = format;
+        py::gil_scoped_release unlocked;
+        return vantrel::merge(path, o);
+    });
     m.def("merge_instance",
           [options](const vantrel::Instance& instance, const std::string& distance, const std::string& aggregation,
                     const std::string& within, int power, const std::string& solver, int timeout, int models, bool show,
-                    const std::string& output, bool questions, const std::string& lexEncoding, bool problemOnly) {
+                    const std::string& output, bool questions, const std::string& lexEncoding, bool problemOnly,
+                    long long quota, const std::vector<long long>& owa) {
               vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
-                                           questions, lexEncoding, problemOnly);
+                                           questions, lexEncoding, problemOnly, quota, owa);
               py::gil_scoped_release unlocked;
               return vantrel::merge(instance, o);
           });

@@ -136,11 +136,18 @@ void checkFormula(const std::string& text);
 
 struct Options {
     std::string distance = "hamming";  // "hamming" or "drastic"
-    std::string aggregation = "sum";   // "sum", "max", "psum", "leximin" or "leximax"
+    std::string aggregation = "sum";   // "sum", "max", "psum", "leximin", "leximax", "quota" or "owa"
     int power = 2;                     // of "psum", 2 to 8
-    std::string lexEncoding;           // of "leximin", "leximax": "pairwise" or "compact"; "": pairwise
-    std::string within;                // DA²: "sum" or "max" within each source; "" for none
-    std::string format;                // of an input file: "dimacs", "profile"; "": by its name
+    std::string lexEncoding;           // of "leximin", "leximax", "owa": "pairwise" or "compact"; "": pairwise
+    // Of "quota" (required there, with distance "drastic"): the quota K, from
+    // 1 to the total source weight; 0: not given.
+    long long quota = 0;
+    // Of "owa" (required there): the weights W1, ..., Wm of the ordered
+    // weighted average, each >= 0, m the total source weight; empty: not
+    // given.
+    std::vector<long long> owa;
+    std::string within;  // DA²: "sum" or "max" within each source; "" for none
+    std::string format;  // of an input file: "dimacs", "profile"; "": by its name
     // Path of a MaxSAT solver program; "": the program's own engine solves
     // in the process (as -solver builtin).
     std::string solver;
