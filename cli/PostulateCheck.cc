@@ -214,7 +214,10 @@ void Checker::majority(const SmallCnf& mu, const std::vector<SmallCnf>& e1, cons
     if (params.within != nullptr && findWithin(params.within)->kind == WithinAggregation::Sum)
         for (const SmallCnf& s : e1) largest = std::max(largest, (long)s.size());
     const Operator& op = *findOperator(params.aggregation);
-    const long one = op.sorted() ? largest : (long)op.value({largest}, {1}, params.settings);
+    // OWA tries as many n as sum: its weights would make the bound, and
+    // the repeated distances of each run, grow with them.
+    const bool owa = op.takes(optionOwa);
+    const long one = op.sorted() || owa ? largest : (long)op.value({largest}, {1}, params.settings);
     const int top = (int)(1 + (long)e1.size() * one);
     const bool copies = !op.weightsRepeat;
     auto repeated = [&](int n, std::vector<SmallCnf>& sources, std::vector<int>& weights) {

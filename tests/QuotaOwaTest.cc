@@ -324,3 +324,47 @@ TEST(QuotaOwa, OptionErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+// The postulate mode's output before the line of `postulate` (all of it
+// when there is none).
+std::string before(const std::string& out, const std::string& postulate) {
+    const size_t at = out.find("\n" + postulate + " ");
+    return at == std::string::npos ? out : out.substr(0, at + 1);
+}
+
+// The postulate checker on OWA's special cases gives the verdicts and
+// counterexamples of the operator they are, line for line: all weights 1
+// the sum's whole output, (1, 0, ...) max's up to Maj (where max writes
+// E2^n out and OWA weighs it n); and on quota the verdicts of its
+// definition: IC2 fails below the total weight (a model of μ meeting the
+// quota need not satisfy every source), IC0, IC1, IC3 and IC7 hold.
+TEST(QuotaOwa, PostulateCheckerOnSpecialCasesAndQuota) {
+    for (const char* d : {"hamming", "drastic"}) {
+        SCOPED_TRACE(d);
+        const test::RunResult sum = test::runVantrel({"-postulates", "-d", d, "-a", "sum", "-count", "60"});
+        const test::RunResult owa =
+            test::runVantrel({"-postulates", "-d", d, "-a", "owa", "-owa", "1", "-count", "60"});
+        ASSERT_EQ(sum.status, 0) << sum.err;
+        ASSERT_EQ(owa.status, 0) << owa.err;
+        EXPECT_EQ(owa.out, sum.out);
+        const test::RunResult max = test::runVantrel({"-postulates", "-d", d, "-a", "max", "-count", "60"});
+        const test::RunResult first =
+            test::runVantrel({"-postulates", "-d", d, "-a", "owa", "-owa", "1,0", "-count", "60"});
+        ASSERT_EQ(first.status, 0) << first.err;
+        EXPECT_EQ(before(first.out, "Maj"), before(max.out, "Maj"));
+        EXPECT_NE(first.out.find("\nIC8 "), std::string::npos);
+    }
+    for (const char* K : {"1", "2"}) {
+        SCOPED_TRACE(K);
+        const test::RunResult r =
+            test::runVantrel({"-postulates", "-d", "drastic", "-a", "quota", "-quota", K, "-count", "100"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        for (const char* p : {"IC0", "IC1", "IC3", "IC7"})
+            EXPECT_NE(r.out.find(std::string(p) + " holds on 100 profiles"), std::string::npos) << p << "\n" << r.out;
+        EXPECT_NE(r.out.find("\nIC2 fails\n"), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace

@@ -241,7 +241,11 @@ std::unique_ptr<Agregator> buildLeximax(const AggregatorRequest& r) {
 // against its options after reading the instance (refuseWeights).
 std::unique_ptr<Agregator> buildQuota(const AggregatorRequest& r) { return made<AgregatorQuota>(r, r.settings); }
 std::unique_ptr<Agregator> buildOwa(const AggregatorRequest& r) {
-    return made<AgregatorOwa>(r, r.settings.list[optionOwa], (LexEncoding)r.settings.value[optionLexEncoding]);
+    const LexEncoding sorting = (LexEncoding)r.settings.value[optionLexEncoding];
+    if (r.inProcess)
+        return std::unique_ptr<Agregator>(
+            new InProcessEngine<AgregatorOwa>(r.options, r.atoms, r.settings.list[optionOwa], sorting));
+    return made<AgregatorOwa>(r, r.settings.list[optionOwa], sorting);
 }
 
 }  // namespace
