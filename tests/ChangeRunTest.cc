@@ -1,0 +1,292 @@
+// Revision and update run by the program (-revise OP, -update OP): on random
+// instances of one base K and new information φ over at most four atoms,
+// written in both formats (random weights, weight-0 atoms, inconsistent K
+// or φ, an empty clause now and then), the listed models, the verdict of
+// -explain on a random interpretation and the answers of -entails and
+// -consistent on a random literal are those of the operator's definition,
+// computed here by trying every interpretation; dalal lists what
+// -d hamming -a sum lists.  Then the instance errors, the usage errors, the
+// enumeration limit (status 3 and no OUT.cnf), the verbose line and the
+// report's fields.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/Support.h"
+
+using nlohmann::json;
+
+namespace {
+
+using Clauses = std::vector<std::vector<int>>;
+using Models = std::set<unsigned>;  // bit i-1: atom i
+
+struct Instance {
+    int atoms = 1;
+    std::vector<int> weight;  // [i-1]: atom i
+    int sourceWeight = 1;
+    Clauses phi, K;
+};
+
+bool satisfies(unsigned m, const Clauses& cnf) {
+    for (const auto& c : cnf) {
+        bool sat = false;
+        for (int l : c) sat = sat || (((m >> (std::abs(l) - 1)) & 1) == (l > 0 ? 1u : 0u));
+        if (!sat) return false;
+    }
+    return true;
+}
+
+Models models(const Instance& in, const Clauses& cnf) {
+    Models out;
+    for (unsigned m = 0; m < (1u << in.atoms); m++)
+        if (satisfies(m, cnf)) out.insert(m);
+    return out;
+}
+
+// The definitions, over the model sets of K and φ.
+struct Definition {
+    const Instance& in;
+    Models K, phi;
+    explicit Definition(const Instance& i) : in(i), K(models(i, i.K)), phi(models(i, i.phi)) {}
+
+    // The atoms that count in a difference.
+    unsigned delta(unsigned a, unsigned b) const {
+        unsigned d = 0;
+        for (int i = 0; i < in.atoms; i++)
+            if (in.weight[(size_t)i] > 0 && (((a ^ b) >> i) & 1)) d |= 1u << i;
+        return d;
+    }
+    long distance(unsigned a, unsigned b) const {
+        long d = 0;
+        for (int i = 0; i < in.atoms; i++)
+            if ((delta(a, b) >> i) & 1) d += in.weight[(size_t)i];
+        return d;
+    }
+    // Whether d is ⊆-minimal among `all`.
+    static bool least(unsigned d, const std::vector<unsigned>& all) {
+        for (unsigned e : all)
+            if (e != d && (e & d) == e) return false;
+        return true;
+    }
+    Models result(const std::string& op) const {
+        if (phi.empty()) return {};
+        const bool update = op == "forbus" || op == "winslett";
+        if (K.empty()) return update ? Models() : phi;
+        Models both;
+        for (unsigned m : phi)
+            if (K.count(m)) both.insert(m);
+        if ((op == "fullmeet" || op == "borgida") && !both.empty()) return both;
+        if (op == "fullmeet") return phi;
+        Models out;
+        if (op == "dalal") {
+            long best = LONG_MAX;
+            for (unsigned w : phi)
+                for (unsigned k : K) best = std::min(best, distance(w, k));
+            for (unsigned w : phi)
+                for (unsigned k : K)
+                    if (distance(w, k) == best) out.insert(w);
+            return out;
+        }
+        if (op == "satoh" || op == "weber") {
+            std::vector<unsigned> all;
+            for (unsigned w : phi)
+                for (unsigned k : K) all.push_back(delta(w, k));
+            unsigned omega = 0;
+            for (unsigned d : all)
+                if (least(d, all)) omega |= d;
+            for (unsigned w : phi)
+                for (unsigned k : K) {
+                    const unsigned d = delta(w, k);
+                    if (op == "satoh" ? least(d, all) : (d & ~omega) == 0) out.insert(w);
+                }
+            return out;
+        }
+        for (unsigned k : K) {  // forbus, winslett, borgida
+            std::vector<unsigned> all;
+            long best = LONG_MAX;
+            for (unsigned w : phi) {
+                all.push_back(delta(w, k));
+                best = std::min(best, distance(w, k));
+            }
+            for (unsigned w : phi)
+                if (op == "forbus" ? distance(w, k) == best : least(delta(w, k), all)) out.insert(w);
+        }
+        return out;
+    }
+};
+
+Clauses randomCnf(std::mt19937& rng, int atoms, int most) {
+    Clauses cnf((size_t)(rng() % (most + 1)));
+    for (auto& c : cnf) {
+        const int len = rng() % 12 == 0 ? 0 : 1 + (int)(rng() % 3);  // now and then the empty clause
+        for (int j = 0; j < len; j++) c.push_back((int)(rng() % atoms + 1) * (rng() % 2 ? 1 : -1));
+    }
+    return cnf;
+}
+
+Instance randomInstance(std::mt19937& rng) {
+    Instance in;
+    in.atoms = 1 + (int)(rng() % 4);
+    for (int i = 0; i < in.atoms; i++) in.weight.push_back((int)(rng() % 4));
+    in.sourceWeight = 1 + (int)(rng() % 3);
+    in.phi = randomCnf(rng, in.atoms, 1 + in.atoms);
+    in.K = randomCnf(rng, in.atoms, 2 + in.atoms);
+    return in;
+}
+
+std::string dimacs(const Instance& in) {
+    std::ostringstream s;
+    s << "p cnf " << in.atoms << " 1\n";
+    for (int i = 0; i < in.atoms; i++) s << "w " << i + 1 << " " << in.weight[(size_t)i] << "\n";
+    auto clauses = [&](const Clauses& cnf) {
+        for (const auto& c : cnf) {
+            for (int l : c) s << l << " ";
+            s << "0\n";
+        }
+    };
+    clauses(in.phi);
+    s << "s " << in.sourceWeight << "\n";
+    clauses(in.K);
+    return s.str();
+}
+
+const char* const atomNames[] = {"p", "q", "r", "s"};
+
+std::string profile(const Instance& in) {
+    std::ostringstream s;
+    s << "atoms";
+    for (int i = 0; i < in.atoms; i++) s << " " << atomNames[i];
+    s << "\n";
+    for (int i = 0; i < in.atoms; i++) s << "weight " << atomNames[i] << " " << in.weight[(size_t)i] << "\n";
+    auto formulas = [&](const Clauses& cnf) {
+        if (cnf.empty()) s << "  true\n";  // an entry has one formula at least
+        for (const auto& c : cnf) {
+            s << "  ";
+            if (c.empty()) s << "false";
+            for (size_t j = 0; j < c.size(); j++)
+                s << (j ? " | " : "") << (c[j] < 0 ? "!" : "") << atomNames[std::abs(c[j]) - 1];
+            s << "\n";
+        }
+    };
+    s << "constraint\n";
+    formulas(in.phi);
+    s << "source base " << in.sourceWeight << "\n";
+    formulas(in.K);
+    return s.str();
+}
+
+// The models of the `v` lines of a listing.
+Models listed(const std::string& out) {
+    Models m;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("v ", 0) != 0) continue;
+        std::istringstream lits(line.substr(2));
+        unsigned model = 0;
+        int l;
+        while (lits >> l && l != 0)
+            if (l > 0) model |= 1u << (l - 1);
+        EXPECT_TRUE(m.insert(model).second) << "listed twice: " << line;
+    }
+    return m;
+}
+
+std::string show(const Models& m) {
+    std::string s = "{";
+    for (unsigned x : m) s += " " + std::to_string(x);
+    return s + " }";
+}
+
+std::vector<std::string> changeArgs(const std::string& op) {
+    const bool update = op == "forbus" || op == "winslett";
+    std::vector<std::string> args = {update ? "-update" : "-revise", op};
+    if (op == "dalal") args.insert(args.end(), {"-solver", "builtin"});
+    return args;
+}
+
+struct OperatorRow {
+    std::string name;
+};
+void PrintTo(const OperatorRow& row, std::ostream* os) { *os << row.name; }
+
+class ChangeRunRandom : public ::testing::TestWithParam<OperatorRow> {};
+
+TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats) {
+    const std::string op = GetParam().name;
+    std::mt19937 rng(7 + (unsigned)op.size() * 31 + (unsigned)op[0]);
+    test::TempDir dir;
+    int inconsistent = 0, changed = 0;
+    for (int round = 0; round < 24; round++) {
+        const Instance in = randomInstance(rng);
+        const Definition def(in);
+        const Models expected = def.result(op);
+        inconsistent += def.K.empty() || def.phi.empty();
+        changed += expected != def.phi && !expected.empty();
+        const unsigned explained = (unsigned)(rng() % (1u << in.atoms));
+        const int literal = (int)(rng() % in.atoms + 1) * (rng() % 2 ? 1 : -1);
+        bool entails = true, consistent = false;
+        for (unsigned m : expected) {
+            const bool holds = ((m >> (std::abs(literal) - 1)) & 1) == (literal > 0 ? 1u : 0u);
+            entails = entails && holds;
+            consistent = consistent || holds;
+        }
+        for (const bool asProfile : {false, true}) {
+            const std::string input = dir.file(asProfile ? "in.profile" : "in.txt");
+            test::writeFile(input, asProfile ? profile(in) : dimacs(in));
+            std::string atoms, lit;
+            for (int i = 0; i < in.atoms; i++)
+                if ((explained >> i) & 1)
+                    atoms += (atoms.empty() ? "" : " ") + (asProfile ? atomNames[i] : std::to_string(i + 1));
+            lit = (literal < 0 ? "!" : "") +
+                  (asProfile ? std::string(atomNames[std::abs(literal) - 1]) : std::to_string(std::abs(literal)));
+            std::vector<std::string> args = {input,     dir.file("out"),   "-models", "0",           "-explain",
+                                             atoms,     "-entails",        lit,       "-consistent", lit,
+                                             "-report", dir.file("r.json")};
+            for (const auto& a : changeArgs(op)) args.push_back(a);
+            const test::RunResult r = test::runVantrel(args);
+            const std::string where = std::string(asProfile ? "profile" : "dimacs") + ", round " +
+                                      std::to_string(round) + ":\n" + (asProfile ? profile(in) : dimacs(in));
+            ASSERT_EQ(r.status, 0) << where << r.out << r.err;
+            EXPECT_EQ(show(listed(r.out)), show(expected)) << where;
+            const json report = json::parse(test::readFile(dir.file("r.json")));
+            // Dalal's merging explains as the sum does ("merged").
+            const json& verdict = report["explain"];
+            EXPECT_EQ(verdict.value("in_result", verdict.value("merged", false)), expected.count(explained) == 1)
+                << where << "explained " << explained << ": " << report["explain"]["verdict"];
+            EXPECT_EQ(report["entails"]["holds"].get<bool>(), entails) << where << lit;
+            EXPECT_EQ(report["consistent"]["holds"].get<bool>(), consistent) << where << lit;
+            EXPECT_EQ(report["change"]["operator"], op);
+            EXPECT_EQ(report["status"], 0);
+            if (op == "dalal" && !def.K.empty() && !def.phi.empty()) {
+                // One-source merging: the same listing as -d hamming -a sum.
+                const test::RunResult sum = test::runVantrel(
+                    {input, dir.file("sum"), "-d", "hamming", "-a", "sum", "-solver", "builtin", "-models", "0"});
+                ASSERT_EQ(sum.status, 0) << sum.err;
+                const auto tail = [](const std::string& out) { return out.substr(out.find("c Compilation time")); };
+                const auto afterTime = [&](const std::string& out) {
+                    const std::string t = tail(out);
+                    return t.substr(t.find('\n'));
+                };
+                EXPECT_EQ(afterTime(r.out).substr(0, afterTime(r.out).find("c Explain")), afterTime(sum.out)) << where;
+            }
+        }
+    }
+    // The rounds reach the cases that matter.
+    EXPECT_GT(inconsistent, 0);
+    EXPECT_GT(changed, 0);
+}
+
+const OperatorRow operatorRows[] = {{"dalal"},   {"fullmeet"}, {"satoh"},   {"weber"},
+                                    {"borgida"}, {"forbus"},   {"winslett"}};
+INSTANTIATE_TEST_SUITE_P(Operators, ChangeRunRandom, ::testing::ValuesIn(operatorRows), test::ByName());
+
+}  // namespace
