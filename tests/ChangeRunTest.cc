@@ -289,4 +289,176 @@ const OperatorRow operatorRows[] = {{"dalal"},   {"fullmeet"}, {"satoh"},   {"we
                                     {"borgida"}, {"forbus"},   {"winslett"}};
 INSTANTIATE_TEST_SUITE_P(Operators, ChangeRunRandom, ::testing::ValuesIn(operatorRows), test::ByName());
 
+// Two atoms a, b; the base a ∧ b, the new information ¬a ∨ ¬b: two minimal
+// differences ({a}, {b}), and with c free in K two models of the base.
+const char* const contradicted = "p cnf 3 1\n-1 -2 0\ns 1\n1 0\n2 0\n3 -3 0\n";
+
+struct ErrorRow {
+    std::string name;
+    std::string instance;  // DIMACS text
+    std::vector<std::string> args;
+    int status;
+    std::string message;  // a part of standard error
+};
+void PrintTo(const ErrorRow& row, std::ostream* os) { *os << row.name; }
+
+class ChangeRunErrors : public ::testing::TestWithParam<ErrorRow> {};
+
+// Each error has its line and status; past the limit nothing stands under
+// OUT.cnf, not even the file of an earlier run, and the report says why.
+TEST_P(ChangeRunErrors, EndWithTheirLineAndStatusAndNoResult) {
+    const ErrorRow& row = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), row.instance);
+    test::writeFile(dir.file("out.cnf"), "p cnf 1 0\n");  // an earlier run's
+    std::vector<std::string> args = {dir.file("in.txt"), dir.file("out"), "-report", dir.file("r.json")};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const test::RunResult r = test::runVantrel(args);
+    EXPECT_EQ(r.status, row.status) << r.out << r.err;
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+    if (row.status == 3) {
+        EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+        const json report = json::parse(test::readFile(dir.file("r.json")));
+        EXPECT_EQ(report["status"], 3);
+        EXPECT_NE(report["message"].get<std::string>().find(row.message), std::string::npos);
+        EXPECT_TRUE(report["files"]["cnf"].is_null());
+    }
+}
+
+const ErrorRow errorRows[] = {
+    {"two sources",
+     "p cnf 2 2\ns 1\n1 0\ns 1\n2 0\n",
+     {"-revise", "satoh"},
+     3,
+     "c ERROR! -revise satoh takes exactly one source, the base: the instance has 2"},
+    {"no source",
+     "p cnf 2 0\n1 0\n",
+     {"-update", "forbus"},
+     3,
+     "c ERROR! -update forbus takes exactly one source, the base: the instance has 0"},
+    {"dalal two sources",
+     "p cnf 2 2\ns 1\n1 0\ns 1\n2 0\n",
+     {"-revise", "dalal", "-solver", "builtin"},
+     3,
+     "c ERROR! -revise dalal takes exactly one source, the base: the instance has 2"},
+    {"minimal differences past the limit",
+     contradicted,
+     {"-revise", "satoh", "-enumeration-limit", "1"},
+     3,
+     "c More than 1 minimal differences to enumerate (-enumeration-limit raises the limit)"},
+    {"models of the base past the limit",
+     contradicted,
+     {"-update", "forbus", "-enumeration-limit", "1"},
+     3,
+     "c More than 1 models of the base to enumerate"},
+    {"borgida past the limit", contradicted, {"-revise", "borgida", "-enumeration-limit", "1"}, 3, "c More than 1 "},
+    {"unknown revision",
+     contradicted,
+     {"-revise", "forbus"},
+     64,
+     "c Unknown revision operator: forbus (dalal, fullmeet, satoh, weber or borgida)"},
+    {"unknown update", contradicted, {"-update", "dalal"}, 64, "c Unknown update operator: dalal (forbus or winslett)"},
+    {"both",
+     contradicted,
+     {"-revise", "satoh", "-update", "forbus"},
+     64,
+     "c The options -revise and -update name two changes: give one"},
+    {"with an aggregation",
+     contradicted,
+     {"-revise", "satoh", "-a", "sum"},
+     64,
+     "c The option -a goes with merging, not with -revise"},
+    {"with a distance",
+     contradicted,
+     {"-update", "winslett", "-d", "hamming"},
+     64,
+     "c The option -d goes with merging, not with -update"},
+    {"with within",
+     contradicted,
+     {"-revise", "dalal", "-within", "sum"},
+     64,
+     "c The option -within goes with merging, not with -revise"},
+    {"a table without aggregate",
+     contradicted,
+     {"-revise", "weber", "-table", "text"},
+     64,
+     "c The option -table needs an aggregate, which -revise weber has not"},
+};
+INSTANTIATE_TEST_SUITE_P(Table, ChangeRunErrors, ::testing::ValuesIn(errorRows), test::ByName());
+
+struct EnumeratedRow {
+    std::string name;
+    std::string instance;
+    std::vector<std::string> args;
+    std::string line;  // on standard output
+    json differences, baseModels;
+    bool baseConsistent;
+};
+void PrintTo(const EnumeratedRow& row, std::ostream* os) { *os << row.name; }
+
+class ChangeRunEnumerated : public ::testing::TestWithParam<EnumeratedRow> {};
+
+// What was enumerated, on the verbose line and in the report, and the line
+// of an inconsistent base.
+TEST_P(ChangeRunEnumerated, TheVerboseLineAndTheReportSayIt) {
+    const EnumeratedRow& row = GetParam();
+    test::TempDir dir;
+    test::writeFile(dir.file("in.txt"), row.instance);
+    std::vector<std::string> args = {dir.file("in.txt"), dir.file("out"),   "-verbose", "1",
+                                     "-report",          dir.file("r.json")};
+    args.insert(args.end(), row.args.begin(), row.args.end());
+    const test::RunResult r = test::runVantrel(args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(row.line), std::string::npos) << r.out;
+    const json report = json::parse(test::readFile(dir.file("r.json")));
+    const json& change = report["change"];
+    EXPECT_EQ(change["minimal_differences"], row.differences);
+    EXPECT_EQ(change["base_models"], row.baseModels);
+    EXPECT_EQ(change["base_consistent"], row.baseConsistent);
+    EXPECT_EQ(change["information_consistent"], true);
+    EXPECT_EQ(change["kind"], row.args[0] == "-revise" ? "revision" : "update");
+    EXPECT_EQ(report["options"][row.args[0].substr(1)], row.args[1]);
+    for (const char* merging : {"distance", "aggregation", "power"})
+        EXPECT_TRUE(report["options"].value(merging, json()).is_null()) << merging;
+    EXPECT_EQ(report["files"]["cnf"], dir.file("out.cnf"));
+    EXPECT_TRUE(test::fileExists(dir.file("out.cnf")));
+}
+
+const char* const inconsistentBase = "p cnf 2 1\n-1 0\ns 1\n2 0\n-2 0\n";
+const EnumeratedRow enumeratedRows[] = {
+    {"satoh", contradicted, {"-revise", "satoh"}, "c enumerated: 2 minimal differences\n", 2, nullptr, true},
+    {"weber", contradicted, {"-revise", "weber"}, "c enumerated: 2 minimal differences\n", 2, nullptr, true},
+    {"fullmeet", contradicted, {"-revise", "fullmeet"}, "c enumerated: nothing\n", nullptr, nullptr, true},
+    {"forbus", contradicted, {"-update", "forbus"}, "c enumerated: 2 models of the base\n", nullptr, 2, true},
+    {"winslett",
+     contradicted,
+     {"-update", "winslett"},
+     "c enumerated: 4 minimal differences, 2 models of the base\n",
+     4,
+     2,
+     true},
+    {"update of an inconsistent base",
+     inconsistentBase,
+     {"-update", "winslett", "-models", "0"},
+     "c The base has no model: its update has none\nc enumerated: nothing\n",
+     nullptr,
+     nullptr,
+     false},
+    {"revision of an inconsistent base",
+     inconsistentBase,
+     {"-revise", "satoh", "-models", "0"},
+     "c The base has no model: its revision is the new information\n",
+     nullptr,
+     nullptr,
+     false},
+    {"dalal of an inconsistent base",
+     inconsistentBase,
+     {"-revise", "dalal", "-models", "0"},
+     "c The base has no model: its revision is the new information\n",
+     nullptr,
+     nullptr,
+     false},
+};
+INSTANTIATE_TEST_SUITE_P(Table, ChangeRunEnumerated, ::testing::ValuesIn(enumeratedRows), test::ByName());
+
 }  // namespace
