@@ -35,7 +35,7 @@ static const char* const helpHead =
     "  vantrel INPUT OUT -d DISTANCE -a AGGREGATION [option value]...   merging mode\n"
     "  vantrel INPUT -info [-format F]                                  information mode\n"
     "  vantrel INPUT OUT -dimacs [-format F]                            INPUT as extended DIMACS in OUT.cnf\n"
-    "  vantrel INPUT OUT -revise OP | -update OP [option value]...       revision and update of one base\n"
+    "  vantrel INPUT OUT -revise OP | -update OP [option value]...      revision and update of one base\n"
     "  vantrel CNF OUT -split pMu pDb k r [seed]                        split mode\n"
     "  vantrel -postulates -d DISTANCE -a AGGREGATION [option value]... postulate mode\n"
     "  vantrel -h | --help        this help            vantrel --version   the version\n"

@@ -126,7 +126,7 @@ struct Definition {
 Clauses randomCnf(std::mt19937& rng, int atoms, int most) {
     Clauses cnf((size_t)(rng() % (most + 1)));
     for (auto& c : cnf) {
-        const int len = rng() % 12 == 0 ? 0 : 1 + (int)(rng() % 3);  // now and then the empty clause
+        const int len = rng() % 30 == 0 ? 0 : 1 + (int)(rng() % 3);  // now and then the empty clause
         for (int j = 0; j < len; j++) c.push_back((int)(rng() % atoms + 1) * (rng() % 2 ? 1 : -1));
     }
     return cnf;
@@ -225,13 +225,22 @@ TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats)
     std::mt19937 rng(7 + (unsigned)op.size() * 31 + (unsigned)op[0]);
     test::TempDir dir;
     int inconsistent = 0, changed = 0;
-    for (int round = 0; round < 24; round++) {
+    for (int round = 0; round < 40; round++) {
         const Instance in = randomInstance(rng);
         const Definition def(in);
         const Models expected = def.result(op);
         inconsistent += def.K.empty() || def.phi.empty();
         changed += expected != def.phi && !expected.empty();
-        const unsigned explained = (unsigned)(rng() % (1u << in.atoms));
+        // Mostly a model of φ, whose verdict is the operator's own, half of
+        // the time one that the operator leaves out when there is one.
+        unsigned explained = (unsigned)(rng() % (1u << in.atoms));
+        std::vector<unsigned> left;
+        for (unsigned m : def.phi)
+            if (!expected.count(m)) left.push_back(m);
+        if (!left.empty() && rng() % 2 == 0)
+            explained = left[rng() % left.size()];
+        else if (!def.phi.empty() && rng() % 3 != 0)
+            explained = *std::next(def.phi.begin(), (long)(rng() % def.phi.size()));
         const int literal = (int)(rng() % in.atoms + 1) * (rng() % 2 ? 1 : -1);
         bool entails = true, consistent = false;
         for (unsigned m : expected) {
