@@ -20,8 +20,9 @@ static Lit litOf(Solver& S, int l) {
 
 // Drops the terms that the others imply, the longest first: term t goes
 // when t & !u for every other u kept has no model.
-static void dropCovered(std::vector<std::vector<int>>& terms) {
+static void dropCovered(std::vector<std::vector<int>>& terms, int atoms) {
     Solver S;
+    if (atoms > 0) litOf(S, atoms);  // the atoms first: variables 1..A are theirs
     std::vector<Lit> kept;  // per term, the literal that activates "not this term"
     for (const std::vector<int>& t : terms) {
         vec<Lit> clause;
@@ -80,7 +81,7 @@ BaseFormula baseFormula(ProjectedBase& base, long long termLimit) {
         f.terms.push_back(term);
         if (!uncovered.addClause_(lits)) break;  // the empty term: everything is merged
     }
-    dropCovered(f.terms);
+    dropCovered(f.terms, A);
     std::sort(f.terms.begin(), f.terms.end(), [](const std::vector<int>& a, const std::vector<int>& b) {
         if (a.size() != b.size()) return a.size() < b.size();
         for (size_t i = 0; i < a.size(); ++i)
