@@ -23,7 +23,7 @@ static Lit litOf(Solver& S, int l) {
 static void dropCovered(std::vector<std::vector<int>>& terms, int atoms) {
     Solver S;
     if (atoms > 0) litOf(S, atoms);  // the atoms first: variables 1..A are theirs
-    std::vector<Lit> kept;  // per term, the literal that activates "not this term"
+    std::vector<Lit> kept;           // per term, the literal that activates "not this term"
     for (const std::vector<int>& t : terms) {
         vec<Lit> clause;
         const Lit a = mkLit(S.newVar());
