@@ -534,6 +534,33 @@ class Result:
         true or false, with ``witness`` a merged model that satisfies it."""
         return Answer(_native(self._native.consistent, formula), self, "consistent")
 
+    # The merged base as a value.
+
+    @property
+    def base(self):
+        """The merged base as a ``frozenset`` of models, each the
+        ``frozenset`` of its true atoms' names (an unnamed atom by its number,
+        as a string): ``r1.base == r2.base``, ``<=``, ``&`` compare merged
+        bases directly.  It is made of the listed models: a listing cut short
+        (``models_complete`` false: the ``models`` limit, ``models=-1``, the
+        timeout) raises ``UsageError``, as does ``problem_only``."""
+        if self.optimum is None:
+            raise UsageError("base: no merged base, the problem only was written (problem_only)", 64)
+        if not self.models_complete:
+            raise UsageError("base: the listing holds %d merged models, not all of them (merge with models=0 "
+                             "to list all)" % len(self.models), 64)
+        return frozenset(frozenset(m.atoms) for m in self.models)
+
+    def formula(self, limit=4096):
+        """The merged base as a formula of the profile syntax over the
+        atoms, as ``-formula 1`` prints it: a disjunction of prime
+        implicants that covers the merged models (``"false"`` when there is
+        none, ``"true"`` when every interpretation is merged), e.g.
+        ``"(!pool & parking) | (tennis & !parking)"``.  Found by
+        satisfiability calls, without listing the interpretations; more
+        than ``limit`` terms raises ``UsageError``."""
+        return _native(_vantrel.base_formula, self._native, int(limit))
+
     def write_cnf(self, path):
         """Copies the result CNF to ``path``, whole or not at all as the
         program writes its files (under a temporary name renamed onto
@@ -618,3 +645,28 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
             _warnings.warn("the listing of the merged models ran out of the timeout of %s s: %d listed"
                            % (timeout, listed), stacklevel=2)
     return result
+
+
+# Merged bases as values: equivalence.
+
+def equivalent(a, b):
+    """Whether ``a`` and ``b`` have the same models over the atoms: each a
+    ``Result`` (its merged base), or one of them a formula of the profile
+    syntax (a string) over the other's atoms.  Two results must range over
+    the same atoms (the same number, each of the same name).  Decided by
+    satisfiability calls in both directions, without listing the merged
+    models (the listing of ``merge`` may be cut short or off)."""
+    if isinstance(a, str) and isinstance(b, Result):
+        a, b = b, a
+    if not isinstance(a, Result):
+        raise UsageError("equivalent: a Result and a Result or a formula, not %s and %s"
+                         % (type(a).__name__, type(b).__name__), 64)
+    if isinstance(b, str):
+        return _native(_vantrel.equivalent_to_formula, a._native, b)
+    if not isinstance(b, Result):
+        raise UsageError("equivalent: a Result and a Result or a formula, not %s and %s"
+                         % (type(a).__name__, type(b).__name__), 64)
+    return _native(_vantrel.equivalent_bases, a._native, b._native)
+
+
+__all__ += ["equivalent"]
