@@ -9,8 +9,7 @@ int main(int argc, char** argv) {
     vantrel::Options options;
     options.aggregation = "max";
     const vantrel::Result result = vantrel::merge(argv[1], options);
-    std::printf("%s optimum %lld, %zu merged models\n", vantrel::version(), result.optimum.at(0),
-                result.models.size());
+    std::printf("%s optimum %lld, %zu merged models\n", vantrel::version(), result.optimum.at(0), result.models.size());
     for (const vantrel::Model& model : result.models) {
         for (const std::string& name : model.names) std::printf(" %s", name.c_str());
         std::printf("\n");
