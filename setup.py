@@ -33,6 +33,21 @@ def version():
         return re.search(r"project\(vantrel VERSION ([0-9.]+)", f.read()).group(1)
 
 
+def built_elsewhere(build):
+    """Whether the CMake folder `build` was made for the sources in another
+    folder (a checkout copied or moved with its build-python/), which CMake
+    refuses to reuse."""
+    try:
+        with open(os.path.join(build, "CMakeCache.txt")) as f:
+            home = [line.split("=", 1)[1].strip() for line in f if line.startswith("CMAKE_HOME_DIRECTORY:")]
+    except OSError:
+        return False
+    try:
+        return not home or not os.path.samefile(home[0], HERE)
+    except OSError:
+        return True
+
+
 class CMakeBuild(build_ext):
     """Builds the module and the programs with CMake, then copies the module
     where setuptools packs it; the programs stay in the CMake folder, where
@@ -40,6 +55,8 @@ class CMakeBuild(build_ext):
 
     def build_extension(self, ext):
         build = os.path.join(HERE, CMAKE_BUILD)
+        if built_elsewhere(build):
+            shutil.rmtree(build)
         configure = ["cmake", "-S", HERE, "-B", build, "-DCMAKE_BUILD_TYPE=Release", "-DVANTREL_TESTS=OFF",
                      "-DVANTREL_BENCH=OFF", "-DVANTREL_PYTHON=ON", "-DVANTREL_WERROR=OFF",
                      "-DPython3_EXECUTABLE=" + sys.executable]
