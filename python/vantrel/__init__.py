@@ -24,11 +24,13 @@ import tempfile as _tempfile
 import warnings as _warnings
 
 from . import _vantrel
+from . import _shipped
+from ._shipped import shipped_solver
 
 __version__ = _vantrel.__version__
 
 __all__ = ["Profile", "Source", "Result", "Model", "Explanation", "Answer", "merge", "Error", "InputError", "UsageError",
-           "SolverError", "IoError", "OutOfMemory", "__version__"]
+           "SolverError", "IoError", "OutOfMemory", "shipped_solver", "__version__"]
 
 
 class Error(Exception):
@@ -590,6 +592,22 @@ def _timeout_of(timeout):
     return int(timeout)
 
 
+def _solver_of(solver):
+    """The solver's path: ``"shipped"`` names the shipped solver installed
+    with the module (a file of that name in the current folder is
+    ``"./shipped"``)."""
+    if solver is None:
+        return ""
+    solver = _os.fspath(solver)
+    if solver == _shipped.NAME:
+        path = shipped_solver()
+        if path is None:
+            raise SolverError("the shipped solver %s is not installed beside the module (pip install . or "
+                              "cmake --install installs it)" % _shipped.PROGRAM, 2)
+        return path
+    return solver
+
+
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
           models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False):
     """Merges ``profile`` (a Profile, or the name of an instance file).
@@ -598,8 +616,9 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     "psum" (with ``power``, 2 to 8), "leximin" or "leximax"; ``within``:
     None, or "sum" / "max" for the DA² operators (each item of a source
     measured, then aggregated within the source); ``solver``: the path of
-    a MaxSAT solver program (None: the program's own engine, in the
-    process); ``problem_only``: write the problem files only, solve
+    a MaxSAT solver program, or "shipped" for the shipped solver installed
+    with the module (``shipped_solver()``; None: the program's own engine,
+    in the process); ``problem_only``: write the problem files only, solve
     nothing (no merged base);
     ``timeout``: seconds per solver run and for the listing (a whole number
     from 1; None, no limit); ``models``: how many merged models to list
@@ -614,7 +633,7 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     the distances: pairwise constraints, or a sorting network).
     """
     limit = DEFAULT_MODELS if models is None else int(models)
-    args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
+    args = (distance, aggregation, within or "", int(power), _solver_of(solver),
             _timeout_of(timeout), limit, bool(show),
             _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "", bool(problem_only))
     if isinstance(profile, Profile):
