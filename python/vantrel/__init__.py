@@ -28,7 +28,7 @@ from . import _vantrel
 __version__ = _vantrel.__version__
 
 __all__ = ["Profile", "Source", "Result", "Model", "Explanation", "Answer", "merge", "Error", "InputError", "UsageError",
-           "SolverError", "IoError", "OutOfMemory", "__version__", "merge_many"]
+           "SolverError", "IoError", "OutOfMemory", "__version__", "merge_many", "Table"]
 
 
 class Error(Exception):
@@ -332,6 +332,10 @@ class Profile:
                    list(i.atom_weights), list(i.atom_names), i.atoms)
         return (_profile_again, ("clauses", clauses, self._format, self._label))
 
+    def _repr_html_(self):
+        from . import _html
+        return _html.profile(self)
+
     def __repr__(self):
         shape = "%d atoms, %d sources" % (self.atom_count, len(self._clauses().sources))
         return "Profile(%s%s)" % (self._label + ", " if self._label else "", shape)
@@ -460,6 +464,10 @@ class Explanation:
         self.loses_at = ((native.loss_position, native.loss_mine, native.loss_theirs)
                          if losing and lexicographic else None)
 
+    def _repr_html_(self):
+        from . import _html
+        return _html.explanation(self)
+
     def __repr__(self):
         return "Explanation(%s, distances=%s, aggregate=%s, optimum=%s, merged=%s)" % (
             self.atoms, self.distances, self.aggregate, self.optimum, self.merged)
@@ -550,13 +558,13 @@ class Result:
             row["merged"] = r.merged if t.marked else None
             rows.append(row)
         if frame is False:
-            return rows
+            return Table(rows)
         try:
             import pandas
         except ImportError:
             if frame:
                 raise
-            return rows
+            return Table(rows)
         return pandas.DataFrame(rows, columns=["atoms"] + self.source_names + ["aggregate", "merged"])
 
     def explain(self, atoms):
@@ -603,8 +611,27 @@ class Result:
             self._native = merge(profile, **options)._native
         return self._native
 
+    def _repr_html_(self):
+        from . import _html
+        return _html.result(self)
+
     def __repr__(self):
         return "Result(optimum=%s, %d merged models)" % (self.optimum, len(self.models))
+
+
+class Table(list):
+    """A table as a list of dicts, one a row (the distance table of
+    ``Result.table`` without pandas, or rows of one's own): shown in a
+    notebook as an HTML table with the merged rows marked, printed as
+    aligned columns."""
+
+    def _repr_html_(self):
+        from . import _html
+        return _html.table(self)
+
+    def __str__(self):
+        from . import _html
+        return _html.text(self)
 
 
 # The merged models listed when ``merge`` is not told how many: a merged base
