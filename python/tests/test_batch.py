@@ -4,6 +4,7 @@ progress bar, and Ctrl-C leaving no worker and no solver behind."""
 
 import os
 import random
+import re
 import signal
 import subprocess
 import sys
@@ -93,21 +94,41 @@ def test_progress_bar_only_when_asked_or_on_a_terminal(capsys):
 
 
 def test_interrupt_ends_every_worker_and_solver(tmp_path):
-    # Each merge runs a solver that starts a helper in a new session, records
-    # its pid, its parent's (the worker) and the helper's, and hangs.  SIGINT
-    # to the batch's process ends every one of them.
+    # Each merge runs a solver that starts a helper in a new session and one
+    # in its own, records its pid, its parent's (the worker) and the
+    # helpers', and waits.  SIGINT to the batch's process ends every one of them.
     pids = tmp_path / "pids"
     pids.mkdir()
     hang = tmp_path / "hang"
-    hang.write_text("#!/bin/sh\nsetsid sleep 300 &\necho $$ $PPID $! > %s/$$.tmp && mv %s/$$.tmp %s/$$\n"
-                    "sleep 300\n" % (pids, pids, pids))
+    hang.write_text("#!/bin/sh\nsetsid sleep 300 &\napart=$!\nsleep 300 &\n"
+                    "echo $$ $PPID $apart $! > %s/$$.tmp && mv %s/$$.tmp %s/$$\nwait\n" % (pids, pids, pids))
     hang.chmod(0o755)
+    # The batch's process takes in the orphans of its descendants (a
+    # subreaper): once interrupted, any process left of the batch, recorded
+    # or not, is a child of its own, and it names them.
     script = textwrap.dedent("""\
-        import sys, vantrel
+        import ctypes, os, sys, time, vantrel
+        assert ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0) == 0  # PR_SET_CHILD_SUBREAPER
+        def children():
+            found = []
+            for d in filter(str.isdigit, os.listdir("/proc")):
+                try:
+                    with open("/proc/%%s/stat" %% d) as f:
+                        state, parent = f.read().rsplit(")", 1)[1].split()[:2]
+                except OSError:
+                    continue
+                if int(parent) == os.getpid() and state not in ("Z", "X"):
+                    found.append(int(d))
+            return found
         try:
             vantrel.merge_many([vantrel.Profile([[[1]]])] * 6, jobs=2, solver=%r)
         except KeyboardInterrupt:
-            print("interrupted"); sys.exit(7)
+            for _ in range(1000):  # an ending signal takes effect at once, its process may still be exiting
+                left = children()
+                if not left:
+                    break
+                time.sleep(0.01)
+            print("interrupted", left); sys.exit(7)
         """ % str(hang))
     child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, env=os.environ.copy())
     recorded = []
@@ -118,8 +139,8 @@ def test_interrupt_ends_every_worker_and_solver(tmp_path):
             time.sleep(0.01)
         recorded = [[int(x) for x in (pids / f).read_text().split()] for f in os.listdir(pids)
                     if not f.endswith(".tmp")]
-        assert len(recorded) == 2
-        workers = {w for _, w, _ in recorded}
+        assert len(recorded) == 2 and all(len(r) == 4 for r in recorded)
+        workers = {r[1] for r in recorded}
         assert len(workers) == 2 and child.pid not in workers
         for w in workers:
             with open("/proc/%d/status" % w) as f:
@@ -130,9 +151,9 @@ def test_interrupt_ends_every_worker_and_solver(tmp_path):
         if child.poll() is None:
             child.kill()
             child.wait()
-    everyone = [p for r in recorded for p in r]
+    everyone = [p for r in recorded for p in r] + [int(p) for p in re.findall(rb"\d+", out)]
     left = [p for p in everyone if alive(p)]
     for p in left:
         os.kill(p, signal.SIGKILL)
-    assert child.returncode == 7 and out.strip() == b"interrupted"
+    assert child.returncode == 7 and out.strip() == b"interrupted []"
     assert not left
