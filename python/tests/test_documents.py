@@ -76,6 +76,15 @@ def test_notebook_experiment_runs_as_it_stands(plot, tmp_path, monkeypatch, caps
              for name, o in operators.items()}
     assert bases == brute
     assert out.startswith(printed[0]) and str(cell_globals["summary"]) + "\n" == printed[0]
+    # What the notebook shows below the cells: a profile's text, a result's
+    # merged models, the summary as a table.
+    from test_html import Tables
+    first, summary = profiles[0], cell_globals["summary"]
+    assert Tables(first._repr_html_()).pre == ["\n".join(first.to_dimacs().splitlines())]
+    (shown,) = Tables(cell_globals["results"][0]._repr_html_()).tables
+    assert len(shown["rows"]) == len(brute[list(operators)[-1]][0]) and all(m for _, m in shown["rows"])
+    (shown,) = Tables(summary._repr_html_()).tables
+    assert shown == {"header": list(summary[0]), "rows": [([str(v) for v in row.values()], False) for row in summary]}
     sizes = sorted({len(b) for bs in brute.values() for b in bs})
     if plot == "matplotlib":
         with open("operators.png", "rb") as f:
