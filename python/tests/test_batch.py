@@ -157,3 +157,43 @@ def test_interrupt_ends_every_worker_and_solver(tmp_path):
         os.kill(p, signal.SIGKILL)
     assert child.returncode == 7 and out.strip() == b"interrupted []"
     assert not left
+
+
+def test_progress_in_a_notebook_is_one_line_updated(monkeypatch, capsys):
+    # A kernel's shell and its display, as IPython gives them: the bar is one
+    # output, shown once and updated in place, nothing on stderr.
+    import types
+    from vantrel import _batch
+    shown = []
+
+    class Handle:
+        def update(self, what):
+            shown.append(("update", what.data))
+
+    def display(what, display_id=False):
+        assert display_id is True
+        shown.append(("display", what.data))
+        return Handle()
+
+    class ZMQInteractiveShell:
+        pass
+
+    ipython = types.ModuleType("IPython")
+    ipython.get_ipython = ZMQInteractiveShell
+    shell_display = types.ModuleType("IPython.display")
+    shell_display.HTML = lambda data: types.SimpleNamespace(data=data)
+    shell_display.display = display
+    monkeypatch.setitem(sys.modules, "IPython", ipython)
+    monkeypatch.setitem(sys.modules, "IPython.display", shell_display)
+    monkeypatch.setattr(_batch, "_PROGRESS_AFTER", 0)
+    profiles = [vantrel.Profile([[[1]], [[-1]]])] * 5
+    results = vantrel.merge_many(profiles, jobs=1)
+    assert len(results) == 5 and capsys.readouterr().err == ""
+    assert [kind for kind, _ in shown] == ["display"] + ["update"] * 4
+    assert [int(re.search(r"merged (\d)/5 \[", data).group(1)) for _, data in shown] == [1, 2, 3, 4, 5]
+    assert all(data.startswith("<pre>") and data.endswith("</pre>") for _, data in shown)
+    # A shell that is no kernel's (a terminal's IPython): no notebook line.
+    ipython.get_ipython = lambda: None
+    shown.clear()
+    vantrel.merge_many(profiles, jobs=1)
+    assert shown == [] and capsys.readouterr().err == ""
