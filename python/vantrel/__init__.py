@@ -541,8 +541,8 @@ class Result:
         dict: ``atoms`` (a tuple of the true atoms' names), the distance to
         each source (one key per source name), ``aggregate``, ``merged``
         (None with ``problem_only``).  ``frame``: True a pandas DataFrame, False a
-        list of dicts, None (the default) a DataFrame when pandas is
-        installed, else a list of dicts.  More than ``limit`` models: a
+        ``Table`` (a list of dicts), None (the default) a DataFrame when
+        pandas is installed, else a ``Table``.  More than ``limit`` models: a
         ``UsageError`` saying how many."""
         t = _native(self._native.table, int(limit))
         if not t.complete and not t.source_without_model:
