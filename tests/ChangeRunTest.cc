@@ -206,6 +206,38 @@ std::string show(const Models& m) {
     return s + " }";
 }
 
+// The models over `atoms` atoms of a formula of -formula's form: "true",
+// "false", or terms "(l & l) | l" whose literals are atom names or numbers
+// (`names` null), "!" for a negation.
+Models formulaModels(const std::string& text, int atoms, const char* const* names) {
+    std::vector<std::vector<int>> terms;
+    if (text == "true") terms.push_back({});
+    if (text != "true" && text != "false") {
+        std::string rest = text + " | ";
+        for (size_t bar; (bar = rest.find(" | ")) != std::string::npos; rest = rest.substr(bar + 3)) {
+            std::string term = rest.substr(0, bar);
+            if (term.front() == '(') term = term.substr(1, term.size() - 2);
+            terms.emplace_back();
+            std::string lits = term + " & ";
+            for (size_t amp; (amp = lits.find(" & ")) != std::string::npos; lits = lits.substr(amp + 3)) {
+                std::string word = lits.substr(0, amp);
+                const bool negated = word[0] == '!';
+                if (negated) word = word.substr(1);
+                int atom = 0;
+                for (int i = 0; i < atoms; i++)
+                    if (names != nullptr ? word == names[i] : word == std::to_string(i + 1)) atom = i + 1;
+                EXPECT_NE(atom, 0) << word << " in " << text;
+                terms.back().push_back(negated ? -atom : atom);
+            }
+        }
+    }
+    Models out;
+    for (unsigned m = 0; m < (1u << atoms); m++)
+        for (const auto& t : terms)
+            if (std::all_of(t.begin(), t.end(), [&](int l) { return satisfies(m, {{l}}); })) out.insert(m);
+    return out;
+}
+
 std::vector<std::string> changeArgs(const std::string& op) {
     const bool update = op == "forbus" || op == "winslett";
     std::vector<std::string> args = {update ? "-update" : "-revise", op};
@@ -257,9 +289,9 @@ TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats)
                     atoms += (atoms.empty() ? "" : " ") + (asProfile ? atomNames[i] : std::to_string(i + 1));
             lit = (literal < 0 ? "!" : "") +
                   (asProfile ? std::string(atomNames[std::abs(literal) - 1]) : std::to_string(std::abs(literal)));
-            std::vector<std::string> args = {input,     dir.file("out"),   "-models", "0",           "-explain",
-                                             atoms,     "-entails",        lit,       "-consistent", lit,
-                                             "-report", dir.file("r.json")};
+            std::vector<std::string> args = {
+                input, dir.file("out"), "-models", "0",       "-explain",         atoms,      "-entails",
+                lit,   "-consistent",   lit,       "-report", dir.file("r.json"), "-formula", "1"};
             for (const auto& a : changeArgs(op)) args.push_back(a);
             const test::RunResult r = test::runVantrel(args);
             const std::string where = std::string(asProfile ? "profile" : "dimacs") + ", round " +
@@ -273,6 +305,9 @@ TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats)
                 << where << "explained " << explained << ": " << report["explain"]["verdict"];
             EXPECT_EQ(report["entails"]["holds"].get<bool>(), entails) << where << lit;
             EXPECT_EQ(report["consistent"]["holds"].get<bool>(), consistent) << where << lit;
+            EXPECT_EQ(show(formulaModels(report["formula"]["text"], in.atoms, asProfile ? atomNames : nullptr)),
+                      show(expected))
+                << where << report["formula"]["text"];
             EXPECT_EQ(report["change"]["operator"], op);
             EXPECT_EQ(report["status"], 0);
             if (op == "dalal" && !def.K.empty() && !def.phi.empty()) {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/answering/BaseFormula.h"
 #include "core/answering/ChangeExplain.h"
 #include "core/answering/Entailment.h"
 #include "core/answering/Explain.h"
@@ -51,6 +52,22 @@ void reportChange(Report& report, const ChangeOperator& op, const ChangeOutcome*
         if (out->baseModels >= 0) change["base_models"] = out->baseModels;
     }
     report.answer("change", change);
+}
+
+// -entails and -consistent on the result.
+static void answerFormulas(const QuestionOptions& q, const Formula& entails, const Formula& consistent,
+                           const std::string& cnf, const QuestionScope& scope, Report* report) {
+    ResultModels result(cnf, scope.atoms);
+    if (q.entails) {
+        const FormulaAnswer a = entailedBy(entails, result);
+        printFormulaAnswer("Entails", q.entailsFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "entails", q.entailsFormula, a, scope);
+    }
+    if (q.consistent) {
+        const FormulaAnswer a = consistentWith(consistent, result);
+        printFormulaAnswer("Consistent", q.consistentFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "consistent", q.consistentFormula, a, scope);
+    }
 }
 
 // The statistics lines of a merging run, and the instance in the report.
@@ -184,17 +201,12 @@ void changeRead(const ChangeRequest& request, const std::vector<ClauseSet>& sour
         const ChangeVerdict v = explainChange(op, in, outcome, explained, scope);
         printChangeVerdict(op, q.explainAtoms, explained, v, scope, report);
     }
-    if (!q.entails && !q.consistent) return;
-    ResultModels result(cnf, atoms);
-    if (q.entails) {
-        const FormulaAnswer a = entailedBy(entails, result);
-        printFormulaAnswer("Entails", q.entailsFormula, a, scope);
-        if (report != nullptr) reportQuestion(*report, "entails", q.entailsFormula, a, scope);
-    }
-    if (q.consistent) {
-        const FormulaAnswer a = consistentWith(consistent, result);
-        printFormulaAnswer("Consistent", q.consistentFormula, a, scope);
-        if (report != nullptr) reportQuestion(*report, "consistent", q.consistentFormula, a, scope);
+    if (q.entails || q.consistent) answerFormulas(q, entails, consistent, cnf, scope, report);
+    if (q.formula) {
+        ProjectedBase base(cnf, atoms);
+        const BaseFormula f = baseFormula(base);
+        printBaseFormula(f, scope);
+        if (report != nullptr) reportBaseFormula(*report, f, scope);
     }
 }
 
