@@ -448,6 +448,7 @@ struct EnumeratedRow {
     std::string line;  // on standard output
     json differences, baseModels;
     bool baseConsistent;
+    std::string count = "";  // the count line of -models, when given
 };
 void PrintTo(const EnumeratedRow& row, std::ostream* os) { *os << row.name; }
 
@@ -465,6 +466,7 @@ TEST_P(ChangeRunEnumerated, TheVerboseLineAndTheReportSayIt) {
     const test::RunResult r = test::runVantrel(args);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(row.line), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(row.count), std::string::npos) << r.out;
     const json report = json::parse(test::readFile(dir.file("r.json")));
     const json& change = report["change"];
     EXPECT_EQ(change["minimal_differences"], row.differences);
@@ -481,38 +483,24 @@ TEST_P(ChangeRunEnumerated, TheVerboseLineAndTheReportSayIt) {
 
 const char* const inconsistentBase = "p cnf 2 1\n-1 0\ns 1\n2 0\n-2 0\n";
 const EnumeratedRow enumeratedRows[] = {
+    // clang-format off
     {"satoh", contradicted, {"-revise", "satoh"}, "c enumerated: 2 minimal differences\n", 2, nullptr, true},
     {"weber", contradicted, {"-revise", "weber"}, "c enumerated: 2 minimal differences\n", 2, nullptr, true},
     {"fullmeet", contradicted, {"-revise", "fullmeet"}, "c enumerated: nothing\n", nullptr, nullptr, true},
     {"forbus", contradicted, {"-update", "forbus"}, "c enumerated: 2 models of the base\n", nullptr, 2, true},
-    {"winslett",
-     contradicted,
-     {"-update", "winslett"},
-     "c enumerated: 4 minimal differences, 2 models of the base\n",
-     4,
-     2,
-     true},
-    {"update of an inconsistent base",
-     inconsistentBase,
-     {"-update", "winslett", "-models", "0"},
-     "c The base has no model: its update has none\nc enumerated: nothing\n",
-     nullptr,
-     nullptr,
-     false},
-    {"revision of an inconsistent base",
-     inconsistentBase,
-     {"-revise", "satoh", "-models", "0"},
-     "c The base has no model: its revision is the new information\n",
-     nullptr,
-     nullptr,
-     false},
-    {"dalal of an inconsistent base",
-     inconsistentBase,
-     {"-revise", "dalal", "-models", "0"},
-     "c The base has no model: its revision is the new information\n",
-     nullptr,
-     nullptr,
-     false},
+    {"winslett", contradicted, {"-update", "winslett"},
+     "c enumerated: 4 minimal differences, 2 models of the base\n", 4, 2, true},
+    {"update of an inconsistent base", inconsistentBase, {"-update", "winslett", "-models", "0"},
+     "c The base has no model: its update has none\nc enumerated: nothing\n", nullptr, nullptr, false,
+     "c Number of updated models: 0\n"},
+    {"revision of an inconsistent base", inconsistentBase, {"-revise", "satoh", "-models", "0"},
+     "c The base has no model: its revision is the new information\n", nullptr, nullptr, false,
+     "c Number of revised models: 2\n"},
+    // Dalal's count line is its merging's.
+    {"dalal of an inconsistent base", inconsistentBase, {"-revise", "dalal", "-models", "0"},
+     "c The base has no model: its revision is the new information\n", nullptr, nullptr, false,
+     "c Number of merged models: 2\n"},
+    // clang-format on
 };
 INSTANTIATE_TEST_SUITE_P(Table, ChangeRunEnumerated, ::testing::ValuesIn(enumeratedRows), test::ByName());
 
