@@ -477,6 +477,9 @@ TEST_P(ChangeRunEnumerated, TheVerboseLineAndTheReportSayIt) {
     EXPECT_EQ(report["options"][row.args[0].substr(1)], row.args[1]);
     for (const char* merging : {"distance", "aggregation", "power"})
         EXPECT_TRUE(report["options"].value(merging, json()).is_null()) << merging;
+    std::vector<std::string> stages;
+    for (const json& stage : report["stages"]) stages.push_back(stage["name"]);
+    EXPECT_EQ(stages, (std::vector<std::string>{"read", "change"}));
     EXPECT_EQ(report["files"]["cnf"], dir.file("out.cnf"));
     EXPECT_TRUE(test::fileExists(dir.file("out.cnf")));
 }
