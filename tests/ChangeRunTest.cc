@@ -490,6 +490,8 @@ const EnumeratedRow enumeratedRows[] = {
     {"satoh", contradicted, {"-revise", "satoh"}, "c enumerated: 2 minimal differences\n", 2, nullptr, true},
     {"weber", contradicted, {"-revise", "weber"}, "c enumerated: 2 minimal differences\n", 2, nullptr, true},
     {"fullmeet", contradicted, {"-revise", "fullmeet"}, "c enumerated: nothing\n", nullptr, nullptr, true},
+    {"fullmeet with a solver", contradicted, {"-revise", "fullmeet", "-solver", "builtin", "-timeout", "5"},
+     "c -revise fullmeet runs no solver: -path, -solver and -timeout are not used\n", nullptr, nullptr, true},
     {"forbus", contradicted, {"-update", "forbus"}, "c enumerated: 2 models of the base\n", nullptr, 2, true},
     {"winslett", contradicted, {"-update", "winslett"},
      "c enumerated: 4 minimal differences, 2 models of the base\n", 4, 2, true},
