@@ -37,6 +37,7 @@ static const char* const helpHead =
     "  vantrel INPUT OUT -d DISTANCE -a AGGREGATION [option value]...   merging mode\n"
     "  vantrel INPUT -info [-format F]                                  information mode\n"
     "  vantrel INPUT OUT -dimacs [-format F]                            INPUT as extended DIMACS in OUT.cnf\n"
+    "  vantrel INPUT OUT -revise OP | -update OP [option value]...      revision and update of one base\n"
     "  vantrel CNF OUT -split pMu pDb k r [seed]                        split mode\n"
     "  vantrel -postulates -d DISTANCE -a AGGREGATION [option value]... postulate mode\n"
     "  vantrel -h | --help        this help            vantrel --version   the version\n"
@@ -58,6 +59,9 @@ static const char* const helpMerging =
     "                         K >= 1 (default 100000; past it the run stops, status 3)\n"
     "  -format dimacs|profile the format of INPUT (default: profile when its name ends in .profile\n"
     "                         or .profile.gz, dimacs otherwise)\n";
+static const char* const helpChange =
+    "                         integrity constraint (dalal: -d hamming -a sum, with -path or -solver;\n"
+    "                         the others need no solver, and OUT.cnf is their only file)\n";
 static const char* const helpWithin =
     "                         source) is an item; the distance to the source is the sum or the largest\n"
     "                         of the distances to its items (default: none)\n";
@@ -72,6 +76,8 @@ static const char* const helpQuestions =
     "                         and whether it is merged\n"
     "  -entails \"FORMULA\"     whether every merged model satisfies FORMULA, else one that does not\n"
     "  -consistent \"FORMULA\"  whether some merged model satisfies FORMULA, and one that does\n"
+    "  -formula 1|0           1: the merged base as a formula over the atoms, a disjunction of prime\n"
+    "                         implicants (default 0)\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
     "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
     "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n";
@@ -126,6 +132,11 @@ static std::string helpText() {
     return helpHead +
            helpLine("-a " + operatorNames("|"), "the aggregation of the source-weighted distances (required)") +
            operatorOptions()[optionPower].help + helpMerging +
+           helpLine("-revise " + changeOperatorNames(ChangeKind::Revision, "|"),
+                    "in place of -d and -a: revise the base K, the one source, by the") +
+           helpChange +
+           helpLine("-update " + changeOperatorNames(ChangeKind::Update, "|"),
+                    "in place of -d and -a: update K by the integrity constraint") +
            helpLine(within, "DA² merging: each clause of a source (each formula line of a profile's") + helpWithin +
            operatorOptions()[optionLexEncoding].help + operatorOptions()[optionQuota].help +
            operatorOptions()[optionOwa].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
@@ -173,13 +184,13 @@ void helpOrVersion(int argc, char** argv) {
 static const char* const optionWords[] = {
     "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",           "-timeout",
     "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",       "-explain",
-    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit", "-quota",
-    "-owa"};
+    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit", "-formula",
+    "-revise",  "-update",     "-quota",        "-owa"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ",          "verbose ",   "timeout ", "power   ",
-                                              "report  ", "format  ",          "within  ",   "table   ", "table-limit",
-                                              "explain ", "entails ",          "consistent", "encoding", "table-file",
-                                              "solver  ", "enumeration-limit", "quota   ",   "owa     "};
+static const char* const runOptionLabels[] = {
+    "models  ",          "show    ",    "verbose ", "timeout ", "power   ",   "report  ", "format  ",   "within  ",
+    "table   ",          "table-limit", "explain ", "entails ", "consistent", "encoding", "table-file", "solver  ",
+    "enumeration-limit", "formula ",    "revise  ", "update  ", "quota   ",   "owa     "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
@@ -208,12 +219,16 @@ static void startReport(char** argv, int nb, char** full, std::unique_ptr<Report
 }
 
 // The options as the report keeps them, once all are known to be valid.
-static void recordOptions(char** full, const int* optActive, Report* r) {
+static void recordOptions(char** full, const int* optActive, const ChangeOperator* change, Report* r) {
     if (r == nullptr) return;
-    const char* aggregation = full[optActive[optAggregator]];
     const RunOptions options = runOptionsOf(full, optActive);
-    r->option("distance", std::string(full[optActive[optDistance]]));
-    recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
+    if (change != nullptr) {
+        r->option(change->kind == ChangeKind::Revision ? "revise" : "update", std::string(change->name));
+    } else {
+        const char* aggregation = full[optActive[optAggregator]];
+        r->option("distance", std::string(full[optActive[optDistance]]));
+        recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
+    }
     if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.engine) r->option("solver", std::string(engineName));
@@ -243,6 +258,10 @@ static void recordOptions(char** full, const int* optActive, Report* r) {
         r->option("consistent", questions.consistentFormula);
         r->asked("consistent");
     }
+    if (questions.formula) {
+        r->option("formula", true);
+        r->asked("formula");
+    }
 }
 
 void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report) {
@@ -257,26 +276,53 @@ void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_
         if (i + 1 >= nb) usageError("c The option %s needs a value\n", argv[i]);
         optActive[slot] = i + shift + 1;
     }
-    for (int slot : {optDistance, optAggregator})
-        if (optActive[slot] == 0) usageError("c The option %s is required\n", optionWords[slot]);
-    checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
+    const ChangeOperator* change = changeOperatorOf(full, optActive);
+    if (change == nullptr) {
+        for (int slot : {optDistance, optAggregator})
+            if (optActive[slot] == 0) usageError("c The option %s is required\n", optionWords[slot]);
+        checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
+    }
     runOptionsOf(full, optActive);
-    operatorOptionValue(full, optActive, optionPower, full[optActive[optAggregator]]);
+    if (change == nullptr) operatorOptionValue(full, optActive, optionPower, full[optActive[optAggregator]]);
     formatWordOf(full, optActive);
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
-    operatorOptionValue(full, optActive, optionLexEncoding, full[optActive[optAggregator]]);
-    operatorOptionValue(full, optActive, optionQuota, full[optActive[optAggregator]]);
-    operatorOptionValue(full, optActive, optionOwa, full[optActive[optAggregator]]);
-    checkOperatorNeeds(optActive, full[optActive[optDistance]], full[optActive[optAggregator]]);
-    recordOptions(full, optActive, report.get());
+    if (change == nullptr) {
+        operatorOptionValue(full, optActive, optionLexEncoding, full[optActive[optAggregator]]);
+        operatorOptionValue(full, optActive, optionQuota, full[optActive[optAggregator]]);
+        operatorOptionValue(full, optActive, optionOwa, full[optActive[optAggregator]]);
+        checkOperatorNeeds(optActive, full[optActive[optDistance]], full[optActive[optAggregator]]);
+    }
+    recordOptions(full, optActive, change, report.get());
     printf("c Options activated\n");
-    printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
-    printf("c\t\taggregator: %s\n", full[optActive[optAggregator]]);
+    if (change == nullptr) {
+        printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
+        printf("c\t\taggregator: %s\n", full[optActive[optAggregator]]);
+    }
     if (optActive[optPath]) printf("c\t\tpath    : %s\n", full[optActive[optPath]]);
     for (int slot = optModels; slot < nbOptions; ++slot)
         if (optActive[slot]) printf("c\t\t%s: %s\n", runOptionLabels[slot - optModels], full[optActive[slot]]);
     printf("c\n");
+}
+
+const ChangeOperator* changeOperatorOf(char** argv, const int* optActive) {
+    if (optActive[optRevise] != 0 && optActive[optUpdate] != 0)
+        usageFailure("c The options -revise and -update name two changes: give one\n");
+    const int slot = optActive[optRevise] != 0 ? optRevise : optUpdate;
+    if (optActive[slot] == 0) return nullptr;
+    const ChangeKind kind = slot == optRevise ? ChangeKind::Revision : ChangeKind::Update;
+    const char* word = argv[optActive[slot]];
+    const ChangeOperator* op = findChangeOperator(kind, word);
+    if (op == nullptr)
+        usageFailure("c Unknown %s operator: %s (%s)\n", kind == ChangeKind::Revision ? "revision" : "update", word,
+                     changeOperatorNames(kind, nullptr).c_str());
+    for (int other : {optDistance, optAggregator, optWithin, optPower, optLexEncoding, optQuota, optOwa})
+        if (optActive[other] != 0)
+            usageFailure("c The option %s goes with merging, not with %s\n", optionWords[other], optionWords[slot]);
+    // The table shows aggregates: dalal's, which merges, has one.
+    if (!op->mergesAsSum && optActive[optTable] != 0)
+        usageFailure("c The option -table needs an aggregate, which %s %s has not\n", optionWords[slot], op->name);
+    return op;
 }
 
 void checkMergingWords(const char* distanceWord, const char* aggregatorWord) {
@@ -370,6 +416,8 @@ QuestionOptions questionOptionsOf(char** argv, const int* optActive) {
         q.consistent = true;
         q.consistentFormula = text;
     }
+    if (const char* text = value(optFormula))
+        q.formula = flagValue(text, "c The value of -formula must be 1 or 0: %s\n");
     return q;
 }
 

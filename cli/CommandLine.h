@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "core/answering/QuestionOptions.h"
+#include "core/encoding/BeliefChange.h"
 #include "core/encoding/Operators.h"
 #include "core/run/RunOptions.h"
 #include "utils/Fatal.h"
@@ -28,7 +29,9 @@ void helpOrVersion(int argc, char** argv);
 // The slots of the merging options in `optActive`: -d, -a and -path, then
 // the settings of the run (RunOptions), -power (an operator option), the
 // report, the format, -within, the questions (QuestionOptions), then
-// -lex-encoding (an operator option), the file of the table and -solver.
+// -lex-encoding (an operator option), the file of the table, -solver,
+// -enumeration-limit, -formula (a question), and the operators of revision
+// and update.
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -50,6 +53,9 @@ enum OptionSlot : int {
     optTableFile,
     optSolver,
     optEnumerationLimit,
+    optFormula,
+    optRevise,
+    optUpdate,
     // The operator options of -a quota and -a owa.
     optQuota,
     optOwa,
@@ -67,6 +73,12 @@ enum OptionSlot : int {
 // options block ("c Options activated" ...).
 void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report);
 
+// The operator of -revise or -update (core/encoding/BeliefChange.h), null
+// when neither is given.  Both given, an unknown word, or an option that
+// only merging takes (-d, -a, -within, -table and its options, the operator
+// options) beside one is a usage error.
+const ChangeOperator* changeOperatorOf(char** argv, const int* optActive);
+
 // The distance must be hamming or drastic, the aggregator the name of an
 // operator (core/encoding/Operators.h); anything else is a usage error, an
 // unknown aggregator's line listing the operators.
@@ -79,7 +91,7 @@ RunOptions runOptionsOf(char** argv, const int* optActive);
 // The questions from the values recorded by collectOptions: -table must be
 // text, md or tex, -table-limit a number of models K >= 1 and given with
 // -table only, -table-file too, and never a file of the run (its outputs,
-// its lock) or the report; otherwise a usage error.  The atoms and formulas are read
+// its lock) or the report, -formula 1 or 0; otherwise a usage error.  The atoms and formulas are read
 // against the instance later (see Questions.h).
 QuestionOptions questionOptionsOf(char** argv, const int* optActive);
 
