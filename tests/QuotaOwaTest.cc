@@ -368,3 +368,47 @@ TEST(QuotaOwa, PostulateCheckerOnSpecialCasesAndQuota) {
 }
 
 }  // namespace
+
+namespace {
+
+// -explain in each operator's own terms, on the example of
+// docs/semantics.md: the satisfied sources against the quota, the sorted
+// distances with the weights of their places.
+TEST(QuotaOwa, ExplainInTheOperatorsTerms) {
+    const char* const profile =
+        "atoms a b c\nconstraint\n  !(b & c)\nsource K1\n  a & b\nsource K2\n  a & c\nsource K3\n  !a\n";
+    struct Row {
+        std::vector<std::string> args;
+        const char* atoms;
+        std::string lines;
+    };
+    const Row rows[] = {
+        {{"-d", "drastic", "-a", "quota", "-quota", "1"},
+         "a",
+         "c   quota: 1, optimum 0\nc   satisfied sources: none (weight 0, quota 1): not met\n"
+         "c   verdict: not merged, 1 above the optimum\n"},
+        {{"-d", "drastic", "-a", "quota", "-quota", "2"},
+         "a b",
+         "c   quota: 1, optimum 1\nc   satisfied sources: K1 (weight 1, quota 2): not met\nc   verdict: merged\n"},
+        {{"-d", "drastic", "-a", "quota", "-quota", "1"},
+         "",
+         "c   quota: 0, optimum 0\nc   satisfied sources: K3 (weight 1, quota 1): met\nc   verdict: merged\n"},
+        {{"-d", "hamming", "-a", "owa", "-owa", "9,3,1"},
+         "b",
+         "c   owa: 21, optimum 12\nc   sorted distances weighed: 9*2 + 3*1 + 1*0\n"
+         "c   verdict: not merged, 9 above the optimum\n"},
+    };
+    test::TempDir dir;
+    test::writeFile(dir.file("in.profile"), profile);
+    for (const Row& row : rows) {
+        std::vector<std::string> args = {"in.profile", "out"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        args.insert(args.end(), {"-solver", "builtin", "-explain", row.atoms});
+        SCOPED_TRACE(row.args[3] + " " + row.atoms);
+        const test::RunResult r = test::runVantrel(args, dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find(row.lines), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace

@@ -175,7 +175,7 @@ struct Options {
 
 // A merged model: its literals over 1..N, each by name ("-name" when false,
 // the number when unnamed), its distance to each source and its aggregate
-// (one value for sum, max, psum; the sorted vector for leximin, leximax).
+// (one value for sum, max, psum, quota, owa; the sorted vector for leximin, leximax).
 struct Model {
     std::vector<int> literals;
     std::vector<std::string> names;
