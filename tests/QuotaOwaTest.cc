@@ -167,7 +167,10 @@ TEST_P(QuotaOwaRandom, DimacsMatchesTheTwin) {
         }
         for (DistanceKind d : {DistanceKind::Hamming, DistanceKind::Drastic}) {
             const std::vector<long long> w = randomOwa(rng, total);
-            checkRun(dir.path(), "in.cnf", inst.N, {"-d", test::distanceWord(d), "-a", "owa", "-owa", listText(w)},
+            // Both sorting stages, by turns.
+            checkRun(dir.path(), "in.cnf", inst.N,
+                     {"-d", test::distanceWord(d), "-a", "owa", "-owa", listText(w), "-lex-encoding",
+                      round % 3 == 0 ? "compact" : "pairwise"},
                      engine, owaTwin(inst, d, w),
                      [&](unsigned i) { return owaOf(distancesOf(inst, d, i), inst.sourceWeights, w); });
         }
@@ -285,6 +288,24 @@ TEST(QuotaOwa, QuotaAtTheTotalWeight) {
     }
 }
 
+// OWA weights whose weighted sum of the distances could reach 2^62: refused
+// with status 3 before any file is written.
+TEST(QuotaOwa, TooHeavyOwaWeightsAreRefusedBeforeAnyFile) {
+    test::TempDir dir;
+    test::writeFile(dir.file("in.cnf"), "p cnf 2 2\ns 1\n1 0\ns 1\n2 0\n");
+    for (const char* w : {"4611686018427387903,0", "2305843009213693952,2305843009213693952"}) {
+        SCOPED_TRACE(w);
+        const test::RunResult r = test::runVantrel(
+            {"in.cnf", "out", "-d", "hamming", "-a", "owa", "-owa", w, "-path", test::exactMaxSat()}, dir.path());
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find("c ERROR! The ordered weighted sum of the distances can reach 2^62 or more"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_FALSE(test::fileExists(dir.file("out.wcnf")));
+        EXPECT_FALSE(test::fileExists(dir.file("out.cnf")));
+    }
+}
+
 // The options' errors: one line naming the problem, status 64, no result.
 TEST(QuotaOwa, OptionErrors) {
     struct Row {
@@ -307,6 +328,10 @@ TEST(QuotaOwa, OptionErrors) {
          "c The value of -owa must be a comma-separated list of integers from 0 to 4611686018427387903: 1,-1,1\n"},
         {{"-d", "hamming", "-a", "sum", "-owa", "1,1,1"}, "c The option -owa goes with -a owa only, not -a sum\n"},
         {{"-d", "drastic", "-a", "max", "-quota", "1"}, "c The option -quota goes with -a quota only, not -a max\n"},
+        {{"-d", "hamming", "-a", "owa", "-owa", "4611686018427387904,0,0"},
+         "c The value of -owa must be a comma-separated list of integers from 0 to 4611686018427387903: "
+         "4611686018427387904,0,0\n"},
+        {{"-revise", "satoh", "-owa", "1,1,1"}, "c The option -owa goes with merging, not with -revise\n"},
     };
     test::TempDir dir;
     test::writeFile(dir.file("in.cnf"), "p cnf 2 2\ns 1\n1 0\ns 2\n2 0\n");

@@ -122,11 +122,15 @@ bool optionListOf(OperatorOptionId o, const std::string& text, std::vector<long 
     for (;;) {
         const size_t end = std::min(text.find(',', at), text.size());
         const std::string entry = text.substr(at, end - at);
-        // Digits only, no sign, below 2^63 before the range is checked.
-        if (entry.empty() || entry.size() > 18 || entry.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        const long long v = std::stoll(entry);
-        if (v < option.lowest || v > option.highest) return false;
+        // Digits only, no sign; the value grows digit by digit while it stays
+        // within the range.
+        if (entry.empty() || entry.find_first_not_of("0123456789") != std::string::npos) return false;
+        long long v = 0;
+        for (char c : entry) {
+            if (v > (option.highest - (c - '0')) / 10) return false;
+            v = v * 10 + (c - '0');
+        }
+        if (v < option.lowest) return false;
         values.push_back(v);
         if (end == text.size()) return true;
         at = end + 1;
