@@ -36,6 +36,7 @@ static const char* const helpHead =
     "  vantrel INPUT OUT -d DISTANCE -a AGGREGATION [option value]...   merging mode\n"
     "  vantrel INPUT -info [-format F]                                  information mode\n"
     "  vantrel INPUT OUT -dimacs [-format F]                            INPUT as extended DIMACS in OUT.cnf\n"
+    "  vantrel INPUT OUT -revise OP | -update OP [option value]...       revision and update of one base\n"
     "  vantrel CNF OUT -split pMu pDb k r [seed]                        split mode\n"
     "  vantrel -postulates -d DISTANCE -a AGGREGATION [option value]... postulate mode\n"
     "  vantrel -postulates -revise OP | -update OP [option value]...    postulates of revision, update\n"
@@ -58,6 +59,9 @@ static const char* const helpMerging =
     "                         K >= 1 (default 100000; past it the run stops, status 3)\n"
     "  -format dimacs|profile the format of INPUT (default: profile when its name ends in .profile\n"
     "                         or .profile.gz, dimacs otherwise)\n";
+static const char* const helpChange =
+    "                         integrity constraint (dalal: -d hamming -a sum, with -path or -solver;\n"
+    "                         the others need no solver, and OUT.cnf is their only file)\n";
 static const char* const helpWithin =
     "                         source) is an item; the distance to the source is the sum or the largest\n"
     "                         of the distances to its items (default: none)\n";
@@ -124,6 +128,11 @@ static std::string helpText() {
     return helpHead +
            helpLine("-a " + operatorNames("|"), "the aggregation of the source-weighted distances (required)") +
            operatorOptions()[optionPower].help + helpMerging +
+           helpLine("-revise " + changeOperatorNames(ChangeKind::Revision, "|"),
+                    "in place of -d and -a: revise the base K, the one source, by the") +
+           helpChange +
+           helpLine("-update " + changeOperatorNames(ChangeKind::Update, "|"),
+                    "in place of -d and -a: update K by the integrity constraint") +
            helpLine(within, "DA² merging: each clause of a source (each formula line of a profile's") + helpWithin +
            operatorOptions()[optionLexEncoding].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
            helpLine("-revise " + changeOperatorNames(ChangeKind::Revision, "|"),
@@ -172,14 +181,15 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {
-    "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",          "-timeout",
-    "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",      "-explain",
-    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit"};
+    "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",           "-timeout",
+    "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",       "-explain",
+    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit", "-revise",
+    "-update"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ",         "verbose ",   "timeout ", "power   ",
-                                              "report  ", "format  ",         "within  ",   "table   ", "table-limit",
-                                              "explain ", "entails ",         "consistent", "encoding", "table-file",
-                                              "solver  ", "enumeration-limit"};
+static const char* const runOptionLabels[] = {"models  ", "show    ",          "verbose ",   "timeout ", "power   ",
+                                              "report  ", "format  ",          "within  ",   "table   ", "table-limit",
+                                              "explain ", "entails ",          "consistent", "encoding", "table-file",
+                                              "solver  ", "enumeration-limit", "revise  ",   "update  "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
@@ -208,12 +218,16 @@ static void startReport(char** argv, int nb, char** full, std::unique_ptr<Report
 }
 
 // The options as the report keeps them, once all are known to be valid.
-static void recordOptions(char** full, const int* optActive, Report* r) {
+static void recordOptions(char** full, const int* optActive, const ChangeOperator* change, Report* r) {
     if (r == nullptr) return;
-    const char* aggregation = full[optActive[optAggregator]];
     const RunOptions options = runOptionsOf(full, optActive);
-    r->option("distance", std::string(full[optActive[optDistance]]));
-    recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
+    if (change != nullptr) {
+        r->option(change->kind == ChangeKind::Revision ? "revise" : "update", std::string(change->name));
+    } else {
+        const char* aggregation = full[optActive[optAggregator]];
+        r->option("distance", std::string(full[optActive[optDistance]]));
+        recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
+    }
     if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.engine) r->option("solver", std::string(engineName));
@@ -257,23 +271,48 @@ void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_
         if (i + 1 >= nb) usageError("c The option %s needs a value\n", argv[i]);
         optActive[slot] = i + shift + 1;
     }
-    for (int slot : {optDistance, optAggregator})
-        if (optActive[slot] == 0) usageError("c The option %s is required\n", optionWords[slot]);
-    checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
+    const ChangeOperator* change = changeOperatorOf(full, optActive);
+    if (change == nullptr) {
+        for (int slot : {optDistance, optAggregator})
+            if (optActive[slot] == 0) usageError("c The option %s is required\n", optionWords[slot]);
+        checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
+    }
     runOptionsOf(full, optActive);
-    operatorOptionValue(full, optActive, optionPower, full[optActive[optAggregator]]);
+    if (change == nullptr) operatorOptionValue(full, optActive, optionPower, full[optActive[optAggregator]]);
     formatWordOf(full, optActive);
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
-    operatorOptionValue(full, optActive, optionLexEncoding, full[optActive[optAggregator]]);
-    recordOptions(full, optActive, report.get());
+    if (change == nullptr) operatorOptionValue(full, optActive, optionLexEncoding, full[optActive[optAggregator]]);
+    recordOptions(full, optActive, change, report.get());
     printf("c Options activated\n");
-    printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
-    printf("c\t\taggregator: %s\n", full[optActive[optAggregator]]);
+    if (change == nullptr) {
+        printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
+        printf("c\t\taggregator: %s\n", full[optActive[optAggregator]]);
+    }
     if (optActive[optPath]) printf("c\t\tpath    : %s\n", full[optActive[optPath]]);
     for (int slot = optModels; slot < nbOptions; ++slot)
         if (optActive[slot]) printf("c\t\t%s: %s\n", runOptionLabels[slot - optModels], full[optActive[slot]]);
     printf("c\n");
+}
+
+const ChangeOperator* changeOperatorOf(char** argv, const int* optActive) {
+    if (optActive[optRevise] != 0 && optActive[optUpdate] != 0)
+        usageFailure("c The options -revise and -update name two changes: give one\n");
+    const int slot = optActive[optRevise] != 0 ? optRevise : optUpdate;
+    if (optActive[slot] == 0) return nullptr;
+    const ChangeKind kind = slot == optRevise ? ChangeKind::Revision : ChangeKind::Update;
+    const char* word = argv[optActive[slot]];
+    const ChangeOperator* op = findChangeOperator(kind, word);
+    if (op == nullptr)
+        usageFailure("c Unknown %s operator: %s (%s)\n", kind == ChangeKind::Revision ? "revision" : "update", word,
+                     changeOperatorNames(kind, nullptr).c_str());
+    for (int other : {optDistance, optAggregator, optWithin, optPower, optLexEncoding})
+        if (optActive[other] != 0)
+            usageFailure("c The option %s goes with merging, not with %s\n", optionWords[other], optionWords[slot]);
+    // The table shows aggregates: dalal's, which merges, has one.
+    if (!op->mergesAsSum && optActive[optTable] != 0)
+        usageFailure("c The option -table needs an aggregate, which %s %s has not\n", optionWords[slot], op->name);
+    return op;
 }
 
 void checkMergingWords(const char* distanceWord, const char* aggregatorWord) {

@@ -29,7 +29,8 @@ void helpOrVersion(int argc, char** argv);
 // The slots of the merging options in `optActive`: -d, -a and -path, then
 // the settings of the run (RunOptions), -power (an operator option), the
 // report, the format, -within, the questions (QuestionOptions), then
-// -lex-encoding (an operator option), the file of the table and -solver.
+// -lex-encoding (an operator option), the file of the table, -solver, the
+// enumeration limit, and the operators of revision and update.
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -51,6 +52,8 @@ enum OptionSlot : int {
     optTableFile,
     optSolver,
     optEnumerationLimit,
+    optRevise,
+    optUpdate,
     nbOptions
 };
 
@@ -64,6 +67,12 @@ enum OptionSlot : int {
 // is reported too, and the options are recorded in it.  Then prints the
 // options block ("c Options activated" ...).
 void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report);
+
+// The operator of -revise or -update (core/encoding/BeliefChange.h), null
+// when neither is given.  Both given, an unknown word, or an option that
+// only merging takes (-d, -a, -within, -table and its options, the operator
+// options) beside one is a usage error.
+const ChangeOperator* changeOperatorOf(char** argv, const int* optActive);
 
 // The distance must be hamming or drastic, the aggregator the name of an
 // operator (core/encoding/Operators.h); anything else is a usage error, an

@@ -32,6 +32,7 @@
 #include "core/encoding/Distance.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
+#include "core/merging/ChangeRun.h"
 #include "core/merging/MergingRun.h"
 #include "core/reading/Dimacs.h"
 #include "core/reading/InstanceInput.h"
@@ -92,13 +93,34 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     if (tableTarget.kind == WriteTarget::Kind::Replace) removeStaleFile(tableTarget.path);
 }
 
+// -revise OP, -update OP but dalal: the change of the one source by the
+// integrity constraint, written to OUT.cnf.
+[[noreturn]] static void changeMode(char** argv, const int* optActive, const ChangeOperator& op, double startTime,
+                                    std::unique_ptr<Report>& report) {
+    ChangeRequest request;
+    request.input = argv[1];
+    request.format = inputFormatOf(argv[1], formatWordOf(argv, optActive));
+    request.outputBase = argv[2];
+    request.op = &op;
+    request.options = runOptionsOf(argv, optActive);
+    request.options.report = report.get();
+    request.questions = questionOptionsOf(argv, optActive);
+    request.startTime = startTime;
+    request.afterRead = installSolverTeardown;
+    guardOutputs(argv[1], argv[2], optActive[optReport] != 0 ? argv[optActive[optReport]] : nullptr, "", report.get());
+    runChange(request);
+    exitSuccess();
+}
+
 // `report` is the run's JSON report, when -report asks for one; it lives in
 // main, so that it is still there to be written when memory runs out.
 [[noreturn]] static void mergingMode(int argc, char** argv, double startTime, std::unique_ptr<Report>& report) {
     int optActive[nbOptions] = {};
     collectOptions(argv + 3, argc > 3 ? argc - 3 : 0, optActive, 3, report);
-    const char* distanceWord = argv[optActive[optDistance]];
-    const char* aggregatorWord = argv[optActive[optAggregator]];
+    const ChangeOperator* change = changeOperatorOf(argv, optActive);
+    if (change != nullptr && !change->mergesAsSum) changeMode(argv, optActive, *change, startTime, report);
+    const char* distanceWord = change != nullptr ? "hamming" : argv[optActive[optDistance]];
+    const char* aggregatorWord = change != nullptr ? "sum" : argv[optActive[optAggregator]];
     checkMergingWords(distanceWord, aggregatorWord);
     RunOptions options = runOptionsOf(argv, optActive);
     options.report = report.get();
@@ -121,6 +143,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     if (optActive[optSolver] != 0) request.solver = engineName;
     if (const char* within = withinWord(argv, optActive)) request.within = within;
     request.options = options;
+    request.change = change;
     request.questions = questionOptions;
     request.startTime = startTime;
     request.afterRead = installSolverTeardown;

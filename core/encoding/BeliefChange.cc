@@ -168,6 +168,9 @@ std::vector<std::vector<int>> minimalDifferences(Change& ch, ChangeOutcome& out)
     while (sets.next(set)) {
         ch.counted(out.minimalDifferences, "minimal differences");
         found.push_back(set);
+        std::vector<int> atoms;
+        for (int k : set) atoms.push_back(ch.weighted[(size_t)k]);
+        out.differences.push_back(atoms);
     }
     return found;
 }
@@ -217,6 +220,7 @@ void winslett(Change& ch, ChangeOutcome& out) {
         std::vector<bool> key;
         for (int i : ch.weighted) key.push_back(model[(size_t)i]);
         if (!seen.insert(key).second) continue;
+        out.models.push_back(model);
         std::vector<int> indicators;
         for (int i : ch.weighted) indicators.push_back(differs(model, i));
         MinimalSets sets(*ch.in.information, ch.V, indicators);
@@ -276,6 +280,8 @@ void forbus(Change& ch, ChangeOutcome& out) {
         const MaxSatEngine::Outcome best = engine.minimise(agree, weights);
         if (best.status != MaxSatEngine::Status::Optimum)
             fatal(stderr, ExitStatus::BadInput, "c INTERNAL ERROR! No least distance from a model of the base\n");
+        out.models.push_back(model);
+        out.leastDistances.push_back(best.cost);
         const int s = ch.fresh();
         any.push_back(s);
         if (differ.empty()) continue;

@@ -84,6 +84,14 @@ struct ChangeOutcome {
     // operator enumerated none of it.
     long long minimalDifferences = -1;
     long long baseModels = -1;
+    // What the explanation of an interpretation reads.  satoh, weber: the
+    // minimal differences, each its atoms increasing.  forbus, winslett
+    // (borgida when K ∧ φ has no model): one model of K per distinct values
+    // on the weighted atoms ([i]: atom i, [0] unused), and for forbus the
+    // least distance from each to φ's models.
+    std::vector<std::vector<int>> differences;
+    std::vector<std::vector<bool>> models;
+    std::vector<int64_t> leastDistances;
 };
 
 // The change of `in.base` by `in.information` under `op` (not dalal: its

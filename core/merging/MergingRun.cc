@@ -16,6 +16,7 @@
 #include "core/encoding/Distance.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
+#include "core/merging/ChangeRun.h"
 #include "core/reading/Dimacs.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
@@ -118,7 +119,9 @@ void runMerging(const MergingRequest& request) {
         report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
                          instanceNotes.names);
         if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
+        if (request.change != nullptr) reportChange(*report, *request.change, nullptr);
     }
+    if (request.change != nullptr) requireOneSource(*request.change, (int)sources.size() - 1);
     stageDone(options, "read", N, nbClauses, readClock.seconds());
     // The notes are those of the listing; the names they hold serve the questions too.
     const ModelNotes notes = modelNotes(weightSource, *op, request.settings, instanceNotes, atoms);

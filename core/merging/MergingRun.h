@@ -13,6 +13,7 @@
 #include <string>
 
 #include "core/answering/QuestionOptions.h"
+#include "core/encoding/BeliefChange.h"
 #include "core/encoding/Operators.h"
 #include "core/reading/InstanceInput.h"
 #include "core/run/RunOptions.h"
@@ -32,6 +33,9 @@ struct MergingRequest {
     std::string solver;                // the MaxSAT solver path; "" for none
     std::string within;                // DA²: a within-source aggregation; "" for the model-based operators
     RunOptions options;
+    // The revision this merging is (-revise dalal: one-source merging), or
+    // null: the instance must then have exactly one source.
+    const ChangeOperator* change = nullptr;
     QuestionOptions questions;  // -table, -explain, -entails, -consistent
     double startTime = 0;       // processUserTime() when the run began
     // Called once the instance is read, before anything else happens: the

@@ -1,0 +1,174 @@
+// The stages of a revision or an update run in their order: read, change,
+// write OUT.cnf, list, answer.
+#include "core/merging/ChangeRun.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+#include "core/answering/ChangeExplain.h"
+#include "core/answering/Entailment.h"
+#include "core/answering/Explain.h"
+#include "core/answering/MergedModels.h"
+#include "core/answering/QuestionScope.h"
+#include "core/answering/ReportAnswers.h"
+#include "core/answering/ResultModels.h"
+#include "core/encoding/ProblemWriter.h"
+#include "core/merging/MergingRun.h"
+#include "core/reading/Dimacs.h"
+#include "core/run/OutputNames.h"
+#include "core/run/Report.h"
+#include "utils/ClauseSet.h"
+#include "utils/Fatal.h"
+#include "utils/Progress.h"
+
+namespace Minisat {
+
+std::string changeWords(const ChangeOperator& op) {
+    return std::string(op.kind == ChangeKind::Revision ? "-revise " : "-update ") + op.name;
+}
+
+void requireOneSource(const ChangeOperator& op, int sources) {
+    if (sources != 1)
+        fatal(stderr, ExitStatus::BadInput, "c ERROR! %s takes exactly one source, the base: the instance has %d\n",
+              changeWords(op).c_str(), sources);
+}
+
+void reportChange(Report& report, const ChangeOperator& op, const ChangeOutcome* out) {
+    nlohmann::json change = {{"operator", op.name},
+                             {"kind", op.kind == ChangeKind::Revision ? "revision" : "update"},
+                             {"base_consistent", nullptr},
+                             {"information_consistent", nullptr},
+                             {"minimal_differences", nullptr},
+                             {"base_models", nullptr}};
+    if (out != nullptr) {
+        change["base_consistent"] = out->baseConsistent;
+        change["information_consistent"] = out->informationConsistent;
+        if (out->minimalDifferences >= 0) change["minimal_differences"] = out->minimalDifferences;
+        if (out->baseModels >= 0) change["base_models"] = out->baseModels;
+    }
+    report.answer("change", change);
+}
+
+// What the change found on the way, on `c` lines: an inconsistent base or
+// new information always, what was enumerated with -verbose 1.
+static void printOutcome(const ChangeOperator& op, const ChangeOutcome& out, bool verbose) {
+    FILE* f = progressStream();
+    if (!out.informationConsistent)
+        fprintf(f, "c The new information (the integrity constraint) has no model: the result has none\n");
+    else if (!out.baseConsistent && op.kind == ChangeKind::Update)
+        fprintf(f, "c The base has no model: its update has none\n");
+    else if (!out.baseConsistent)
+        fprintf(f, "c The base has no model: its revision is the new information\n");
+    if (!verbose) return;
+    std::string what;
+    if (out.minimalDifferences >= 0) what += std::to_string(out.minimalDifferences) + " minimal differences";
+    if (out.baseModels >= 0)
+        what += (what.empty() ? "" : ", ") + std::to_string(out.baseModels) + " models of the base";
+    fprintf(f, "c enumerated: %s\n", what.empty() ? "nothing" : what.c_str());
+    fflush(f);
+}
+
+void runChange(const ChangeRequest& request) {
+    const RunOptions& options = request.options;
+    const ChangeOperator& op = *request.op;
+    Stopwatch readClock;
+    std::vector<ClauseSet> sources;
+    std::vector<int> weightSource, weightVariable;
+    InstanceNotes instanceNotes;
+    readInstance(request.input.c_str(), request.format, sources, weightSource, weightVariable, instanceNotes);
+    if (request.afterRead != nullptr) request.afterRead();
+
+    FILE* out = progressStream();
+    size_t nbClauses = 0;
+    for (const ClauseSet& db : sources) nbClauses += db.size();
+    fprintf(out, "c                          [ Problem Statistics ]\n");
+    fprintf(out, "c Number of variables:  %12d\n", std::max((int)weightVariable.size() - 1, 0));
+    fprintf(out, "c Number of clauses: %12d\n", (int)nbClauses);
+    fprintf(out, "c Number of bases: %d\n", (int)sources.size() - 1);
+    const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
+    const int atoms = atomCount(instanceNotes, N);
+    if (instanceNotes.atoms >= 0) fprintf(out, "c Number of atoms:      %12d\n", atoms);
+    Report* report = options.report;
+    if (report != nullptr) {
+        report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
+                         instanceNotes.names);
+        if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
+        reportChange(*report, op, nullptr);
+    }
+    requireOneSource(op, (int)sources.size() - 1);
+    stageDone(options, "read", N, nbClauses, readClock.seconds());
+
+    QuestionScope scope;
+    scope.atoms = atoms;
+    scope.variables = N;
+    if (!instanceNotes.names.empty()) {
+        scope.atomNames.assign((size_t)atoms + 1, "");
+        for (const auto& [v, name] : instanceNotes.names)
+            if (v <= atoms) scope.atomNames[(size_t)v] = name;
+    }
+    scope.sourceNames = instanceNotes.sourceNames;
+    scope.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
+    scope.constraint = &sources[0];
+    if (!instanceNotes.formulas.empty()) scope.constraintFormulas = &instanceNotes.formulas[0];
+    const QuestionOptions& q = request.questions;
+    Interpretation explained;
+    if (q.explain) explained = interpretationOf(q.explainAtoms, scope);
+    Formula entails, consistent;
+    if (q.entails) entails = questionFormula("-entails", q.entailsFormula, scope);
+    if (q.consistent) consistent = questionFormula("-consistent", q.consistentFormula, scope);
+
+    ChangeInput in;
+    in.base = &sources[1];
+    in.information = &sources[0];
+    in.weightVariable = &weightVariable;
+    in.atoms = atoms;
+    in.variables = N;
+    in.limit = options.enumerationLimit;
+    Stopwatch changeClock;
+    const ChangeOutcome outcome = changeBase(op, in);
+    stageDone(options, "change", outcome.variables - N, outcome.clauses.size(), changeClock.seconds());
+    printOutcome(op, outcome, options.verbose);
+    if (report != nullptr) reportChange(*report, op, &outcome);
+
+    // The result, whole or not at all: an enumeration stopped by its limit
+    // ended the run before this point.
+    const std::string cnf = OutputNames(request.outputBase).cnf;
+    ProblemWriter(options, atoms).writeCnf(cnf, outcome.variables, outcome.clauses);
+    if (report != nullptr) {
+        report->file("cnf", cnf);
+        report->result(outcome.variables, outcome.clauses.size());
+    }
+    fprintf(out, "c Compilation result in %s\n", cnf.c_str());
+    fprintf(out, "c Compilation time: %12.2f\n", processUserTime() - request.startTime);
+
+    if (options.models >= 0) {
+        ModelNotes notes;
+        notes.sourceWeights = scope.sourceWeights;
+        notes.names = scope.atomNames;
+        notes.declaredVariables = instanceNotes.declaredVariables;
+        Stopwatch clock;
+        const long long count = printMergedModels(cnf, atoms, options.models, notes, report);
+        listingDone(options, count, clock.seconds());
+    }
+    if (q.explain) {
+        const ChangeVerdict v = explainChange(op, in, outcome, explained, scope);
+        printChangeVerdict(op, q.explainAtoms, explained, v, scope, report);
+    }
+    if (!q.entails && !q.consistent) return;
+    ResultModels result(cnf, atoms);
+    if (q.entails) {
+        const FormulaAnswer a = entailedBy(entails, result);
+        printFormulaAnswer("Entails", q.entailsFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "entails", q.entailsFormula, a, scope);
+    }
+    if (q.consistent) {
+        const FormulaAnswer a = consistentWith(consistent, result);
+        printFormulaAnswer("Consistent", q.consistentFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "consistent", q.consistentFormula, a, scope);
+    }
+}
+
+}  // namespace Minisat
