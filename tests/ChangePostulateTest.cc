@@ -481,3 +481,84 @@ TEST_P(ChangePostulateCommandLine, IsAUsageError) {
 INSTANTIATE_TEST_SUITE_P(Table, ChangePostulateCommandLine, ::testing::ValuesIn(usageRows), test::ByName());
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string> cellsOf(const std::string& line) {
+    std::vector<std::string> cells;
+    std::istringstream cs(line.substr(1));
+    for (std::string c; std::getline(cs, c, '|');) cells.push_back(trim(c));
+    return cells;
+}
+
+// The lines of the section "## Revision and update" of docs/semantics.md.
+std::vector<std::string> changeSection() {
+    std::istringstream page(test::readFile(test::sourcePath("docs/semantics.md")));
+    std::vector<std::string> lines;
+    bool inSection = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## Revision and update";
+        if (inSection) lines.push_back(line);
+    }
+    return lines;
+}
+
+// The table of postulates in docs/semantics.md is the one the checker
+// derives at the defaults, operator by operator.
+TEST(ChangePostulateTable, TheDocumentedTableIsTheCheckers) {
+    int rows = 0;
+    const char* header = nullptr;
+    for (const std::string& line : changeSection()) {
+        if (line.rfind("| revision | R1", 0) == 0) header = "R";
+        if (line.rfind("| update | U1", 0) == 0) header = "U";
+        if (line.rfind("|", 0) != 0) header = nullptr;
+        if (header == nullptr || line.rfind("| revision", 0) == 0 || line.rfind("| update", 0) == 0 ||
+            line.rfind("|-", 0) == 0)
+            continue;
+        const std::vector<std::string> cells = cellsOf(line);
+        const ChangeKind kind = header[0] == 'R' ? ChangeKind::Revision : ChangeKind::Update;
+        const Minisat::ChangeOperator* op = Minisat::findChangeOperator(kind, cells[0]);
+        ASSERT_NE(op, nullptr) << line;
+        Minisat::InProcessChange change(*op, 3);
+        const auto verdicts = Minisat::changePostulateVerdicts(
+            kind, [&change](const Minisat::SmallCnf& k, const Minisat::SmallCnf& phi) { return change.change(k, phi); },
+            3, 200, 0);
+        ASSERT_EQ(cells.size(), verdicts.size() + 1) << line;
+        for (size_t q = 0; q < verdicts.size(); ++q)
+            EXPECT_EQ(cells[q + 1], verdicts[q].failed ? "✗" : "✓") << cells[0] << " " << verdicts[q].name;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 7);
+}
+
+// The worked examples of docs/semantics.md: each changed base written there
+// is the program's and the twin's.
+TEST(ChangePostulateTable, TheWorkedExamplesAreThePrograms) {
+    // "{}" is interpretation 0, "{a, c}" 5 (bit 0 for a).
+    const std::map<std::string, std::pair<Set, Set>> examples = {
+        {"**A complete base.**", {one(0), one(1) | one(3) | one(5) | one(6) | one(7)}},
+        {"**A base of two models.**", {one(0) | one(4), one(3) | one(6) | one(7)}}};
+    const std::pair<Set, Set>* example = nullptr;
+    int rows = 0;
+    for (const std::string& line : changeSection()) {
+        if (line.rfind("### ", 0) == 0) example = nullptr;  // the postulates' tables
+        for (const auto& [heading, sets] : examples)
+            if (line.rfind(heading, 0) == 0) example = &sets;
+        if (example == nullptr || line.rfind("| ", 0) != 0 || line.rfind("| operator", 0) == 0) continue;
+        const std::vector<std::string> cells = cellsOf(line);
+        ASSERT_EQ(cells.size(), 3u) << line;
+        const Minisat::ChangeOperator* op = nullptr;
+        for (const Minisat::ChangeOperator& o : Minisat::changeOperators())
+            if (cells[0] == o.name) op = &o;
+        ASSERT_NE(op, nullptr) << line;
+        Minisat::ProfileGenerator gen(3, 0, false);
+        Minisat::InProcessChange change(*op, 3);
+        const Set documented = parseSet(cells[1]);
+        EXPECT_EQ(change.change(gen.cnfOf(example->first), gen.cnfOf(example->second)), documented) << line;
+        EXPECT_EQ(twin(op->name, example->first, example->second), documented) << line;
+        ++rows;
+    }
+    EXPECT_EQ(rows, 14);
+}
+
+}  // namespace
