@@ -185,7 +185,8 @@ static Result resultOf(const std::string& reportText) {
 // The change of the one source by the integrity constraint (not dalal,
 // which merges).
 static void runChangeOf(const std::string& input, const Options& options, const Minisat::ChangeOperator& change,
-                        const std::string& outputBase, Minisat::Report& report) {
+                        const std::string& outputBase, Minisat::Report& report,
+                        std::shared_ptr<RunQuestions>& questions) {
     Minisat::ChangeRequest request;
     request.input = input;
     request.format = Minisat::inputFormatOf(input.c_str(), options.format.empty() ? nullptr : options.format.c_str());
@@ -197,6 +198,11 @@ static void runChangeOf(const std::string& input, const Options& options, const 
     request.options.enumerationLimit = options.enumerationLimit;
     request.options.report = &report;
     request.startTime = Minisat::processUserTime();
+    const std::string cnf = Minisat::OutputNames(outputBase).cnf;
+    if (options.questions)
+        request.afterChange = [&questions, cnf](const Minisat::QuestionScope& scope) {
+            questions = std::make_shared<RunQuestions>(scope, cnf);
+        };
     Minisat::runChange(request);
 }
 
@@ -221,7 +227,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             Minisat::refuseInputAsOutput(input.c_str(), {names.wcnf, names.opt, names.cnf});
             for (const std::string* stale : {&names.cnf, &names.opt, &names.wcnf}) Minisat::removeStaleFile(*stale);
             if (change != nullptr && !change->mergesAsSum) {
-                runChangeOf(input, options, *change, outputBase, *report);
+                runChangeOf(input, options, *change, outputBase, *report, questions);
                 containment.reset();
                 Minisat::forgetTemporaryFolder();
                 reportText = report->document(0, "");

@@ -287,9 +287,9 @@ Result merge(const Instance& instance, const Options& options = Options());
 // distance, aggregation and power are not read, within and lexEncoding
 // must stay empty.  Dalal is the merging of the one source under hamming
 // and sum (solver, optimum and questions as for merge); the other
-// operators need no solver, have no optimum nor distances, and their
-// result answers no question (a UsageError).  Result::models are the
-// models of the result projected on the atoms.
+// operators need no solver and have no optimum nor distances: their result
+// answers entails and consistent, not table nor explain (a UsageError).
+// Result::models are the models of the result projected on the atoms.
 Result revise(const std::string& path, const std::string& op, const Options& options = Options());
 Result revise(const Instance& instance, const std::string& op, const Options& options = Options());
 Result update(const std::string& path, const std::string& op, const Options& options = Options());

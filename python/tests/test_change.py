@@ -171,11 +171,39 @@ def test_a_profile_of_formulas_from_text_and_file(op, tmp_path):
         assert {tuple(m.atoms) for m in r.models} == {tuple(a for a, t in zip("abc", w) if t) for w in expected}
 
 
-def test_questions_of_dalal_and_of_the_others():
-    profile = vantrel.Profile.from_text(PROFILE)
-    assert not vantrel.revise(profile, "dalal").entails("c")
-    with pytest.raises(vantrel.UsageError):
-        vantrel.revise(profile, "satoh").entails("a")
+@pytest.mark.parametrize("op", REVISIONS + UPDATES)
+def test_entailment_and_consistency_against_the_twin(op):
+    """Every result answers entails and consistent about its models; only
+    dalal's, a merge, has a table and explanations."""
+    rng = random.Random("questions " + op)
+    formulas = [("a", lambda w: w[0]), ("!a | b", lambda w: not w[0] or w[1]), ("a & c", lambda w: w[0] and w[2]),
+                ("b -> (a | c)", lambda w: not w[1] or w[0] or w[2]), ("false", lambda w: False),
+                ("true", lambda w: True)]
+    for _ in range(8):
+        n, base, information, weights = random_case(rng)
+        n = max(n, 3)
+        if op == "dalal" and not (models_of(base, n) and models_of(information, n)):
+            continue
+        profile = vantrel.Profile([base], information, atoms=["a", "b", "c", "d"][:n], atom_weights=weights +
+                                  [1] * (n - len(weights)))
+        result = change(op, profile)
+        changed = twin(op, models_of(base, n), models_of(information, n), weights + [1] * (n - len(weights)))
+        for f, holds in formulas:
+            satisfying = {w for w in itertools.product((False, True), repeat=n) if holds(w)}
+            entails, consistent = result.entails(f), result.consistent(f)
+            assert bool(entails) == (changed <= satisfying), (op, f)
+            assert bool(consistent) == bool(changed & satisfying), (op, f)
+            if not entails:
+                assert tuple(l > 0 for l in entails.witness.literals[:n]) in changed - satisfying
+            if consistent:
+                assert tuple(l > 0 for l in consistent.witness.literals[:n]) in changed & satisfying
+        if op == "dalal":
+            assert result.table(frame=False)
+        else:
+            for question in (lambda: result.table(), lambda: result.explain("a")):
+                with pytest.raises(vantrel.UsageError) as e:
+                    question()
+                assert "no distances" in e.value.message
 
 
 @pytest.mark.parametrize("call, error, words", [

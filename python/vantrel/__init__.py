@@ -656,7 +656,8 @@ def revise(profile, operator, solver=None, timeout=None, models=None, show=False
     whose difference with a model of K is ⊆-minimal), "weber" (the models
     of φ that differ from a model of K only on atoms of some minimal
     difference) or "borgida" (K ∧ φ if consistent, else the Winslett
-    update); only dalal answers the questions.  Another count of sources
+    update).  Every result answers ``entails`` and ``consistent``; only
+    dalal's, a merge, has a ``table`` and ``explain``.  Another count of sources
     than one is an ``InputError``.  ``solver``, ``timeout``, ``models``,
     ``show``, ``output`` and ``questions`` as for ``merge``;
     ``enumeration_limit``: the most minimal differences or models of K
