@@ -460,12 +460,14 @@ const char* withinWord(char** argv, const int* optActive) {
 // The operator of "-postulates -revise OP" or "-update OP": one of them, and
 // neither -d, -a nor -within with it.
 static void changePostulateWords(PostulateParameters& p, const char* revise, const char* update) {
-    if (revise != nullptr && update != nullptr) usageFailure("c The options -revise and -update exclude each other\n");
+    if (revise != nullptr && update != nullptr)
+        usageFailure("c The options -revise and -update name two changes: give one\n");
     const char* word = revise != nullptr ? "-revise" : "-update";
     const std::pair<const char*, const char*> merging[] = {
         {"-d", p.distance}, {"-a", p.aggregation}, {"-within", p.within}};
     for (const auto& option : merging)
-        if (option.second != nullptr) usageFailure("c The option %s does not go with %s\n", option.first, word);
+        if (option.second != nullptr)
+            usageFailure("c The option %s goes with merging, not with %s\n", option.first, word);
     const ChangeKind kind = revise != nullptr ? ChangeKind::Revision : ChangeKind::Update;
     const char* name = revise != nullptr ? revise : update;
     p.change = findChangeOperator(kind, name);
