@@ -20,8 +20,9 @@
 // A round draws K (a complete base one time in four: U7's premise, and where
 // Satoh's revision, then Winslett's update of one model, whose order of
 // differences by inclusion is not total, breaks R6), φ, and a second base and
-// information; ψ ranges over every set of φ's models, so that R5, R6 and
-// U5 are tried on all the ψ that matter for the pair.
+// information; ψ ranges over every set of φ's models (256 of them when φ
+// has more than 8 models, from 4 atoms on), so that R5, R6 and U5 are
+// tried on all the ψ that matter for the pair.
 #ifndef vantrel_core_merging_ChangePostulates_h
 #define vantrel_core_merging_ChangePostulates_h
 
