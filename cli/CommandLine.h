@@ -29,8 +29,9 @@ void helpOrVersion(int argc, char** argv);
 // The slots of the merging options in `optActive`: -d, -a and -path, then
 // the settings of the run (RunOptions), -power (an operator option), the
 // report, the format, -within, the questions (QuestionOptions), then
-// -lex-encoding (an operator option), the file of the table, -solver, the
-// enumeration limit, and the operators of revision and update.
+// -lex-encoding (an operator option), the file of the table, -solver,
+// -enumeration-limit, -formula (a question), and the operators of revision
+// and update.
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -52,6 +53,7 @@ enum OptionSlot : int {
     optTableFile,
     optSolver,
     optEnumerationLimit,
+    optFormula,
     optRevise,
     optUpdate,
     nbOptions
@@ -86,7 +88,7 @@ RunOptions runOptionsOf(char** argv, const int* optActive);
 // The questions from the values recorded by collectOptions: -table must be
 // text, md or tex, -table-limit a number of models K >= 1 and given with
 // -table only, -table-file too, and never a file of the run (its outputs,
-// its lock) or the report; otherwise a usage error.  The atoms and formulas are read
+// its lock) or the report, -formula 1 or 0; otherwise a usage error.  The atoms and formulas are read
 // against the instance later (see Questions.h).
 QuestionOptions questionOptionsOf(char** argv, const int* optActive);
 

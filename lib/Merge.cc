@@ -266,6 +266,10 @@ static Result mergeInput(const std::string& input, const Options& options, std::
                 request.afterRun = [&](const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
                     questions = std::make_shared<RunQuestions>(scope, frame, names.cnf, !options.problemOnly);
                 };
+            if (options.questions && change != nullptr)
+                request.afterChange = [&questions, cnf = names.cnf](const Minisat::QuestionScope& scope) {
+                    questions = std::make_shared<RunQuestions>(scope, cnf);
+                };
             Minisat::runMerging(request);
             containment.reset();
             Minisat::forgetTemporaryFolder();

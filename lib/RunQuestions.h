@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/answering/ProjectedBase.h"
 #include "core/answering/QuestionScope.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
@@ -36,6 +37,9 @@ class RunQuestions {
     Minisat::SourceDistances& distances(const char* question);
     // The merged base; null without a solver.
     Minisat::ResultModels* result();
+    // The merged base as the projection of the result CNF on the atoms,
+    // for the formula and the equivalences; null without a solver.
+    Minisat::ProjectedBase* projected();
 
    private:
     void keepConstraint(const Minisat::QuestionScope& scope);
@@ -47,6 +51,7 @@ class RunQuestions {
     std::string cnfFile;
     bool optimised;
     std::unique_ptr<Minisat::ResultModels> merged;
+    std::unique_ptr<Minisat::ProjectedBase> projection;
 };
 
 }  // namespace vantrel

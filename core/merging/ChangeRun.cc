@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
+#include "core/answering/BaseFormula.h"
 #include "core/answering/ChangeExplain.h"
 #include "core/answering/Entailment.h"
 #include "core/answering/Explain.h"
@@ -20,6 +21,7 @@
 #include "core/reading/Dimacs.h"
 #include "core/run/OutputNames.h"
 #include "core/run/Report.h"
+#include "core/solving/Consistency.h"
 #include "utils/ClauseSet.h"
 #include "utils/Fatal.h"
 #include "utils/Progress.h"
@@ -52,6 +54,44 @@ void reportChange(Report& report, const ChangeOperator& op, const ChangeOutcome*
     report.answer("change", change);
 }
 
+// -entails and -consistent on the result.
+static void answerFormulas(const QuestionOptions& q, const Formula& entails, const Formula& consistent,
+                           const std::string& cnf, const QuestionScope& scope, Report* report) {
+    ResultModels result(cnf, scope.atoms);
+    if (q.entails) {
+        const FormulaAnswer a = entailedBy(entails, result);
+        printFormulaAnswer("Entails", q.entailsFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "entails", q.entailsFormula, a, scope);
+    }
+    if (q.consistent) {
+        const FormulaAnswer a = consistentWith(consistent, result);
+        printFormulaAnswer("Consistent", q.consistentFormula, a, scope);
+        if (report != nullptr) reportQuestion(*report, "consistent", q.consistentFormula, a, scope);
+    }
+}
+
+// The statistics lines of a merging run, and the instance in the report.
+static void printStatistics(const ChangeRequest& request, const std::vector<ClauseSet>& sources,
+                            const std::vector<int>& weightSource, const std::vector<int>& weightVariable,
+                            const InstanceNotes& instanceNotes) {
+    FILE* out = progressStream();
+    size_t nbClauses = 0;
+    for (const ClauseSet& db : sources) nbClauses += db.size();
+    fprintf(out, "c                          [ Problem Statistics ]\n");
+    fprintf(out, "c Number of variables:  %12d\n", std::max((int)weightVariable.size() - 1, 0));
+    fprintf(out, "c Number of clauses: %12d\n", (int)nbClauses);
+    fprintf(out, "c Number of bases: %d\n", (int)sources.size() - 1);
+    const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
+    const int atoms = atomCount(instanceNotes, N);
+    if (instanceNotes.atoms >= 0) fprintf(out, "c Number of atoms:      %12d\n", atoms);
+    if (Report* report = request.options.report) {
+        report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
+                         instanceNotes.names);
+        if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
+        reportChange(*report, *request.op, nullptr);
+    }
+}
+
 // What the change found on the way, on `c` lines: an inconsistent base or
 // new information always, what was enumerated with -verbose 1.
 static void printOutcome(const ChangeOperator& op, const ChangeOutcome& out, bool verbose) {
@@ -72,35 +112,36 @@ static void printOutcome(const ChangeOperator& op, const ChangeOutcome& out, boo
 }
 
 void runChange(const ChangeRequest& request) {
-    const RunOptions& options = request.options;
-    const ChangeOperator& op = *request.op;
-    Stopwatch readClock;
     std::vector<ClauseSet> sources;
     std::vector<int> weightSource, weightVariable;
     InstanceNotes instanceNotes;
+    Stopwatch readClock;
     readInstance(request.input.c_str(), request.format, sources, weightSource, weightVariable, instanceNotes);
     if (request.afterRead != nullptr) request.afterRead();
-
-    FILE* out = progressStream();
+    printStatistics(request, sources, weightSource, weightVariable, instanceNotes);
+    requireOneSource(*request.op, (int)sources.size() - 1);
     size_t nbClauses = 0;
     for (const ClauseSet& db : sources) nbClauses += db.size();
-    fprintf(out, "c                          [ Problem Statistics ]\n");
-    fprintf(out, "c Number of variables:  %12d\n", std::max((int)weightVariable.size() - 1, 0));
-    fprintf(out, "c Number of clauses: %12d\n", (int)nbClauses);
-    fprintf(out, "c Number of bases: %d\n", (int)sources.size() - 1);
+    stageDone(request.options, "read", (int)weightVariable.size() - 1, nbClauses, readClock.seconds());
+    changeRead(request, sources, weightSource, weightVariable, instanceNotes);
+}
+
+bool mergesAsRevision(const std::vector<ClauseSet>& sources) {
+    return sources.size() == 2 && hasModel(sources[0]) && hasModel(sources[1]);
+}
+
+void changeRead(const ChangeRequest& request, const std::vector<ClauseSet>& sources,
+                const std::vector<int>& weightSource, const std::vector<int>& weightVariable,
+                const InstanceNotes& instanceNotes) {
+    const RunOptions& options = request.options;
+    const ChangeOperator& op = *request.op;
+    FILE* out = progressStream();
     const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
     const int atoms = atomCount(instanceNotes, N);
-    if (instanceNotes.atoms >= 0) fprintf(out, "c Number of atoms:      %12d\n", atoms);
     Report* report = options.report;
-    if (report != nullptr) {
-        report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
-                         instanceNotes.names);
-        if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
-        reportChange(*report, op, nullptr);
-    }
-    requireOneSource(op, (int)sources.size() - 1);
-    stageDone(options, "read", N, nbClauses, readClock.seconds());
 
+    if (request.questions.any() && !request.questions.table.empty())
+        fprintf(out, "c No distance table: the base or the new information has no model, nothing was merged\n");
     QuestionScope scope;
     scope.atoms = atoms;
     scope.variables = N;
@@ -128,7 +169,10 @@ void runChange(const ChangeRequest& request) {
     in.variables = N;
     in.limit = options.enumerationLimit;
     Stopwatch changeClock;
-    const ChangeOutcome outcome = changeBase(op, in);
+    // Dalal merges only a consistent base with consistent information; the
+    // rest is the same as fullmeet's.
+    const ChangeOutcome outcome =
+        changeBase(op.mergesAsSum ? *findChangeOperator(ChangeKind::Revision, "fullmeet") : op, in);
     stageDone(options, "change", outcome.variables - N, outcome.clauses.size(), changeClock.seconds());
     printOutcome(op, outcome, options.verbose);
     if (report != nullptr) reportChange(*report, op, &outcome);
@@ -158,17 +202,12 @@ void runChange(const ChangeRequest& request) {
         const ChangeVerdict v = explainChange(op, in, outcome, explained, scope);
         printChangeVerdict(op, q.explainAtoms, explained, v, scope, report);
     }
-    if (!q.entails && !q.consistent) return;
-    ResultModels result(cnf, atoms);
-    if (q.entails) {
-        const FormulaAnswer a = entailedBy(entails, result);
-        printFormulaAnswer("Entails", q.entailsFormula, a, scope);
-        if (report != nullptr) reportQuestion(*report, "entails", q.entailsFormula, a, scope);
-    }
-    if (q.consistent) {
-        const FormulaAnswer a = consistentWith(consistent, result);
-        printFormulaAnswer("Consistent", q.consistentFormula, a, scope);
-        if (report != nullptr) reportQuestion(*report, "consistent", q.consistentFormula, a, scope);
+    if (q.entails || q.consistent) answerFormulas(q, entails, consistent, cnf, scope, report);
+    if (q.formula) {
+        ProjectedBase base(cnf, atoms);
+        const BaseFormula f = baseFormula(base);
+        printBaseFormula(f, scope);
+        if (report != nullptr) reportBaseFormula(*report, f, scope);
     }
 }
 

@@ -10,10 +10,12 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/answering/QuestionOptions.h"
 #include "core/answering/QuestionScope.h"
 #include "core/encoding/BeliefChange.h"
+#include "core/reading/Dimacs.h"
 #include "core/reading/InstanceInput.h"
 #include "core/run/RunOptions.h"
 
@@ -48,6 +50,15 @@ void requireOneSource(const ChangeOperator& op, int sources);
 void reportChange(Report& report, const ChangeOperator& op, const ChangeOutcome* out);
 
 void runChange(const ChangeRequest& request);
+
+// Whether dalal's revision is a merging: one source, and both it and the
+// integrity constraint have a model (the merging refuses the others).
+bool mergesAsRevision(const std::vector<ClauseSet>& sources);
+// The run after the reading, on the instance read (one source): for dalal
+// when mergesAsRevision does not hold.
+void changeRead(const ChangeRequest& request, const std::vector<ClauseSet>& sources,
+                const std::vector<int>& weightSource, const std::vector<int>& weightVariable,
+                const InstanceNotes& instanceNotes);
 
 }  // namespace Minisat
 

@@ -123,6 +123,18 @@ void runMerging(const MergingRequest& request) {
     }
     if (request.change != nullptr) requireOneSource(*request.change, (int)sources.size() - 1);
     stageDone(options, "read", N, nbClauses, readClock.seconds());
+    if (request.change != nullptr && !mergesAsRevision(sources)) {
+        ChangeRequest change;
+        change.input = request.input;
+        change.outputBase = request.outputBase;
+        change.op = request.change;
+        change.options = options;
+        change.questions = request.questions;
+        change.startTime = request.startTime;
+        change.afterChange = request.afterChange;
+        changeRead(change, sources, weightSource, weightVariable, instanceNotes);
+        return;
+    }
     // The notes are those of the listing; the names they hold serve the questions too.
     const ModelNotes notes = modelNotes(weightSource, *op, request.settings, instanceNotes, atoms);
     const QuestionScope scope =

@@ -266,8 +266,18 @@ class Result {
     FormulaAnswer entails(const std::string& formula) const;
     FormulaAnswer consistent(const std::string& formula) const;
 
+    // The merged base as a formula of the profile syntax over the atoms, as
+    // -formula 1 prints it: a disjunction of prime implicants that covers the
+    // merged models ("false" when there is none, "true" when every
+    // interpretation is merged), each atom by its name, else its number.
+    // A UsageError without a merged base (problemOnly) or when it needs more
+    // than `limit` terms.
+    std::string formula(long long limit = 4096) const;
+
    private:
     friend class ResultBuilder;
+    friend bool equivalent(const Result& a, const Result& b);
+    friend bool equivalent(const Result& a, const std::string& formula);
     std::string cnf;
     std::string input;  // the instance file read
     std::shared_ptr<Workspace> workspace;
@@ -294,6 +304,14 @@ Result revise(const std::string& path, const std::string& op, const Options& opt
 Result revise(const Instance& instance, const std::string& op, const Options& options = Options());
 Result update(const std::string& path, const std::string& op, const Options& options = Options());
 Result update(const Instance& instance, const std::string& op, const Options& options = Options());
+
+// Whether two merged bases have the same models over the atoms (the same
+// number of atoms, each of the same name), or a merged base and a formula
+// of the profile syntax over its atoms; by satisfiability calls, without
+// listing either.  A UsageError without a merged base, for atoms that
+// differ or a malformed formula.
+bool equivalent(const Result& a, const Result& b);
+bool equivalent(const Result& a, const std::string& formula);
 
 // The version of the library, as `vantrel --version` prints it.
 const char* version();

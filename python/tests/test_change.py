@@ -118,8 +118,6 @@ def test_random_profiles_against_the_twin(op):
     rng = random.Random(op)
     for _ in range(60):
         n, base, information, weights = random_case(rng)
-        if op == "dalal" and not (models_of(base, n) and models_of(information, n)):
-            continue  # dalal merges: a base or information without model ends it as it ends a merge
         profile = vantrel.Profile([base], information, atoms=n, atom_weights=weights)
         expected = twin(op, models_of(base, n), models_of(information, n), weights)
         r = change(op, profile)
@@ -136,10 +134,13 @@ def test_dalal_is_the_merge_of_the_one_source():
         n, base, information, weights = random_case(rng)
         profile = vantrel.Profile([base], information, atoms=n, atom_weights=weights)
         if not (models_of(base, n) and models_of(information, n)):
-            # Merging refuses a source or constraint without model, and so does dalal.
-            for call in (lambda: vantrel.revise(profile, "dalal"), lambda: vantrel.merge(profile)):
-                with pytest.raises(vantrel.InputError):
-                    call()
+            # Merging refuses a source or constraint without model; dalal
+            # gives φ for the one, nothing for the other.
+            with pytest.raises(vantrel.InputError):
+                vantrel.merge(profile)
+            r = vantrel.revise(profile, "dalal", models=0)
+            assert listed(r, n) == (models_of(information, n) if models_of(information, n) else set())
+            assert r.optimum is None
             continue
         r = vantrel.revise(profile, "dalal", models=0)
         m = vantrel.merge(profile, distance="hamming", aggregation="sum", models=0)
@@ -182,8 +183,7 @@ def test_entailment_and_consistency_against_the_twin(op):
     for _ in range(8):
         n, base, information, weights = random_case(rng)
         n = max(n, 3)
-        if op == "dalal" and not (models_of(base, n) and models_of(information, n)):
-            continue
+        degenerate = not (models_of(base, n) and models_of(information, n))
         profile = vantrel.Profile([base], information, atoms=["a", "b", "c", "d"][:n], atom_weights=weights +
                                   [1] * (n - len(weights)))
         result = change(op, profile)
@@ -197,9 +197,9 @@ def test_entailment_and_consistency_against_the_twin(op):
                 assert tuple(l > 0 for l in entails.witness.literals[:n]) in changed - satisfying
             if consistent:
                 assert tuple(l > 0 for l in consistent.witness.literals[:n]) in changed & satisfying
-        if op == "dalal":
+        if op == "dalal" and not degenerate:
             assert result.table(frame=False)
-        else:
+        else:  # no merge ran
             for question in (lambda: result.table(), lambda: result.explain("a")):
                 with pytest.raises(vantrel.UsageError) as e:
                     question()
