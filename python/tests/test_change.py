@@ -225,3 +225,15 @@ def test_errors(call, error, words):
         call(profile)
     assert words in e.value.message
     assert e.value.status == (64 if error is vantrel.UsageError else 3)
+
+
+def test_a_pickled_result_answers_again():
+    """A result sent through a pickle (to a worker process) changes its
+    profile again for the questions, by the same operator."""
+    import pickle
+    k = vantrel.Profile([["!a & !b & !c"]], constraint=["a | (b & c)"], atoms=["a", "b", "c"])
+    for op, entailed in (("satoh", "!a -> (b & c)"), ("forbus", "a & !b & !c")):
+        r = pickle.loads(pickle.dumps(change(op, k)))
+        assert r.operator == op
+        assert bool(r.entails(entailed))
+        assert not r.entails("b")
