@@ -97,6 +97,8 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
 // integrity constraint, written to OUT.cnf.
 [[noreturn]] static void changeMode(char** argv, const int* optActive, const ChangeOperator& op, double startTime,
                                     std::unique_ptr<Report>& report) {
+    if (optActive[optPath] != 0 || optActive[optSolver] != 0 || optActive[optTimeout] != 0)
+        printf("c %s runs no solver: -path, -solver and -timeout are not used\n", changeWords(op).c_str());
     ChangeRequest request;
     request.input = argv[1];
     request.format = inputFormatOf(argv[1], formatWordOf(argv, optActive));

@@ -1,13 +1,13 @@
 // Revision and update run by the program (-revise OP, -update OP): on random
 // instances of one base K and new information φ over at most four atoms,
-// written in both formats (random weights, weight-0 atoms, inconsistent K
-// or φ, an empty clause now and then), the listed models, the verdict of
-// -explain on a random interpretation and the answers of -entails and
-// -consistent on a random literal are those of the operator's definition,
-// computed here by trying every interpretation; dalal lists what
-// -d hamming -a sum lists.  Then the instance errors, the usage errors, the
-// enumeration limit (status 3 and no OUT.cnf), the verbose line and the
-// report's fields.
+// written in both formats (random weights, weight-0 atoms, a profile's
+// auxiliaries, inconsistent K or φ, an empty clause now and then), the
+// listed models, the verdict of -explain on an interpretation, the answers
+// of -entails and -consistent on a random literal and the formula of
+// -formula are those of the operator's definition, computed here by trying
+// every interpretation; dalal lists what -d hamming -a sum lists.  Then the
+// instance errors, the usage errors, the enumeration limit (status 3 and no
+// OUT.cnf), the verbose line and the report's fields.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -166,13 +166,22 @@ std::string profile(const Instance& in) {
     for (int i = 0; i < in.atoms; i++) s << " " << atomNames[i];
     s << "\n";
     for (int i = 0; i < in.atoms; i++) s << "weight " << atomNames[i] << " " << in.weight[(size_t)i] << "\n";
+    auto lit = [](int l) { return std::string(l < 0 ? "!" : "") + atomNames[std::abs(l) - 1]; };
+    // Every other clause of two literals or more, l1 | l2 | ..., is written
+    // (l1 & l2) | (l1 & !l2) | l2 | ...: the same models, and auxiliaries
+    // that the reader defines in both K and φ.
+    int written = 0;
     auto formulas = [&](const Clauses& cnf) {
         if (cnf.empty()) s << "  true\n";  // an entry has one formula at least
         for (const auto& c : cnf) {
             s << "  ";
             if (c.empty()) s << "false";
-            for (size_t j = 0; j < c.size(); j++)
-                s << (j ? " | " : "") << (c[j] < 0 ? "!" : "") << atomNames[std::abs(c[j]) - 1];
+            size_t from = 0;
+            if (c.size() >= 2 && written++ % 2 == 0) {
+                s << "(" << lit(c[0]) << " & " << lit(c[1]) << ") | (" << lit(c[0]) << " & " << lit(-c[1]) << ")";
+                from = 1;
+            }
+            for (size_t j = from; j < c.size(); j++) s << (j ? " | " : "") << lit(c[j]);
             s << "\n";
         }
     };
@@ -256,7 +265,7 @@ TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats)
     const std::string op = GetParam().name;
     std::mt19937 rng(7 + (unsigned)op.size() * 31 + (unsigned)op[0]);
     test::TempDir dir;
-    int inconsistent = 0, changed = 0;
+    int inconsistent = 0, changed = 0, auxiliaries = 0;
     for (int round = 0; round < 40; round++) {
         const Instance in = randomInstance(rng);
         const Definition def(in);
@@ -309,6 +318,7 @@ TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats)
                       show(expected))
                 << where << report["formula"]["text"];
             EXPECT_EQ(report["change"]["operator"], op);
+            if (asProfile) auxiliaries += report["instance"]["auxiliary_variables"].get<int>() > 0;
             EXPECT_EQ(report["status"], 0);
             if (op == "dalal" && !def.K.empty() && !def.phi.empty()) {
                 // One-source merging: the same listing as -d hamming -a sum.
@@ -327,6 +337,7 @@ TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats)
     // The rounds reach the cases that matter.
     EXPECT_GT(inconsistent, 0);
     EXPECT_GT(changed, 0);
+    EXPECT_GT(auxiliaries, 0);
 }
 
 const OperatorRow operatorRows[] = {{"dalal"},   {"fullmeet"}, {"satoh"},   {"weber"},
@@ -437,6 +448,7 @@ struct EnumeratedRow {
     std::string line;  // on standard output
     json differences, baseModels;
     bool baseConsistent;
+    std::string count = "";  // the count line of -models, when given
 };
 void PrintTo(const EnumeratedRow& row, std::ostream* os) { *os << row.name; }
 
@@ -454,6 +466,7 @@ TEST_P(ChangeRunEnumerated, TheVerboseLineAndTheReportSayIt) {
     const test::RunResult r = test::runVantrel(args);
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(r.out.find(row.line), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(row.count), std::string::npos) << r.out;
     const json report = json::parse(test::readFile(dir.file("r.json")));
     const json& change = report["change"];
     EXPECT_EQ(change["minimal_differences"], row.differences);
@@ -464,44 +477,35 @@ TEST_P(ChangeRunEnumerated, TheVerboseLineAndTheReportSayIt) {
     EXPECT_EQ(report["options"][row.args[0].substr(1)], row.args[1]);
     for (const char* merging : {"distance", "aggregation", "power"})
         EXPECT_TRUE(report["options"].value(merging, json()).is_null()) << merging;
+    std::vector<std::string> stages;
+    for (const json& stage : report["stages"]) stages.push_back(stage["name"]);
+    EXPECT_EQ(stages, (std::vector<std::string>{"read", "change"}));
     EXPECT_EQ(report["files"]["cnf"], dir.file("out.cnf"));
     EXPECT_TRUE(test::fileExists(dir.file("out.cnf")));
 }
 
 const char* const inconsistentBase = "p cnf 2 1\n-1 0\ns 1\n2 0\n-2 0\n";
 const EnumeratedRow enumeratedRows[] = {
+    // clang-format off
     {"satoh", contradicted, {"-revise", "satoh"}, "c enumerated: 2 minimal differences\n", 2, nullptr, true},
     {"weber", contradicted, {"-revise", "weber"}, "c enumerated: 2 minimal differences\n", 2, nullptr, true},
     {"fullmeet", contradicted, {"-revise", "fullmeet"}, "c enumerated: nothing\n", nullptr, nullptr, true},
+    {"fullmeet with a solver", contradicted, {"-revise", "fullmeet", "-solver", "builtin", "-timeout", "5"},
+     "c -revise fullmeet runs no solver: -path, -solver and -timeout are not used\n", nullptr, nullptr, true},
     {"forbus", contradicted, {"-update", "forbus"}, "c enumerated: 2 models of the base\n", nullptr, 2, true},
-    {"winslett",
-     contradicted,
-     {"-update", "winslett"},
-     "c enumerated: 4 minimal differences, 2 models of the base\n",
-     4,
-     2,
-     true},
-    {"update of an inconsistent base",
-     inconsistentBase,
-     {"-update", "winslett", "-models", "0"},
-     "c The base has no model: its update has none\nc enumerated: nothing\n",
-     nullptr,
-     nullptr,
-     false},
-    {"revision of an inconsistent base",
-     inconsistentBase,
-     {"-revise", "satoh", "-models", "0"},
-     "c The base has no model: its revision is the new information\n",
-     nullptr,
-     nullptr,
-     false},
-    {"dalal of an inconsistent base",
-     inconsistentBase,
-     {"-revise", "dalal", "-models", "0"},
-     "c The base has no model: its revision is the new information\n",
-     nullptr,
-     nullptr,
-     false},
+    {"winslett", contradicted, {"-update", "winslett"},
+     "c enumerated: 4 minimal differences, 2 models of the base\n", 4, 2, true},
+    {"update of an inconsistent base", inconsistentBase, {"-update", "winslett", "-models", "0"},
+     "c The base has no model: its update has none\nc enumerated: nothing\n", nullptr, nullptr, false,
+     "c Number of updated models: 0\n"},
+    {"revision of an inconsistent base", inconsistentBase, {"-revise", "satoh", "-models", "0"},
+     "c The base has no model: its revision is the new information\n", nullptr, nullptr, false,
+     "c Number of revised models: 2\n"},
+    // Dalal's count line is its merging's.
+    {"dalal of an inconsistent base", inconsistentBase, {"-revise", "dalal", "-models", "0"},
+     "c The base has no model: its revision is the new information\n", nullptr, nullptr, false,
+     "c Number of merged models: 2\n"},
+    // clang-format on
 };
 INSTANTIATE_TEST_SUITE_P(Table, ChangeRunEnumerated, ::testing::ValuesIn(enumeratedRows), test::ByName());
 

@@ -136,7 +136,7 @@ long long printMergedModels(const std::string& cnfFile, int N, int limit, const 
         more = search.next();
     }
     if (report != nullptr) report->modelCount(count, !more, N, notes.declaredVariables);
-    fprintf(progressStream(), "c Number of merged models: %s%lld", more ? "at least " : "", count);
+    fprintf(progressStream(), "c Number of %s: %s%lld", notes.counted, more ? "at least " : "", count);
     if (notes.declaredVariables > N)
         fputs(declaredCount(count, more, N, notes.declaredVariables).c_str(), progressStream());
     fprintf(progressStream(), "\n");

@@ -41,6 +41,9 @@ struct ModelNotes {
     // Asked before each model: true ends the listing there, as its limit
     // would (the library's interrupt and time limit).  Empty: never.
     std::function<bool()> stop;
+    // What the count line counts: "merged models", or the models of a
+    // revision's or an update's result.
+    const char* counted = "merged models";
 };
 
 // Prints each model as "v l1 .. lN 0" (literal v or -v for variable v, "v 0"

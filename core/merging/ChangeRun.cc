@@ -194,6 +194,8 @@ void changeRead(const ChangeRequest& request, const std::vector<ClauseSet>& sour
         notes.sourceWeights = scope.sourceWeights;
         notes.names = scope.atomNames;
         notes.declaredVariables = instanceNotes.declaredVariables;
+        // Dalal's count reads as its merging's does.
+        if (!op.mergesAsSum) notes.counted = op.kind == ChangeKind::Revision ? "revised models" : "updated models";
         Stopwatch clock;
         const long long count = printMergedModels(cnf, atoms, options.models, notes, report);
         listingDone(options, count, clock.seconds());
