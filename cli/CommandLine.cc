@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/encoding/Operators.h"
@@ -40,6 +41,7 @@ static const char* const helpHead =
     "  vantrel INPUT OUT -revise OP | -update OP [option value]...      revision and update of one base\n"
     "  vantrel CNF OUT -split pMu pDb k r [seed]                        split mode\n"
     "  vantrel -postulates -d DISTANCE -a AGGREGATION [option value]... postulate mode\n"
+    "  vantrel -postulates -revise OP | -update OP [option value]...    postulates of revision, update\n"
     "  vantrel -h | --help        this help            vantrel --version   the version\n"
     "\n"
     "MERGING MODE: reads INPUT (plain or gzipped), writes OUT.wcnf (the optimisation problem),\n"
@@ -140,6 +142,10 @@ static std::string helpText() {
            helpLine(within, "DA² merging: each clause of a source (each formula line of a profile's") + helpWithin +
            operatorOptions()[optionLexEncoding].help + operatorOptions()[optionQuota].help +
            operatorOptions()[optionOwa].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
+           helpLine("-revise " + changeOperatorNames(ChangeKind::Revision, "|"),
+                    "in place of -d and -a: the postulates R1-R6 of this revision") +
+           helpLine("-update " + changeOperatorNames(ChangeKind::Update, "|"),
+                    "in place of -d and -a: the postulates U1-U8 of this update") +
            helpTail;
 }
 
@@ -495,15 +501,38 @@ static void postulateOperatorOptions(PostulateParameters& p, const char* quota, 
         usageFailure("c -a %s takes -d %s only, not -d %s\n", op.name, op.onlyDistance, p.distance);
 }
 
+// The operator of "-postulates -revise OP" or "-update OP": one of them, and
+// neither -d, -a nor -within with it.
+static void changePostulateWords(PostulateParameters& p, const char* revise, const char* update) {
+    if (revise != nullptr && update != nullptr)
+        usageFailure("c The options -revise and -update name two changes: give one\n");
+    const char* word = revise != nullptr ? "-revise" : "-update";
+    const std::pair<const char*, const char*> merging[] = {
+        {"-d", p.distance}, {"-a", p.aggregation}, {"-within", p.within}};
+    for (const auto& option : merging)
+        if (option.second != nullptr)
+            usageFailure("c The option %s goes with merging, not with %s\n", option.first, word);
+    const ChangeKind kind = revise != nullptr ? ChangeKind::Revision : ChangeKind::Update;
+    const char* name = revise != nullptr ? revise : update;
+    p.change = findChangeOperator(kind, name);
+    if (p.change == nullptr)
+        usageFailure("c Unknown %s operator: %s (%s)\n", kind == ChangeKind::Revision ? "revision" : "update", name,
+                     changeOperatorNames(kind, nullptr).c_str());
+}
+
 PostulateParameters postulateParametersOf(int argc, char** argv) {
     PostulateParameters p;
     const char* atoms = nullptr;
     const char* count = nullptr;
     const char* seed = nullptr;
+    const char* revise = nullptr;
+    const char* update = nullptr;
     const char* quota = nullptr;
     const char* owa = nullptr;
-    const char* const words[] = {"-d", "-a", "-within", "-count", "-seed", "-atoms", "-quota", "-owa"};
-    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed, &atoms, &quota, &owa};
+    const char* const words[] = {"-d",     "-a",      "-within", "-count", "-seed",
+                                 "-atoms", "-revise", "-update", "-quota", "-owa"};
+    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed,
+                             &atoms,      &revise,        &update,   &quota, &owa};
     const size_t nbWords = sizeof words / sizeof words[0];
     for (int i = 2; i < argc; i += 2) {
         size_t w = 0;
@@ -512,13 +541,17 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
         if (i + 1 >= argc) usageError("c The option %s needs a value\n", argv[i]);
         *values[w] = argv[i + 1];
     }
-    if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
-    if (p.aggregation == nullptr) usageError("c The option %s is required\n", "-a");
-    checkMergingWords(p.distance, p.aggregation);
-    if (!findOperator(p.aggregation)->postulates)
-        usageError("c The postulate checker does not take -a %s\n", p.aggregation);
-    if (p.within != nullptr && findWithin(p.within) == nullptr)
-        usageError("c Unknown within-source aggregation: %s\n", p.within);
+    if (revise != nullptr || update != nullptr) {
+        changePostulateWords(p, revise, update);
+    } else {
+        if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
+        if (p.aggregation == nullptr) usageError("c The option %s is required\n", "-a");
+        checkMergingWords(p.distance, p.aggregation);
+        if (!findOperator(p.aggregation)->postulates)
+            usageError("c The postulate checker does not take -a %s\n", p.aggregation);
+        if (p.within != nullptr && findWithin(p.within) == nullptr)
+            usageError("c Unknown within-source aggregation: %s\n", p.within);
+    }
     long long v;
     if (count != nullptr && !decimalValue(count, 1, 1000000, v))
         usageError("c The value of -count must be a number of profiles from 1 to 1000000: %s\n", count);
@@ -529,7 +562,11 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     if (atoms != nullptr && !decimalValue(atoms, 1, 6, v))
         usageError("c The value of -atoms must be a number of atoms from 1 to 6: %s\n", atoms);
     if (atoms != nullptr) p.atoms = (int)v;
-    postulateOperatorOptions(p, quota, owa);
+    if (p.change == nullptr)
+        postulateOperatorOptions(p, quota, owa);
+    else if (quota != nullptr || owa != nullptr)
+        usageFailure("c The option %s goes with merging, not with %s\n", quota != nullptr ? "-quota" : "-owa",
+                     revise != nullptr ? "-revise" : "-update");
     return p;
 }
 

@@ -121,14 +121,16 @@ void checkOperatorNeeds(const int* optActive, const char* distanceWord, const ch
 OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const char* aggregatorWord);
 
 // The postulate mode: "-postulates -d D -a A [-within W] [-count K] [-seed S]
-// [-atoms N]" in any order after -postulates.
+// [-atoms N]" in any order after -postulates, or "-revise OP" or "-update OP"
+// in place of -d, -a and -within.
 struct PostulateParameters {
     const char* distance = nullptr;
     const char* aggregation = nullptr;
-    const char* within = nullptr;  // null: model-based merging
-    int count = 200;               // random profiles, 1 .. 1000000
-    unsigned seed = 0;             // of the random profiles
-    int atoms = 3;                 // 1 .. 6
+    const char* within = nullptr;            // null: model-based merging
+    const ChangeOperator* change = nullptr;  // -revise or -update: the postulates of change
+    int count = 200;                         // random profiles, 1 .. 1000000
+    unsigned seed = 0;                       // of the random profiles
+    int atoms = 3;                           // 1 .. 6
     // -quota and -owa, for -a quota and -a owa: the quota of every profile
     // (by default a strict majority of its total weight, see quotaOf), the
     // weights of the ordered weighted average (required with -a owa; a
@@ -136,9 +138,9 @@ struct PostulateParameters {
     // see owaWeightsFor).
     OperatorSettings settings;
 };
-// Reads them from argv[2] on; an unknown word, a missing value, -d or -a, an
-// operator the checker does not take, or a value out of place is a usage
-// error.
+// Reads them from argv[2] on; an unknown word, a missing value, -d or -a
+// (without -revise or -update), an operator the checker does not take, or a
+// value out of place is a usage error.
 PostulateParameters postulateParametersOf(int argc, char** argv);
 
 // The parameters of the split mode: "input output -split pMu pDb k r [seed]".

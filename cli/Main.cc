@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/ChangePostulateCheck.h"
 #include "cli/CommandLine.h"
 #include "cli/InfoReport.h"
 #include "cli/PostulateCheck.h"
@@ -199,7 +200,11 @@ int main(int argc, char** argv) {
     signal(SIGXFSZ, SIG_IGN);
     std::unique_ptr<Report> report;
     try {
-        if (argc > 1 && strcmp(argv[1], "-postulates") == 0) checkPostulates(postulateParametersOf(argc, argv));
+        if (argc > 1 && strcmp(argv[1], "-postulates") == 0) {
+            const PostulateParameters p = postulateParametersOf(argc, argv);
+            if (p.change != nullptr) checkChangePostulates(p);
+            checkPostulates(p);
+        }
         helpOrVersion(argc, argv);
         if (strcmp(argv[2], "-info") == 0) printInfo(argv[1], inputFormatOf(argv[1], modeFormatWord(argc, argv, 3)));
         if (argc > 3 && strcmp(argv[3], "-dimacs") == 0) dimacsMode(argc, argv);

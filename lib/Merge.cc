@@ -14,7 +14,9 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "core/encoding/BeliefChange.h"
 #include "core/encoding/Operators.h"
+#include "core/merging/ChangeRun.h"
 #include "core/merging/MergingRun.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
@@ -100,7 +102,23 @@ static void checkQuotaAndOwa(const Options& o, const Minisat::Operator& op) {
                          o.distance + "'");
 }
 
-static void checkOptions(const Options& o) {
+static void checkChangeOptions(const Options& o, const Minisat::ChangeOperator& change) {
+    const char* word = change.kind == Minisat::ChangeKind::Revision ? "revise" : "update";
+    if (!o.within.empty()) throw UsageError(std::string("c The option within goes with merging, not with ") + word);
+    if (!o.lexEncoding.empty())
+        throw UsageError(std::string("c The option lexEncoding goes with merging, not with ") + word);
+    if (o.quota != 0) throw UsageError(std::string("c The option quota goes with merging, not with ") + word);
+    if (!o.owa.empty()) throw UsageError(std::string("c The option owa goes with merging, not with ") + word);
+    if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
+        throw UsageError("c Unknown input format: " + o.format + " (dimacs or profile)");
+    if (o.timeout < 0) throw UsageError("c The timeout must be at least 0 seconds, not " + std::to_string(o.timeout));
+    if (o.models < -1) throw UsageError("c The models limit must be -1, 0 or more, not " + std::to_string(o.models));
+}
+
+static void checkOptions(const Options& o, const Minisat::ChangeOperator* change = nullptr) {
+    if (o.enumerationLimit < 1)
+        throw UsageError("c The enumeration limit must be at least 1, not " + std::to_string(o.enumerationLimit));
+    if (change != nullptr) return checkChangeOptions(o, *change);
     if (!oneOf(o.distance, {"hamming", "drastic"}))
         throw UsageError("c Unknown distance: " + o.distance + " (hamming or drastic)");
     const Minisat::Operator* op = Minisat::findOperator(o.aggregation);
@@ -148,17 +166,24 @@ static Minisat::OperatorSettings settingsOf(const Options& o) {
 }
 
 // The report's options, as the command line records them.
-static void recordOptions(Minisat::Report& r, const Options& o, const std::string& outputBase) {
+static void recordOptions(Minisat::Report& r, const Options& o, const std::string& outputBase,
+                          const Minisat::ChangeOperator* change) {
     r.option("output", outputBase);
-    r.option("distance", o.distance);
-    Minisat::recordOperator(r, *Minisat::findOperator(o.aggregation), settingsOf(o));
+    if (change != nullptr) {
+        r.option(change->kind == Minisat::ChangeKind::Revision ? "revise" : "update", std::string(change->name));
+    } else {
+        r.option("distance", o.distance);
+        Minisat::recordOperator(r, *Minisat::findOperator(o.aggregation), settingsOf(o));
+    }
     if (!o.within.empty()) r.option("within", o.within);
-    if (!o.problemOnly) r.option("solver", o.solver.empty() ? std::string(Minisat::engineName) : o.solver);
+    if (!o.problemOnly && (change == nullptr || change->mergesAsSum))
+        r.option("solver", o.solver.empty() ? std::string(Minisat::engineName) : o.solver);
     if (o.models >= 0) r.option("models", (long long)o.models);
     if (o.timeout > 0) r.option("timeout", (long long)o.timeout);
     r.option("show", o.show);
     r.option("verbose", false);
     if (!o.format.empty()) r.option("format", o.format);
+    if (o.enumerationLimit != 100000) r.option("enumeration_limit", o.enumerationLimit);
 }
 
 static std::vector<long long> values(const nlohmann::json& j) {
@@ -196,8 +221,34 @@ static Result resultOf(const std::string& reportText) {
     return r;
 }
 
-static Result mergeInput(const std::string& input, const Options& options, std::shared_ptr<Workspace> workspace) {
-    checkOptions(options);
+// The change of the one source by the integrity constraint (not dalal,
+// which merges).
+static void runChangeOf(const std::string& input, const Options& options, const Minisat::ChangeOperator& change,
+                        const std::string& outputBase, Minisat::Report& report,
+                        std::shared_ptr<RunQuestions>& questions) {
+    Minisat::ChangeRequest request;
+    request.input = input;
+    request.format = Minisat::inputFormatOf(input.c_str(), options.format.empty() ? nullptr : options.format.c_str());
+    request.outputBase = outputBase;
+    request.op = &change;
+    request.options.models = options.models;
+    request.options.show = options.show;
+    request.options.timeout = options.timeout;
+    request.options.enumerationLimit = options.enumerationLimit;
+    request.options.report = &report;
+    request.startTime = Minisat::processUserTime();
+    const std::string cnf = Minisat::OutputNames(outputBase).cnf;
+    if (options.questions)
+        request.afterChange = [&questions, cnf](const Minisat::QuestionScope& scope) {
+            questions = std::make_shared<RunQuestions>(scope, cnf);
+        };
+    Minisat::runChange(request);
+}
+
+// `change`: the revision or update of the one source (null: merging).
+static Result mergeInput(const std::string& input, const Options& options, std::shared_ptr<Workspace> workspace,
+                         const Minisat::ChangeOperator* change = nullptr) {
+    checkOptions(options, change);
     if (workspace == nullptr && options.output.empty()) workspace = std::make_shared<Workspace>();
     const std::string outputBase = options.output.empty() ? workspace->path + "/merged" : options.output;
     std::string reportText;
@@ -210,24 +261,33 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             containment.reset(new Minisat::CallContainment());
             if (workspace != nullptr) Minisat::recordTemporaryFolder(workspace->path);
             report.reset(new Minisat::Report(""));
-            recordOptions(*report, options, outputBase);
+            recordOptions(*report, options, outputBase, change);
             const Minisat::OutputNames names(outputBase);
             Minisat::refuseInputAsOutput(input.c_str(), {names.wcnf, names.opt, names.cnf});
             for (const std::string* stale : {&names.cnf, &names.opt, &names.wcnf}) Minisat::removeStaleFile(*stale);
+            if (change != nullptr && !change->mergesAsSum) {
+                runChangeOf(input, options, *change, outputBase, *report, questions);
+                containment.reset();
+                Minisat::forgetTemporaryFolder();
+                reportText = report->document(0, "");
+                return;
+            }
             Minisat::MergingRequest request;
             request.input = input;
             request.format =
                 Minisat::inputFormatOf(input.c_str(), options.format.empty() ? nullptr : options.format.c_str());
             request.within = options.within;
             request.outputBase = outputBase;
-            request.distance = options.distance;
-            request.aggregation = options.aggregation;
+            request.distance = change != nullptr ? "hamming" : options.distance;
+            request.aggregation = change != nullptr ? "sum" : options.aggregation;
+            request.change = change;
             request.settings = settingsOf(options);
             if (!options.problemOnly) request.solver = options.solver.empty() ? Minisat::engineName : options.solver;
             request.options.engine = !options.problemOnly && options.solver.empty();
             request.options.models = options.models;
             request.options.show = options.show;
             request.options.timeout = options.timeout;
+            request.options.enumerationLimit = options.enumerationLimit;
             request.options.report = report.get();
             request.startTime = Minisat::processUserTime();
             // The listing ends at an interrupt, and after the timeout as a
@@ -245,6 +305,10 @@ static Result mergeInput(const std::string& input, const Options& options, std::
                 request.afterRun = [&](const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
                     questions = std::make_shared<RunQuestions>(scope, frame, names.cnf, !options.problemOnly);
                 };
+            if (options.questions && change != nullptr)
+                request.afterChange = [&questions, cnf = names.cnf](const Minisat::QuestionScope& scope) {
+                    questions = std::make_shared<RunQuestions>(scope, cnf);
+                };
             Minisat::runMerging(request);
             containment.reset();
             Minisat::forgetTemporaryFolder();
@@ -257,7 +321,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             return report != nullptr ? report->document(status, message) : std::string();
         });
     Result r = resultOf(reportText);
-    r.sortedAggregate = Minisat::findOperator(options.aggregation)->sorted();
+    r.sortedAggregate = change == nullptr && Minisat::findOperator(options.aggregation)->sorted();
     const nlohmann::json doc = nlohmann::json::parse(reportText);
     ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", input,
                           workspace, questions);
@@ -266,8 +330,9 @@ static Result mergeInput(const std::string& input, const Options& options, std::
 
 Result merge(const std::string& path, const Options& options) { return mergeInput(path, options, nullptr); }
 
-Result merge(const Instance& instance, const Options& options) {
-    checkOptions(options);
+// The instance written to a private folder, then merged or changed.
+static Result fromInstance(const Instance& instance, const Options& options, const Minisat::ChangeOperator* change) {
+    checkOptions(options, change);
     auto workspace = std::make_shared<Workspace>();
     const std::string input = workspace->path + "/instance.cnf";
     {
@@ -275,10 +340,33 @@ Result merge(const Instance& instance, const Options& options) {
         out << instance.toDimacs();
         if (!out) throw IoError(Status::FileError, "ERROR! Could not write file: " + input);
     }
-    Result r = mergeInput(input, options, workspace);
+    Result r = mergeInput(input, options, workspace, change);
     r.sourceNames.clear();
     for (const Source& s : instance.sources) r.sourceNames.push_back(s.name);
     return r;
+}
+
+Result merge(const Instance& instance, const Options& options) { return fromInstance(instance, options, nullptr); }
+
+static const Minisat::ChangeOperator& changeOperator(Minisat::ChangeKind kind, const std::string& op) {
+    const Minisat::ChangeOperator* found = Minisat::findChangeOperator(kind, op);
+    if (found == nullptr)
+        throw UsageError(std::string("c Unknown ") + (kind == Minisat::ChangeKind::Revision ? "revision" : "update") +
+                         " operator: " + op + " (" + Minisat::changeOperatorNames(kind, nullptr) + ")");
+    return *found;
+}
+
+Result revise(const std::string& path, const std::string& op, const Options& options) {
+    return mergeInput(path, options, nullptr, &changeOperator(Minisat::ChangeKind::Revision, op));
+}
+Result revise(const Instance& instance, const std::string& op, const Options& options) {
+    return fromInstance(instance, options, &changeOperator(Minisat::ChangeKind::Revision, op));
+}
+Result update(const std::string& path, const std::string& op, const Options& options) {
+    return mergeInput(path, options, nullptr, &changeOperator(Minisat::ChangeKind::Update, op));
+}
+Result update(const Instance& instance, const std::string& op, const Options& options) {
+    return fromInstance(instance, options, &changeOperator(Minisat::ChangeKind::Update, op));
 }
 
 void Result::writeCnf(const std::string& path) const {

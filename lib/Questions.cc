@@ -16,15 +16,31 @@ namespace vantrel {
 RunQuestions::RunQuestions(const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame, std::string cnf,
                            bool optimisedResult)
     : kept(scope),
-      sourceDistances(frame.hardClauses(), scope.constraint->size(), frame.distancesEnd(), frame.distanceBits()),
+      sourceDistances(new Minisat::SourceDistances(frame.hardClauses(), scope.constraint->size(), frame.distancesEnd(),
+                                                   frame.distanceBits())),
       cnfFile(std::move(cnf)),
       optimised(optimisedResult) {
+    keepConstraint(scope);
+}
+
+RunQuestions::RunQuestions(const Minisat::QuestionScope& scope, std::string cnf)
+    : kept(scope), cnfFile(std::move(cnf)), optimised(true) {
+    keepConstraint(scope);
+}
+
+void RunQuestions::keepConstraint(const Minisat::QuestionScope& scope) {
     for (Minisat::ClauseSet::Clause c : *scope.constraint) constraint.add(0, c.begin(), (size_t)c.size());
     kept.constraint = &constraint;
     if (scope.constraintFormulas != nullptr) {
         formulas = *scope.constraintFormulas;
         kept.constraintFormulas = &formulas;
     }
+}
+
+Minisat::SourceDistances& RunQuestions::distances(const char* question) {
+    if (sourceDistances == nullptr)
+        throw UsageError(std::string("c A revised or updated base has no distances to its sources: no ") + question);
+    return *sourceDistances;
 }
 
 Minisat::ResultModels* RunQuestions::result() {
@@ -65,11 +81,11 @@ static RunQuestions& askable(const std::shared_ptr<RunQuestions>& q) {
 DistanceTable Result::table(long long limit) const {
     RunQuestions& q = askable(questions);
     if (limit < 1) throw UsageError("c The table limit must be at least 1, not " + std::to_string(limit));
+    Minisat::SourceDistances& distances = q.distances("table");
     DistanceTable t;
     guardedCall(nullptr, nullptr, [&] {
         const Minisat::QuestionScope& scope = q.scope();
-        const Minisat::DistanceTable built =
-            Minisat::buildDistanceTable(scope, "text", limit, q.distances(), q.result());
+        const Minisat::DistanceTable built = Minisat::buildDistanceTable(scope, "text", limit, distances, q.result());
         t.complete = built.complete;
         t.marked = built.marked;
         t.modelCount = built.count;
@@ -89,11 +105,12 @@ DistanceTable Result::table(long long limit) const {
 
 Explanation Result::explain(const std::string& atoms) const {
     RunQuestions& q = askable(questions);
+    Minisat::SourceDistances& distances = q.distances("explanation");
     Explanation x;
     guardedCall(nullptr, nullptr, [&] {
         const Minisat::QuestionScope& scope = q.scope();
         const Minisat::Interpretation i = Minisat::interpretationOf(atoms, scope);
-        const Minisat::Explanation e = Minisat::explain(atoms, i, scope, q.distances(), q.result());
+        const Minisat::Explanation e = Minisat::explain(atoms, i, scope, distances, q.result());
         x.literals = literalsOf(e.interpretation);
         x.atoms = trueAtoms(e.interpretation, scope);
         x.satisfiesConstraint = e.satisfiesConstraint;

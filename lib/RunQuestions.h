@@ -1,4 +1,4 @@
-// What the questions to a merged base need once the run is over: the
+// What the questions to a merged (or revised, updated) base need once the run is over: the
 // instance as the questions see it (its names, weights, aggregation, its
 // integrity constraint's clauses and formulas, copied out of the run), the
 // distances of interpretations to the sources (built from the frame before
@@ -25,11 +25,16 @@ class RunQuestions {
     // `optimised`: a solver ran, so `cnfFile` holds the merged base.
     RunQuestions(const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame, std::string cnfFile,
                  bool optimised);
+    // A revision or an update: the result CNF without distances (no table,
+    // no explanation).
+    RunQuestions(const Minisat::QuestionScope& scope, std::string cnfFile);
     RunQuestions(const RunQuestions&) = delete;
     RunQuestions& operator=(const RunQuestions&) = delete;
 
     const Minisat::QuestionScope& scope() const { return kept; }
-    Minisat::SourceDistances& distances() { return sourceDistances; }
+    // The distances to the sources; a UsageError for a revision or an
+    // update, which has none (`question` names the question refused).
+    Minisat::SourceDistances& distances(const char* question);
     // The merged base; null without a solver.
     Minisat::ResultModels* result();
     // The merged base as the projection of the result CNF on the atoms,
@@ -37,10 +42,12 @@ class RunQuestions {
     Minisat::ProjectedBase* projected();
 
    private:
+    void keepConstraint(const Minisat::QuestionScope& scope);
+
     Minisat::QuestionScope kept;
     Minisat::ClauseSet constraint;
     std::vector<Minisat::WrittenFormula> formulas;
-    Minisat::SourceDistances sourceDistances;
+    std::unique_ptr<Minisat::SourceDistances> sourceDistances;
     std::string cnfFile;
     bool optimised;
     std::unique_ptr<Minisat::ResultModels> merged;

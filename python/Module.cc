@@ -173,6 +173,38 @@ PYBIND11_MODULE(_vantrel, m) {
               py::gil_scoped_release unlocked;
               return vantrel::merge(instance, o);
           });
+    // change_file(kind, op, path, format, solver, timeout, models, show,
+    // output, questions, enumeration_limit) and change_instance(kind, op,
+    // instance, ...): kind "revise" or "update".
+    auto changeOptions = [](const std::string& solver, int timeout, int models, bool show, const std::string& output,
+                            bool questions, long long enumerationLimit) {
+        vantrel::Options o;
+        o.solver = solver;
+        o.timeout = timeout;
+        o.models = models;
+        o.show = show;
+        o.output = output;
+        o.questions = questions;
+        o.enumerationLimit = enumerationLimit;
+        return o;
+    };
+    m.def("change_file",
+          [changeOptions](const std::string& kind, const std::string& op, const std::string& path,
+                          const std::string& format, const std::string& solver, int timeout, int models, bool show,
+                          const std::string& output, bool questions, long long enumerationLimit) {
+              vantrel::Options o = changeOptions(solver, timeout, models, show, output, questions, enumerationLimit);
+              o.format = format;
+              py::gil_scoped_release unlocked;
+              return kind == "revise" ? vantrel::revise(path, op, o) : vantrel::update(path, op, o);
+          });
+    m.def("change_instance",
+          [changeOptions](const std::string& kind, const std::string& op, const vantrel::Instance& instance,
+                          const std::string& solver, int timeout, int models, bool show, const std::string& output,
+                          bool questions, long long enumerationLimit) {
+              vantrel::Options o = changeOptions(solver, timeout, models, show, output, questions, enumerationLimit);
+              py::gil_scoped_release unlocked;
+              return kind == "revise" ? vantrel::revise(instance, op, o) : vantrel::update(instance, op, o);
+          });
     // The merged base as a value: its formula, and its equivalence to
     // another base or to a formula (Result.formula, vantrel.equivalent).
     m.def("base_formula", &vantrel::Result::formula, py::call_guard<py::gil_scoped_release>());

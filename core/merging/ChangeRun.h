@@ -8,10 +8,12 @@
 #ifndef vantrel_core_ChangeRun_h
 #define vantrel_core_ChangeRun_h
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/answering/QuestionOptions.h"
+#include "core/answering/QuestionScope.h"
 #include "core/encoding/BeliefChange.h"
 #include "core/reading/Dimacs.h"
 #include "core/reading/InstanceInput.h"
@@ -31,6 +33,9 @@ struct ChangeRequest {
     double startTime = 0;       // processUserTime() when the run began
     // Called once the instance is read (the program's signal handlers).
     void (*afterRead)() = nullptr;
+    // Called once OUT.cnf is written, with the instance as the questions
+    // see it (the library keeps it for the questions asked later).
+    std::function<void(const QuestionScope&)> afterChange;
 };
 
 // "-revise satoh" or "-update forbus".

@@ -138,6 +138,7 @@ void runMerging(const MergingRequest& request) {
         change.options = options;
         change.questions = request.questions;
         change.startTime = request.startTime;
+        change.afterChange = request.afterChange;
         changeRead(change, sources, weightSource, weightVariable, instanceNotes);
         return;
     }

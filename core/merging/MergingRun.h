@@ -45,6 +45,9 @@ struct MergingRequest {
     // instance as the questions see it: the library keeps there what its
     // questions need after the run.  May be empty.
     std::function<void(const QuestionScope&, const MergingOperator&)> afterRun;
+    // -revise dalal on a base or information without model, which changes
+    // without merging: ChangeRequest::afterChange.
+    std::function<void(const QuestionScope&)> afterChange;
     // Asked before each listed model: true ends the listing there, as the
     // models limit would.  May be empty.
     std::function<bool()> stopListing;

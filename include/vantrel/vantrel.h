@@ -171,6 +171,10 @@ struct Options {
     // Where the program's progress lines and warnings go; null: nowhere.
     FILE* progress = nullptr;
     FILE* warnings = nullptr;
+    // The most ⊆-minimal differences or models of the base that revise and
+    // update enumerate (-enumeration-limit), from 1; past it the call throws
+    // an InputError (status 3) and writes no result.
+    long long enumerationLimit = 100000;
 };
 
 // A merged model: its literals over 1..N, each by name ("-name" when false,
@@ -291,6 +295,22 @@ class Result {
 // gzipped; Options::format, else by the name) or the instance under `options`.
 Result merge(const std::string& path, const Options& options = Options());
 Result merge(const Instance& instance, const Options& options = Options());
+
+// Revises the base K, the instance's one source, by its integrity
+// constraint φ, the new information, as "-revise OP" does: `op` is
+// "dalal", "fullmeet", "satoh", "weber" or "borgida".  update() changes it
+// as "-update OP": "forbus" or "winslett".  Another count of sources is an
+// InputError naming it; an unknown operator a UsageError.  The options
+// distance, aggregation and power are not read, within and lexEncoding
+// must stay empty.  Dalal is the merging of the one source under hamming
+// and sum (solver, optimum and questions as for merge); the other
+// operators need no solver and have no optimum nor distances: their result
+// answers entails and consistent, not table nor explain (a UsageError).
+// Result::models are the models of the result projected on the atoms.
+Result revise(const std::string& path, const std::string& op, const Options& options = Options());
+Result revise(const Instance& instance, const std::string& op, const Options& options = Options());
+Result update(const std::string& path, const std::string& op, const Options& options = Options());
+Result update(const Instance& instance, const std::string& op, const Options& options = Options());
 
 // Whether two merged bases have the same models over the atoms (the same
 // number of atoms, each of the same name), or a merged base and a formula

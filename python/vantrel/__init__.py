@@ -29,8 +29,9 @@ from ._shipped import shipped_solver
 
 __version__ = _vantrel.__version__
 
-__all__ = ["Profile", "Source", "Result", "Model", "Explanation", "Answer", "merge", "Error", "InputError", "UsageError",
-           "SolverError", "IoError", "OutOfMemory", "shipped_solver", "__version__", "merge_many", "Table"]
+__all__ = ["Profile", "Source", "Result", "Model", "Explanation", "Answer", "merge", "revise", "update", "Error",
+           "InputError", "UsageError", "SolverError", "IoError", "OutOfMemory", "shipped_solver", "__version__",
+           "merge_many", "Table"]
 
 
 class Error(Exception):
@@ -522,6 +523,9 @@ class Result:
             if collecting:
                 _gc.enable()
         self.models_complete = native.models_complete
+        self.operator = None  # revise and update: the operator
+        self.optimum_expected = True  # a merge has an optimum when solved
+        self.kind_word = "merged"
         names = list(native.source_names) or [""] * len(self.report["instance"]["source_weights"] or [])
         self.source_names = [n or str(k + 1) for k, n in enumerate(names)]
 
@@ -634,10 +638,14 @@ class Result:
         again = self.__dict__.get("_again")
         if again is None:
             raise UsageError("this result came without its profile: no question can be answered", 64)
-        profile, options = again
+        profile, options = again[:2]
         with _warnings.catch_warnings():
             _warnings.simplefilter("ignore")
-            self._native = merge(profile, **options)._native
+            if len(again) > 2:  # revise or update: (kind, operator)
+                kind, operator = again[2]
+                self._native = (revise if kind == "revise" else update)(profile, operator, **options)._native
+            else:
+                self._native = merge(profile, **options)._native
         return self._native
 
     def _repr_html_(self):
@@ -645,7 +653,7 @@ class Result:
         return _html.result(self)
 
     def __repr__(self):
-        return "Result(optimum=%s, %d merged models)" % (self.optimum, len(self.models))
+        return "Result(optimum=%s, %d %s models)" % (self.optimum, len(self.models), self.kind_word)
 
 
 class Table(list):
@@ -756,35 +764,95 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
             _timeout_of(timeout), limit, bool(show),
             _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "", bool(problem_only),
             quota_value, owa_weights)
+    native, profile = _call(profile, lambda path, format: (_vantrel.merge_file, path, format) + args,
+                            lambda instance: (_vantrel.merge_instance, instance) + args)
+    result = Result(native, profile, aggregation)
+    result._again = again
+    return _listed(result, native, models, limit, timeout, 3)
+
+
+def _call(profile, by_file, by_instance):
+    """The native call on ``profile`` (a Profile or a file name), and the
+    Profile (None for a file name)."""
     if isinstance(profile, Profile):
         if profile._keep is not None:
             # A profile given as text or formulas is read from a temporary
             # file of its own: its errors name the text, not that file.
             try:
-                native = _native(_vantrel.merge_file, profile._path, profile._format or "", *args)
+                return _native(*by_file(profile._path, profile._format or "")), profile
             except Error as e:
                 e.message = e.message.replace(profile._path, "<profile text>")
                 e.details = e.details.replace(profile._path, "<profile text>")
                 e.args = (e.message,)
                 raise
-        elif profile._path:
-            native = _native(_vantrel.merge_file, profile._path, profile._format or "", *args)
-        else:
-            native = _native(_vantrel.merge_instance, profile._instance, *args)
-    else:
-        native = _native(_vantrel.merge_file, _os.fspath(profile), "", *args)
-        profile = None
-    result = Result(native, profile, aggregation)
-    result._again = again
+        if profile._path:
+            return _native(*by_file(profile._path, profile._format or "")), profile
+        return _native(*by_instance(profile._instance)), profile
+    return _native(*by_file(_os.fspath(profile), "")), None
+
+
+def _listed(result, native, models, limit, timeout, stacklevel):
+    """``result``, with a warning when its listing was cut short."""
     listed = len(result.models)
-    if native.has_optimum and limit >= 0 and not result.models_complete:
+    complete = native.has_optimum or not result.optimum_expected
+    if complete and limit >= 0 and not result.models_complete:
         if models is None and listed == limit:
-            _warnings.warn("the merged base has more than %d models: %d listed (models=0 lists all, models=K at "
-                           "most K)" % (limit, listed), stacklevel=2)
+            _warnings.warn("the %s base has more than %d models: %d listed (models=0 lists all, models=K at "
+                           "most K)" % (result.kind_word, limit, listed), stacklevel=stacklevel)
         elif limit == 0 or listed < limit:
-            _warnings.warn("the listing of the merged models ran out of the timeout of %s s: %d listed"
-                           % (timeout, listed), stacklevel=2)
+            _warnings.warn("the listing of the %s models ran out of the timeout of %s s: %d listed"
+                           % (result.kind_word, timeout, listed), stacklevel=stacklevel)
     return result
+
+
+def _change(kind, profile, operator, solver, timeout, models, show, output, questions, enumeration_limit):
+    again = (profile, dict(solver=solver, timeout=timeout, models=models, show=show, output=output,
+                           questions=questions, enumeration_limit=enumeration_limit), (kind, operator))
+    limit = DEFAULT_MODELS if models is None else int(models)
+    args = (_solver_of(solver), _timeout_of(timeout), limit, bool(show),
+            _os.fspath(output) if output is not None else "", bool(questions), int(enumeration_limit))
+    native, profile = _call(profile, lambda path, format: (_vantrel.change_file, kind, operator, path, format) + args,
+                            lambda instance: (_vantrel.change_instance, kind, operator, instance) + args)
+    result = Result(native, profile, "sum" if operator == "dalal" else None)
+    result.operator = operator
+    result.optimum_expected = operator == "dalal"
+    result.kind_word = "revised" if kind == "revise" else "updated"
+    result._again = again
+    return _listed(result, native, models, limit, timeout, 4)
+
+
+def revise(profile, operator, solver=None, timeout=None, models=None, show=False, output=None, questions=True,
+           enumeration_limit=100000):
+    """Revises the base K, the one source of ``profile`` (a Profile, or the
+    name of an instance file), by its constraint φ, the new information.
+
+    ``operator``: "dalal" (the models of φ closest to K: one-source merging
+    under hamming and sum, with an optimum, distances and questions),
+    "fullmeet" (K ∧ φ if consistent, else φ), "satoh" (the models of φ
+    whose difference with a model of K is ⊆-minimal), "weber" (the models
+    of φ that differ from a model of K only on atoms of some minimal
+    difference) or "borgida" (K ∧ φ if consistent, else the Winslett
+    update).  Every result answers ``entails`` and ``consistent``; only
+    dalal's, a merge, has a ``table`` and ``explain``.  Another count of sources
+    than one is an ``InputError``.  ``solver``, ``timeout``, ``models``,
+    ``show``, ``output`` and ``questions`` as for ``merge``;
+    ``enumeration_limit``: the most minimal differences or models of K
+    enumerated, past which the call raises an ``InputError``.  A
+    ``Result``: its ``models`` are those of the revised base.
+    """
+    return _change("revise", profile, operator, solver, timeout, models, show, output, questions, enumeration_limit)
+
+
+def update(profile, operator, solver=None, timeout=None, models=None, show=False, output=None, questions=True,
+           enumeration_limit=100000):
+    """Updates the base K, the one source of ``profile``, by its constraint
+    φ: ``operator`` "forbus" (for each model of K, the models of φ at the
+    least weighted Hamming distance from it; their union) or "winslett"
+    (for each model of K, the models of φ whose difference with it is
+    ⊆-minimal; their union).  A base without model updates to nothing.
+    The other arguments and the ``Result`` as for ``revise``.
+    """
+    return _change("update", profile, operator, solver, timeout, models, show, output, questions, enumeration_limit)
 
 
 # Merged bases as values: equivalence.
