@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -433,6 +434,107 @@ TEST(QuotaOwa, ExplainInTheOperatorsTerms) {
         const test::RunResult r = test::runVantrel(args, dir.path());
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_NE(r.out.find(row.lines), std::string::npos) << r.out;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The interpretations of "{} {a} {a, b}" as masks over `atoms` (bit i for
+// atoms[i]).
+std::set<unsigned> masksOf(const std::string& text, const std::vector<std::string>& atoms) {
+    std::set<unsigned> masks;
+    size_t at = 0;
+    while ((at = text.find('{', at)) != std::string::npos) {
+        const size_t end = text.find('}', at);
+        std::istringstream names(text.substr(at + 1, end - at - 1));
+        unsigned m = 0;
+        for (std::string name; std::getline(names, name, ',');) {
+            name.erase(0, name.find_first_not_of(' '));
+            const size_t i = (size_t)(std::find(atoms.begin(), atoms.end(), name) - atoms.begin());
+            if (i < atoms.size()) m |= 1u << i;
+        }
+        masks.insert(m);
+        at = end;
+    }
+    return masks;
+}
+
+// Every profile of every counterexample the postulate checker prints for
+// quota (the default majority) and owa, merged again by the program from
+// its printed text with the quota or weights of its total weight: the
+// merged base the checker printed.
+TEST(QuotaOwa, PostulateCounterexamplesReadBack) {
+    struct Row {
+        std::vector<std::string> args;
+        bool quota;  // else owa with the list below
+        std::vector<long long> owa;
+    };
+    const Row rows[] = {
+        {{"-d", "drastic", "-a", "quota"}, true, {}},
+        {{"-d", "hamming", "-a", "owa", "-owa", "1,0"}, false, {1, 0}},
+        {{"-d", "drastic", "-a", "owa", "-owa", "0,1"}, false, {0, 1}},
+    };
+    test::TempDir dir;
+    for (const Row& row : rows) {
+        std::vector<std::string> args = {"-postulates"};
+        args.insert(args.end(), row.args.begin(), row.args.end());
+        const test::RunResult r = test::runVantrel(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::istringstream lines(r.out);
+        std::string text;
+        std::vector<std::string> atoms;
+        int64_t total = 0, blocks = 0;
+        bool inBlock = false;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("# profile ", 0) == 0) {
+                inBlock = true, text.clear(), atoms.clear(), total = 0;
+                continue;
+            }
+            if (!inBlock) continue;
+            if (line.rfind("# merged base: ", 0) != 0) {
+                text += line + "\n";
+                std::istringstream words(line);
+                std::string word;
+                words >> word;
+                if (word == "atoms")
+                    for (std::string a; words >> a;) atoms.push_back(a);
+                if (word == "source") {
+                    std::string name, weight;
+                    words >> name >> weight;
+                    total += weight.empty() ? 1 : std::stoll(weight);
+                }
+                continue;
+            }
+            inBlock = false;
+            ++blocks;
+            SCOPED_TRACE(text);
+            test::writeFile(dir.file("p.profile"), text);
+            std::vector<std::string> run = {"p.profile", "out", row.args[0], row.args[1], row.args[2], row.args[3]};
+            if (row.quota) {
+                run.insert(run.end(), {"-quota", std::to_string(total / 2 + 1)});
+            } else {
+                std::vector<long long> w;
+                for (int64_t j = 0; j < total; ++j) w.push_back(row.owa[std::min((size_t)j, row.owa.size() - 1)]);
+                run.insert(run.end(), {"-owa", listText(w)});
+            }
+            run.insert(run.end(), {"-path", test::exactMaxSat(), "-models", "0"});
+            const test::RunResult merged = test::runVantrel(run, dir.path());
+            ASSERT_EQ(merged.status, 0) << merged.err;
+            std::set<unsigned> listed;
+            std::istringstream out(merged.out);
+            for (std::string v; std::getline(out, v);) {
+                if (v.rfind("v ", 0) != 0) continue;
+                unsigned m = 0;
+                std::istringstream lits(v.substr(2));
+                for (int l; lits >> l && l != 0;)
+                    if (l > 0) m |= 1u << (l - 1);
+                listed.insert(m);
+            }
+            EXPECT_EQ(listed, masksOf(line.substr(15), atoms));
+        }
+        EXPECT_GT(blocks, 0) << r.out;
     }
 }
 
