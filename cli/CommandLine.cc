@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/encoding/MergingRemoved.h"
 #include "core/encoding/Operators.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
@@ -168,12 +169,14 @@ void helpOrVersion(int argc, char** argv) {
 static const char* const optionWords[] = {
     "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",          "-timeout",
     "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",      "-explain",
-    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit"};
+    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit",
+                                     "-removed"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
 static const char* const runOptionLabels[] = {"models  ", "show    ",         "verbose ",   "timeout ", "power   ",
                                               "report  ", "format  ",         "within  ",   "table   ", "table-limit",
                                               "explain ", "entails ",         "consistent", "encoding", "table-file",
-                                              "solver  ", "enumeration-limit"};
+                                              "solver  ", "enumeration-limit",
+                                              "removed "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
@@ -204,10 +207,14 @@ static void startReport(char** argv, int nb, char** full, std::unique_ptr<Report
 // The options as the report keeps them, once all are known to be valid.
 static void recordOptions(char** full, const int* optActive, Report* r) {
     if (r == nullptr) return;
-    const char* aggregation = full[optActive[optAggregator]];
+    const char* aggregation = aggregatorWordOf(full, optActive);
     const RunOptions options = runOptionsOf(full, optActive);
-    r->option("distance", std::string(full[optActive[optDistance]]));
-    recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
+    if (const char* removed = removedWord(full, optActive)) {
+        r->option("removed", std::string(removed));
+    } else {
+        r->option("distance", std::string(full[optActive[optDistance]]));
+        recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
+    }
     if (const char* within = withinWord(full, optActive)) r->option("within", std::string(within));
     if (optActive[optPath]) r->option("solver", std::string(full[optActive[optPath]]));
     if (options.engine) r->option("solver", std::string(engineName));
@@ -239,6 +246,26 @@ static void recordOptions(char** full, const int* optActive, Report* r) {
     }
 }
 
+// Removed-set merging takes no distance, aggregation nor within-source
+// aggregation; the operator options only where its aggregator takes them
+// (-lex-encoding for gmax); -table needs an aggregate, which inclusion has
+// not.
+static int slotOf(OperatorOptionId o);
+
+static void checkRemovedOptions(const int* optActive, const char* removed) {
+    for (int slot : {optDistance, optAggregator, optWithin})
+        if (optActive[slot] != 0) usageError("c -removed merges without %s\n", optionWords[slot]);
+    const RemovedEntry* entry = findRemoved(removed);
+    for (int o = 0; o < nbOperatorOptions; ++o) {
+        const int slot = slotOf((OperatorOptionId)o);
+        const Operator* op = entry->aggregation != nullptr ? findOperator(entry->aggregation) : nullptr;
+        if (slot < nbOptions && optActive[slot] != 0 && (op == nullptr || !op->takes((OperatorOptionId)o)))
+            usageFailure("c The option %s does not go with -removed %s\n", operatorOptions()[(size_t)o].word, removed);
+    }
+    if (entry->aggregation == nullptr && optActive[optTable] != 0)
+        usageError("c -table takes an aggregate: -removed %s has none\n", removed);
+}
+
 void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report) {
     char** full = argv - shift;
     startReport(argv, nb, full, report);
@@ -251,19 +278,26 @@ void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_
         if (i + 1 >= nb) usageError("c The option %s needs a value\n", argv[i]);
         optActive[slot] = i + shift + 1;
     }
-    for (int slot : {optDistance, optAggregator})
-        if (optActive[slot] == 0) usageError("c The option %s is required\n", optionWords[slot]);
-    checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
+    const char* removed = removedWord(full, optActive);
+    if (removed != nullptr) {
+        checkRemovedOptions(optActive, removed);
+    } else {
+        for (int slot : {optDistance, optAggregator})
+            if (optActive[slot] == 0) usageError("c The option %s is required\n", optionWords[slot]);
+        checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
+    }
     runOptionsOf(full, optActive);
-    operatorOptionValue(full, optActive, optionPower, full[optActive[optAggregator]]);
+    operatorOptionValue(full, optActive, optionPower, aggregatorWordOf(full, optActive));
     formatWordOf(full, optActive);
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
-    operatorOptionValue(full, optActive, optionLexEncoding, full[optActive[optAggregator]]);
+    operatorOptionValue(full, optActive, optionLexEncoding, aggregatorWordOf(full, optActive));
     recordOptions(full, optActive, report.get());
     printf("c Options activated\n");
-    printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
-    printf("c\t\taggregator: %s\n", full[optActive[optAggregator]]);
+    if (removed == nullptr) {
+        printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
+        printf("c\t\taggregator: %s\n", full[optActive[optAggregator]]);
+    }
     if (optActive[optPath]) printf("c\t\tpath    : %s\n", full[optActive[optPath]]);
     for (int slot = optModels; slot < nbOptions; ++slot)
         if (optActive[slot]) printf("c\t\t%s: %s\n", runOptionLabels[slot - optModels], full[optActive[slot]]);
@@ -404,6 +438,20 @@ const char* modeFormatWord(int argc, char** argv, int at) {
     if (argc <= at || strcmp(argv[at], "-format") != 0) return nullptr;
     if (argc <= at + 1) usageError("c The option %s needs a value\n", argv[at]);
     return checkedFormat(argv[at + 1]);
+}
+
+const char* removedWord(char** argv, const int* optActive) {
+    const char* text = optActive[optRemoved] ? argv[optActive[optRemoved]] : nullptr;
+    if (text != nullptr && findRemoved(text) == nullptr)
+        usageFailure("c Unknown removed-set strategy: %s (%s)\n", text, removedNames(nullptr).c_str());
+    return text;
+}
+
+const char* aggregatorWordOf(char** argv, const int* optActive) {
+    const char* removed = removedWord(argv, optActive);
+    if (removed == nullptr) return argv[optActive[optAggregator]];
+    const char* aggregation = findRemoved(removed)->aggregation;
+    return aggregation != nullptr ? aggregation : "sum";
 }
 
 const char* withinWord(char** argv, const int* optActive) {

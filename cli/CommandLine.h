@@ -50,6 +50,7 @@ enum OptionSlot : int {
     optTableFile,
     optSolver,
     optEnumerationLimit,
+    optRemoved,
     nbOptions
 };
 
@@ -87,6 +88,14 @@ const char* formatWordOf(char** argv, const int* optActive);
 // argv[at] (argv has argc words), null when argv[at] is not "-format"; a
 // missing or unknown WORD is a usage error.
 const char* modeFormatWord(int argc, char** argv, int at);
+// The strategy of -removed (one of removedStrategies()), null without the
+// option; another word is a usage error.
+const char* removedWord(char** argv, const int* optActive);
+// The operator whose options and report fields a run takes: the word of -a,
+// or with -removed the operator that aggregates its counts ("sum" for
+// inclusion, which has none).
+const char* aggregatorWordOf(char** argv, const int* optActive);
+
 // The within-source aggregation of -within (one of withinAggregations()),
 // null without the option; another word is a usage error.
 const char* withinWord(char** argv, const int* optActive);

@@ -96,9 +96,10 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
 [[noreturn]] static void mergingMode(int argc, char** argv, double startTime, std::unique_ptr<Report>& report) {
     int optActive[nbOptions] = {};
     collectOptions(argv + 3, argc > 3 ? argc - 3 : 0, optActive, 3, report);
-    const char* distanceWord = argv[optActive[optDistance]];
-    const char* aggregatorWord = argv[optActive[optAggregator]];
-    checkMergingWords(distanceWord, aggregatorWord);
+    const char* removedStrategy = removedWord(argv, optActive);
+    const char* distanceWord = removedStrategy != nullptr ? "hamming" : argv[optActive[optDistance]];
+    const char* aggregatorWord = aggregatorWordOf(argv, optActive);
+    if (removedStrategy == nullptr) checkMergingWords(distanceWord, aggregatorWord);
     RunOptions options = runOptionsOf(argv, optActive);
     options.report = report.get();
     const QuestionOptions questionOptions = questionOptionsOf(argv, optActive);
@@ -119,6 +120,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     if (optActive[optPath] != 0) request.solver = argv[optActive[optPath]];
     if (optActive[optSolver] != 0) request.solver = engineName;
     if (const char* within = withinWord(argv, optActive)) request.within = within;
+    if (removedStrategy != nullptr) request.removed = removedStrategy;
     request.options = options;
     request.questions = questionOptions;
     request.startTime = startTime;

@@ -18,6 +18,8 @@
 
 namespace Minisat {
 
+struct RemovedEntry;
+
 struct QuestionScope {
     int atoms = 0;  // A: interpretations range over 1..A
     // N: the atoms, then the auxiliaries A+1..N, which the atoms fix in every
@@ -33,6 +35,9 @@ struct QuestionScope {
     // A profile's integrity constraint as written (null for DIMACS input):
     // its clauses define auxiliaries above A, its formulas say what it means.
     const std::vector<WrittenFormula>* constraintFormulas = nullptr;
+    // Removed-set merging: its strategy (the distances are the counts of
+    // falsified items); null for the other operators.
+    const RemovedEntry* removed = nullptr;
 
     int sources() const { return (int)sourceWeights.size(); }
     bool named() const { return !atomNames.empty(); }

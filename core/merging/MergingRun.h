@@ -31,6 +31,9 @@ struct MergingRequest {
     OperatorSettings settings;         // its options (-power, -lex-encoding)
     std::string solver;                // the MaxSAT solver path; "" for none
     std::string within;                // DA²: a within-source aggregation; "" for the model-based operators
+    // Removed-set merging: a strategy of removedStrategies(); "" for none.
+    // With it, `distance`, `aggregation` and `within` are not read.
+    std::string removed;
     RunOptions options;
     QuestionOptions questions;  // -table, -explain, -entails, -consistent
     double startTime = 0;       // processUserTime() when the run began
