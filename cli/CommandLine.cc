@@ -167,16 +167,14 @@ void helpOrVersion(int argc, char** argv) {
 // The option words by slot; the lines of the settings of the run in the
 // options block are labelled by `runOptionLabels`, from optModels on.
 static const char* const optionWords[] = {
-    "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",          "-timeout",
-    "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",      "-explain",
-    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit",
-                                     "-removed"};
+    "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",           "-timeout",
+    "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",       "-explain",
+    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit", "-removed"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
-static const char* const runOptionLabels[] = {"models  ", "show    ",         "verbose ",   "timeout ", "power   ",
-                                              "report  ", "format  ",         "within  ",   "table   ", "table-limit",
-                                              "explain ", "entails ",         "consistent", "encoding", "table-file",
-                                              "solver  ", "enumeration-limit",
-                                              "removed "};
+static const char* const runOptionLabels[] = {"models  ", "show    ",          "verbose ",   "timeout ", "power   ",
+                                              "report  ", "format  ",          "within  ",   "table   ", "table-limit",
+                                              "explain ", "entails ",          "consistent", "encoding", "table-file",
+                                              "solver  ", "enumeration-limit", "removed "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {

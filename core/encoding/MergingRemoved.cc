@@ -10,8 +10,8 @@
 #include <map>
 
 #include "core/run/OutputNames.h"
-#include "core/solving/Consistency.h"
 #include "core/run/Report.h"
+#include "core/solving/Consistency.h"
 #include "core/solving/MinimalSets.h"
 #include "utils/Cardinality.h"
 #include "utils/Fatal.h"
@@ -61,8 +61,8 @@ static std::vector<std::pair<size_t, size_t>> itemRanges(const ClauseSet& source
     return ranges;
 }
 
-std::vector<std::vector<std::string>> removedItemKeys(const std::vector<ClauseSet>& sources,
-                                                      const ItemLayout& layout, const InstanceNotes& notes) {
+std::vector<std::vector<std::string>> removedItemKeys(const std::vector<ClauseSet>& sources, const ItemLayout& layout,
+                                                      const InstanceNotes& notes) {
     std::vector<std::vector<std::string>> keys;
     for (size_t k = 1; k < sources.size(); ++k) {
         keys.emplace_back();
@@ -164,8 +164,7 @@ void MergingRemoved::run() {
         a->setInstanceParts(&sources, 1);
         a->agregate(setBitVec, wc, setOfHardClauses, solver, nameFile.c_str(), limitVar, true);
         a->reportOptimum();
-        stageDone(options, "aggregator", limitVar - firstVar, setOfHardClauses.size() - firstClause,
-                  clock.seconds());
+        stageDone(options, "aggregator", limitVar - firstVar, setOfHardClauses.size() - firstClause, clock.seconds());
         // Without a solver the problem file is the result: no optimum to select under.
         if (strategy.selectsMinimal && solver != nullptr) selectMinimalSets();
     } else if (strategy.selectsMinimal) {

@@ -80,8 +80,8 @@ std::string removedNames(const char* separator);
 // The key of each item of each source ([k-1][j-1]: item j of source k),
 // equal for two items exactly when they are the same formula: a profile's
 // formula text without blanks, a DIMACS clause's set of literals.
-std::vector<std::vector<std::string>> removedItemKeys(const std::vector<ClauseSet>& sources,
-                                                      const ItemLayout& layout, const InstanceNotes& notes);
+std::vector<std::vector<std::string>> removedItemKeys(const std::vector<ClauseSet>& sources, const ItemLayout& layout,
+                                                      const InstanceNotes& notes);
 
 class MergingRemoved : public MergingOperator {
    public:
@@ -90,7 +90,8 @@ class MergingRemoved : public MergingOperator {
     // a source weight below 1 (status 3).
     MergingRemoved(std::string _nameFile, const std::vector<ClauseSet>& src, const std::vector<int>& ws,
                    const std::vector<int>& wv, const char* s, const RemovedEntry& _strategy, Agregator* _a,
-                   const RunOptions& options, const ItemLayout& layout, const std::vector<std::vector<std::string>>& keys);
+                   const RunOptions& options, const ItemLayout& layout,
+                   const std::vector<std::vector<std::string>>& keys);
     ~MergingRemoved() override = default;
 
     // The counts, the aggregator, the selection of the minimal sets, and
@@ -110,8 +111,8 @@ class MergingRemoved : public MergingOperator {
     const RemovedEntry& strategy;
     Agregator* a;
     RunOptions options;
-    std::vector<int> indicators;                   // every distinct indicator, in order
-    std::vector<std::vector<int>> sourceCounted;   // [k-1]: the indicators source k's count takes
+    std::vector<int> indicators;                  // every distinct indicator, in order
+    std::vector<std::vector<int>> sourceCounted;  // [k-1]: the indicators source k's count takes
     long long enumerated = -1;
 };
 

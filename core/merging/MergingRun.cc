@@ -14,8 +14,8 @@
 #include "core/answering/QuestionScope.h"
 #include "core/answering/Questions.h"
 #include "core/encoding/Distance.h"
-#include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingRemoved.h"
+#include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
 #include "core/reading/Dimacs.h"
 #include "core/run/OutputNames.h"
@@ -94,8 +94,9 @@ void runMerging(const MergingRequest& request) {
     const RemovedEntry* removed = request.removed.empty() ? nullptr : findRemoved(request.removed);
     if (removed == nullptr && !request.removed.empty())
         fatal(stderr, ExitStatus::Usage, "c INTERNAL ERROR! Unchecked word: -removed %s\n", request.removed.c_str());
-    const std::string aggregation =
-        removed == nullptr ? request.aggregation : removed->aggregation != nullptr ? removed->aggregation : "sum";
+    const std::string aggregation = removed == nullptr                ? request.aggregation
+                                    : removed->aggregation != nullptr ? removed->aggregation
+                                                                      : "sum";
     const Operator* op = findOperator(aggregation);
     const WithinEntry* within = request.within.empty() || removed != nullptr ? nullptr : findWithin(request.within);
     if (op == nullptr || (within == nullptr && !request.within.empty() && removed == nullptr))
