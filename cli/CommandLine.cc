@@ -34,6 +34,7 @@ static const char* const helpHead =
     "\n"
     "USAGE\n"
     "  vantrel INPUT OUT -d DISTANCE -a AGGREGATION [option value]...   merging mode\n"
+    "  vantrel INPUT OUT -removed STRATEGY [option value]...            merging mode, removed sets\n"
     "  vantrel INPUT -info [-format F]                                  information mode\n"
     "  vantrel INPUT OUT -dimacs [-format F]                            INPUT as extended DIMACS in OUT.cnf\n"
     "  vantrel CNF OUT -split pMu pDb k r [seed]                        split mode\n"
@@ -60,6 +61,11 @@ static const char* const helpMerging =
 static const char* const helpWithin =
     "                         source) is an item; the distance to the source is the sum or the largest\n"
     "                         of the distances to its items (default: none)\n";
+static const char* const helpRemoved =
+    "                         of -within; the models of the constraint whose falsified items form a\n"
+    "                         removed set (none falsifies a proper subset) of least weighted count\n"
+    "                         (sigma), distinct formulas (card), largest weighted count (max), leximax\n"
+    "                         of the counts (gmax), or any (inclusion)\n";
 static const char* const helpQuestions =
     "QUESTIONS, answered after the run (names or numbers of the input's atoms; merged marks need -path):\n"
     "  -table text|md|tex     every model of the integrity constraint with its distance to each source,\n"
@@ -124,8 +130,9 @@ static std::string helpText() {
            helpLine("-a " + operatorNames("|"), "the aggregation of the source-weighted distances (required)") +
            operatorOptions()[optionPower].help + helpMerging +
            helpLine(within, "DA² merging: each clause of a source (each formula line of a profile's") + helpWithin +
-           operatorOptions()[optionLexEncoding].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
-           helpTail;
+           helpLine("-removed " + removedNames("|"), "removed-set merging in place of -d and -a: the items are those") +
+           helpRemoved + operatorOptions()[optionLexEncoding].help + helpQuestions +
+           helpLine(within, "DA² merging (default: none)") + helpTail;
 }
 
 void help() {
