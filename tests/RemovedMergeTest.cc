@@ -88,6 +88,20 @@ bool properSubset(const std::vector<bool>& a, const std::vector<bool>& b) {
     return smaller;
 }
 
+std::vector<bool> falsified(const Twin& t, unsigned m) {
+    std::vector<bool> f;
+    for (const TwinItem& it : t.items) f.push_back(!it.holds(m));
+    return f;
+}
+
+// Whether F(m) of a model m of the constraint is a removed set.
+bool twinRemoved(const Twin& t, unsigned m) {
+    const std::vector<bool> f = falsified(t, m);
+    for (unsigned m2 = 0; m2 < (1u << t.N); ++m2)
+        if (t.constraint(m2) && properSubset(falsified(t, m2), f)) return false;
+    return true;
+}
+
 // The merged base by the definition.
 std::set<unsigned> twinMerge(const Twin& t, const std::string& s) {
     std::map<unsigned, std::vector<bool>> F;
@@ -141,12 +155,19 @@ std::map<unsigned, std::vector<int64_t>> listedCounts(const std::string& out) {
 // base of the result CNF and, for the strategies with an aggregate, the
 // counts listed beside each model (card: the formulas first met in each
 // source).
-void checkStrategies(const Twin& t, const std::string& text, const char* name, bool engine) {
+// -explain of `explained` (its true atoms by number) in the report: the
+// falsified items, whether they are a removed set, the counts, the
+// aggregate (a number), the verdict.
+void checkStrategies(const Twin& t, const std::string& text, const char* name, bool engine, unsigned explained) {
     test::TempDir dir;
     test::writeFile(dir.file(name), text);
+    std::string atoms;
+    for (int v = 1; v <= t.N; ++v)
+        if ((explained >> (v - 1)) & 1u) atoms += std::to_string(v) + " ";
     for (const char* s : strategies) {
-        SCOPED_TRACE(std::string(s) + "\n" + text);
-        std::vector<std::string> args = {name, "out", "-removed", s, "-models", "0"};
+        SCOPED_TRACE(std::string(s) + "\n" + text + "explained: " + atoms);
+        std::vector<std::string> args = {name, "out",      "-removed", s,         "-models",
+                                         "0",  "-explain", atoms,      "-report", "r.json"};
         if (engine)
             args.insert(args.end(), {"-solver", "builtin"});
         else
@@ -155,18 +176,29 @@ void checkStrategies(const Twin& t, const std::string& text, const char* name, b
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         const std::set<unsigned> expected = twinMerge(t, s);
         EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), t.N), expected);
+        const nlohmann::json e = nlohmann::json::parse(test::readFile(dir.file("r.json")))["explain"];
+        const std::vector<bool> F = falsified(t, explained);
+        EXPECT_EQ(e["falsified"].size(), (size_t)std::count(F.begin(), F.end(), true)) << e.dump();
+        EXPECT_EQ(e["satisfies_constraint"], t.constraint(explained)) << e.dump();
+        if (t.constraint(explained)) {
+            EXPECT_EQ(e["removed_set"], twinRemoved(t, explained)) << e.dump();
+            EXPECT_EQ(e["smaller"].is_null(), twinRemoved(t, explained)) << e.dump();
+        }
+        EXPECT_EQ(e["merged"], expected.count(explained) > 0) << e.dump();
+        if (std::string(s) != "gmax" && std::string(s) != "inclusion") {
+            EXPECT_EQ(e["aggregate"], aggregate(t, s, F)[0]) << e.dump();
+        }
         if (std::string(s) == "inclusion") continue;
         const std::map<unsigned, std::vector<int64_t>> listed = listedCounts(r.out);
         EXPECT_EQ(listed.size(), expected.size()) << r.out;
         for (const auto& [m, c] : listed) {
-            std::vector<bool> F;
-            for (const TwinItem& it : t.items) F.push_back(!it.holds(m));
+            const std::vector<bool> Fm = falsified(t, m);
             if (std::string(s) != "card") {
-                EXPECT_EQ(c, counts(t, F)) << "model " << m;
+                EXPECT_EQ(c, counts(t, Fm)) << "model " << m;
             } else {
                 int64_t total = 0;
                 for (int64_t v : c) total += v;
-                EXPECT_EQ(total, aggregate(t, s, F)[0]) << "model " << m;
+                EXPECT_EQ(total, aggregate(t, s, Fm)[0]) << "model " << m;
             }
         }
     }
@@ -243,7 +275,7 @@ TEST(RemovedMerge, DimacsAgainstTheTwin) {
                 t.items.push_back({k, clauseKey(c), [c](unsigned m) { return clauseHolds(c, m); }});
             }
         }
-        checkStrategies(t, text.str(), "in.cnf", round % 2 == 1);
+        checkStrategies(t, text.str(), "in.cnf", round % 2 == 1, (unsigned)(rng() % (1u << N)));
     }
 }
 
@@ -285,7 +317,7 @@ TEST(RemovedMerge, ProfilesAgainstTheTwin) {
                 t.items.push_back({k - 1, key, [f, var](unsigned m) { return test::entryHolds({f}, var, m); }});
             }
         }
-        checkStrategies(t, p.text, "in.profile", round % 2 == 0);
+        checkStrategies(t, p.text, "in.profile", round % 2 == 0, (unsigned)(rng() % (1u << t.N)));
     }
 }
 

@@ -38,6 +38,10 @@ struct QuestionScope {
     // Removed-set merging: its strategy (the distances are the counts of
     // falsified items); null for the other operators.
     const RemovedEntry* removed = nullptr;
+    // The instance's clauses ([0] the constraint, [k] source k) and a
+    // profile's formula lines ([k] source k's; null for DIMACS input).
+    const std::vector<ClauseSet>* sourceClauses = nullptr;
+    const std::vector<std::vector<WrittenFormula>>* formulas = nullptr;
 
     int sources() const { return (int)sourceWeights.size(); }
     bool named() const { return !atomNames.empty(); }

@@ -106,8 +106,10 @@ MergingRemoved::MergingRemoved(std::string _nameFile, const std::vector<ClauseSe
         std::vector<std::vector<int>> clauses;
         for (ClauseSet::Clause cl : source) clauses.emplace_back(cl.begin(), cl.end());
         const std::vector<std::pair<size_t, size_t>> ranges = itemRanges(source, layout, k);
+        itemIndicators.emplace_back();
         for (size_t j = 0; j < ranges.size(); ++j) {
             const auto [first, end] = ranges[j];
+            itemIndicators.back().push_back(0);
             if (first >= end) continue;  // a formula without clause is true: never falsified
             int f = 0;
             const std::string* key =
@@ -121,6 +123,7 @@ MergingRemoved::MergingRemoved(std::string _nameFile, const std::vector<ClauseSe
                 sourceCounted[(size_t)k - 1].push_back(f);
                 if (shared && key != nullptr) indicatorOf[*key] = f;
             }
+            itemIndicators.back().back() = f;
             for (size_t c = first; c < end; ++c) {
                 std::vector<int> clause = clauses[c];
                 clause.push_back(f);

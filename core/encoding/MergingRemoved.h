@@ -102,6 +102,10 @@ class MergingRemoved : public MergingOperator {
 
     // The weights the aggregate gives the sources (every weight 1 for card).
     std::vector<int> aggregateWeights() const;
+    // [k-1][j-1]: the indicator of item j of source k, true when the item
+    // may be falsified (false makes it true); 0 for an item without clause,
+    // which is never falsified.  Under card, items of one formula share it.
+    const std::vector<std::vector<int>>& itemIndicatorsBySource() const { return itemIndicators; }
     // Removed sets enumerated by the last run, -1 when none were.
     long long removedSets() const { return enumerated; }
 
@@ -111,8 +115,9 @@ class MergingRemoved : public MergingOperator {
     const RemovedEntry& strategy;
     Agregator* a;
     RunOptions options;
-    std::vector<int> indicators;                  // every distinct indicator, in order
-    std::vector<std::vector<int>> sourceCounted;  // [k-1]: the indicators source k's count takes
+    std::vector<int> indicators;                   // every distinct indicator, in order
+    std::vector<std::vector<int>> sourceCounted;   // [k-1]: the indicators source k's count takes
+    std::vector<std::vector<int>> itemIndicators;  // [k-1][j-1]: item j's indicator, 0 for none
     long long enumerated = -1;
 };
 

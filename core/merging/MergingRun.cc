@@ -80,6 +80,8 @@ static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const 
     scope.atomNames = notes.names;
     scope.sourceNames = notes.sourceNames;
     if (!instance.formulas.empty()) scope.constraintFormulas = &instance.formulas[0];
+    if (!instance.formulas.empty()) scope.formulas = &instance.formulas;
+    scope.sourceClauses = &sources;
     scope.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
     scope.op = &op;
     scope.settings = settings;
