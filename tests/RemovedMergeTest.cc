@@ -5,7 +5,9 @@
 // instances (weights, empty clauses, clauses repeated across and within
 // sources) and random profiles (a formula repeated in another source with
 // blanks moved, a false formula), through the built program with both
-// solvers; the listed counts; the enumeration limit; the command line's
+// solvers; the listed counts, the distance table and -explain of a random
+// interpretation (its falsified items, whether they are a removed set, its
+// aggregate, its verdict); the enumeration limit; the command line's
 // refusals.
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <random>
 #include <set>
 #include <sstream>
@@ -168,6 +171,8 @@ void checkStrategies(const Twin& t, const std::string& text, const char* name, b
         SCOPED_TRACE(std::string(s) + "\n" + text + "explained: " + atoms);
         std::vector<std::string> args = {name, "out",      "-removed", s,         "-models",
                                          "0",  "-explain", atoms,      "-report", "r.json"};
+        const bool aggregated = std::string(s) != "inclusion";
+        if (aggregated) args.insert(args.end(), {"-table", "text"});
         if (engine)
             args.insert(args.end(), {"-solver", "builtin"});
         else
@@ -188,7 +193,31 @@ void checkStrategies(const Twin& t, const std::string& text, const char* name, b
         if (std::string(s) != "gmax" && std::string(s) != "inclusion") {
             EXPECT_EQ(e["aggregate"], aggregate(t, s, F)[0]) << e.dump();
         }
-        if (std::string(s) == "inclusion") continue;
+        if (!aggregated) continue;
+        // The table: every model of the constraint, its counts (their sum
+        // for card), its aggregate but gmax's, its mark.
+        const nlohmann::json table = nlohmann::json::parse(test::readFile(dir.file("r.json")))["table"];
+        std::set<unsigned> rows, constraintModels;
+        for (unsigned m = 0; m < (1u << t.N); ++m)
+            if (t.constraint(m)) constraintModels.insert(m);
+        for (const nlohmann::json& row : table["rows"]) {
+            unsigned m = 0;
+            for (int l : row["literals"])
+                if (l > 0) m |= 1u << (l - 1);
+            rows.insert(m);
+            const std::vector<bool> Fm = falsified(t, m);
+            const std::vector<int64_t> c = counts(t, Fm), d = row["distances"].get<std::vector<int64_t>>();
+            if (std::string(s) == "card") {
+                EXPECT_EQ(std::accumulate(d.begin(), d.end(), int64_t(0)), aggregate(t, s, Fm)[0]) << row.dump();
+            } else {
+                EXPECT_EQ(d, c) << row.dump();
+            }
+            if (std::string(s) != "gmax") {
+                EXPECT_EQ(row["aggregate"], aggregate(t, s, Fm)[0]) << row.dump();
+            }
+            EXPECT_EQ(row["merged"], expected.count(m) > 0) << row.dump();
+        }
+        EXPECT_EQ(rows, constraintModels);
         const std::map<unsigned, std::vector<int64_t>> listed = listedCounts(r.out);
         EXPECT_EQ(listed.size(), expected.size()) << r.out;
         for (const auto& [m, c] : listed) {

@@ -45,6 +45,8 @@ struct QuestionScope {
 
     int sources() const { return (int)sourceWeights.size(); }
     bool named() const { return !atomNames.empty(); }
+    // The aggregate's name: the operator's, or the removed-set strategy's.
+    const char* aggregateName() const;
     // Atom v by its name, or its number.
     std::string atom(int v) const;
     // Literal l as "name" or "-name" (numbers when unnamed).

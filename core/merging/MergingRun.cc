@@ -139,6 +139,7 @@ void runMerging(const MergingRequest& request) {
         // has no aggregate to show.
         if (removed->unweighted) notes.sourceWeights.assign(notes.sourceWeights.size(), 1);
         if (removed->aggregation == nullptr) notes.op = nullptr;
+        notes.aggregateName = removed->name;
         scope.sourceWeights = notes.sourceWeights;
         scope.removed = removed;
     }
