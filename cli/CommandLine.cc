@@ -470,20 +470,30 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     const char* atoms = nullptr;
     const char* count = nullptr;
     const char* seed = nullptr;
-    const char* const words[] = {"-d", "-a", "-within", "-count", "-seed", "-atoms"};
-    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed, &atoms};
+    const char* const words[] = {"-d", "-a", "-within", "-count", "-seed", "-atoms", "-removed"};
+    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed, &atoms, &p.removed};
+    constexpr size_t nbWords = sizeof words / sizeof words[0];
     for (int i = 2; i < argc; i += 2) {
         size_t w = 0;
-        while (w < 6 && strcmp(argv[i], words[w]) != 0) ++w;
-        if (w == 6) usageError("c Unknown option of -postulates: %s\n", argv[i]);
+        while (w < nbWords && strcmp(argv[i], words[w]) != 0) ++w;
+        if (w == nbWords) usageError("c Unknown option of -postulates: %s\n", argv[i]);
         if (i + 1 >= argc) usageError("c The option %s needs a value\n", argv[i]);
         *values[w] = argv[i + 1];
     }
-    if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
-    if (p.aggregation == nullptr) usageError("c The option %s is required\n", "-a");
-    checkMergingWords(p.distance, p.aggregation);
-    if (!findOperator(p.aggregation)->postulates)
-        usageError("c The postulate checker does not take -a %s\n", p.aggregation);
+    if (p.removed != nullptr) {
+        if (findRemoved(p.removed) == nullptr)
+            usageFailure("c Unknown removed-set strategy: %s (%s)\n", p.removed, removedNames(nullptr).c_str());
+        for (const auto& [word, value] :
+             {std::pair<const char*, const char*>{"-d", p.distance}, {"-a", p.aggregation}, {"-within", p.within}})
+            if (value != nullptr) usageError("c -removed merges without %s\n", word);
+    }
+    if (p.removed == nullptr) {
+        if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
+        if (p.aggregation == nullptr) usageError("c The option %s is required\n", "-a");
+        checkMergingWords(p.distance, p.aggregation);
+        if (!findOperator(p.aggregation)->postulates)
+            usageError("c The postulate checker does not take -a %s\n", p.aggregation);
+    }
     if (p.within != nullptr && findWithin(p.within) == nullptr)
         usageError("c Unknown within-source aggregation: %s\n", p.within);
     long long v;

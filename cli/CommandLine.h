@@ -113,10 +113,11 @@ OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const cha
 struct PostulateParameters {
     const char* distance = nullptr;
     const char* aggregation = nullptr;
-    const char* within = nullptr;  // null: model-based merging
-    int count = 200;               // random profiles, 1 .. 1000000
-    unsigned seed = 0;             // of the random profiles
-    int atoms = 3;                 // 1 .. 6
+    const char* within = nullptr;   // null: model-based merging
+    const char* removed = nullptr;  // a removed-set strategy, in place of -d and -a
+    int count = 200;                // random profiles, 1 .. 1000000
+    unsigned seed = 0;              // of the random profiles
+    int atoms = 3;                  // 1 .. 6
 };
 // Reads them from argv[2] on; an unknown word, a missing value, -d or -a, an
 // operator the checker does not take, or a value out of place is a usage
