@@ -23,115 +23,24 @@
 #include "core/reading/Profile.h"
 #include "tests/Oracle.h"
 #include "tests/RandomProfile.h"
+#include "tests/RemovedTwin.h"
 #include "tests/Sat.h"
 #include "tests/Support.h"
 
 namespace {
 
+using test::aggregate;
+using test::Clause;
+using test::clauseHolds;
+using test::clauseKey;
+using test::counts;
+using test::falsified;
+using test::Twin;
+using test::TwinItem;
+using test::twinMerge;
+using test::twinRemoved;
+
 const char* const strategies[] = {"sigma", "card", "max", "gmax", "inclusion"};
-
-// An item as the twin sees it: its source (from 0), the key under which card
-// counts it once, its truth value.
-struct TwinItem {
-    size_t source;
-    std::string key;
-    std::function<bool(unsigned)> holds;
-};
-
-struct Twin {
-    int N = 0;
-    std::function<bool(unsigned)> constraint;
-    std::vector<TwinItem> items;
-    std::vector<int> weights;  // per source
-};
-
-// The counts |F ∩ K_k| of a set of falsified items.
-std::vector<int64_t> counts(const Twin& t, const std::vector<bool>& F) {
-    std::vector<int64_t> c(t.weights.size(), 0);
-    for (size_t i = 0; i < F.size(); ++i)
-        if (F[i]) c[t.items[i].source]++;
-    return c;
-}
-
-// The strategy's aggregate as a vector compared lexicographically (one
-// number for sigma, card and max; the leximax vector for gmax).
-std::vector<int64_t> aggregate(const Twin& t, const std::string& s, const std::vector<bool>& F) {
-    const std::vector<int64_t> c = counts(t, F);
-    if (s == "sigma") {
-        int64_t v = 0;
-        for (size_t k = 0; k < c.size(); ++k) v += t.weights[k] * c[k];
-        return {v};
-    }
-    if (s == "max") {
-        int64_t v = 0;
-        for (size_t k = 0; k < c.size(); ++k) v = std::max(v, t.weights[k] * c[k]);
-        return {v};
-    }
-    if (s == "card") {
-        std::set<std::string> keys;
-        for (size_t i = 0; i < F.size(); ++i)
-            if (F[i]) keys.insert(t.items[i].key);
-        return {(int64_t)keys.size()};
-    }
-    if (s == "gmax") {
-        std::vector<int64_t> v;
-        for (size_t k = 0; k < c.size(); ++k) v.insert(v.end(), (size_t)t.weights[k], c[k]);
-        std::sort(v.rbegin(), v.rend());
-        return v;
-    }
-    return {};  // inclusion: every removed set
-}
-
-bool properSubset(const std::vector<bool>& a, const std::vector<bool>& b) {
-    bool smaller = false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (a[i] && !b[i]) return false;
-        if (b[i] && !a[i]) smaller = true;
-    }
-    return smaller;
-}
-
-std::vector<bool> falsified(const Twin& t, unsigned m) {
-    std::vector<bool> f;
-    for (const TwinItem& it : t.items) f.push_back(!it.holds(m));
-    return f;
-}
-
-// Whether F(m) of a model m of the constraint is a removed set.
-bool twinRemoved(const Twin& t, unsigned m) {
-    const std::vector<bool> f = falsified(t, m);
-    for (unsigned m2 = 0; m2 < (1u << t.N); ++m2)
-        if (t.constraint(m2) && properSubset(falsified(t, m2), f)) return false;
-    return true;
-}
-
-// The merged base by the definition.
-std::set<unsigned> twinMerge(const Twin& t, const std::string& s) {
-    std::map<unsigned, std::vector<bool>> F;
-    for (unsigned m = 0; m < (1u << t.N); ++m) {
-        if (!t.constraint(m)) continue;
-        std::vector<bool> f;
-        for (const TwinItem& it : t.items) f.push_back(!it.holds(m));
-        F[m] = f;
-    }
-    std::vector<unsigned> removed;
-    for (const auto& [m, f] : F) {
-        bool minimal = true;
-        for (const auto& [m2, g] : F) minimal = minimal && !properSubset(g, f);
-        if (minimal) removed.push_back(m);
-    }
-    std::set<unsigned> base;
-    std::vector<int64_t> best;
-    for (unsigned m : removed) {
-        const std::vector<int64_t> v = aggregate(t, s, F[m]);
-        if (base.empty() || v < best) {
-            base.clear();
-            best = v;
-        }
-        if (v == best) base.insert(m);
-    }
-    return base;
-}
 
 // Counts the listing gives ("c distances c1 .. cn, ...") per listed model.
 std::map<unsigned, std::vector<int64_t>> listedCounts(const std::string& out) {
@@ -231,22 +140,6 @@ void checkStrategies(const Twin& t, const std::string& text, const char* name, b
             }
         }
     }
-}
-
-using Clause = std::vector<int>;
-
-bool clauseHolds(const Clause& c, unsigned m) {
-    for (int l : c)
-        if (((m >> (std::abs(l) - 1)) & 1u) == (l > 0 ? 1u : 0u)) return true;
-    return false;
-}
-
-std::string clauseKey(Clause c) {
-    std::sort(c.begin(), c.end());
-    c.erase(std::unique(c.begin(), c.end()), c.end());
-    std::string k;
-    for (int l : c) k += std::to_string(l) + " ";
-    return k;
 }
 
 // DIMACS: 3 or 4 variables, a constraint with a model, 1 to 3 sources of
