@@ -21,6 +21,9 @@ RunQuestions::RunQuestions(const Minisat::QuestionScope& scope, const Minisat::M
       optimised(optimisedResult) {
     for (Minisat::ClauseSet::Clause c : *scope.constraint) constraint.add(0, c.begin(), (size_t)c.size());
     kept.constraint = &constraint;
+    // The instance's clauses and formulas go with the run.
+    kept.sourceClauses = nullptr;
+    kept.formulas = nullptr;
     if (scope.constraintFormulas != nullptr) {
         formulas = *scope.constraintFormulas;
         kept.constraintFormulas = &formulas;

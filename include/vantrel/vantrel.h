@@ -140,7 +140,11 @@ struct Options {
     int power = 2;                     // of "psum", 2 to 8
     std::string lexEncoding;           // of "leximin", "leximax": "pairwise" or "compact"; "": pairwise
     std::string within;                // DA²: "sum" or "max" within each source; "" for none
-    std::string format;                // of an input file: "dimacs", "profile"; "": by its name
+    // Removed-set merging: "sigma", "card", "max", "gmax" or "inclusion"
+    // (as -removed); "" for none.  With it `distance` and `aggregation` are
+    // not read, `power` stays at its default and `within` must be "".
+    std::string removed;
+    std::string format;  // of an input file: "dimacs", "profile"; "": by its name
     // Path of a MaxSAT solver program; "": the program's own engine solves
     // in the process (as -solver builtin).
     std::string solver;

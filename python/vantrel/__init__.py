@@ -564,7 +564,7 @@ def _timeout_of(timeout):
 
 
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
-          models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False):
+          models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False, removed=None):
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
     ``distance``: "hamming" or "drastic"; ``aggregation``: "sum", "max",
@@ -584,12 +584,17 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     ``questions``: keep what ``Result.table``, ``explain``, ``entails`` and
     ``consistent`` need (False saves memory on large runs); ``lex_encoding``:
     None, or "pairwise" / "compact" for leximin and leximax (the sorting of
-    the distances: pairwise constraints, or a sorting network).
+    the distances: pairwise constraints, or a sorting network);
+    ``removed``: None, or a removed-set strategy, "sigma", "card", "max",
+    "gmax" or "inclusion", merging in place of ``distance`` and
+    ``aggregation`` (each formula line or clause of a source an item; the
+    models' distances are their counts of falsified items).
     """
     limit = DEFAULT_MODELS if models is None else int(models)
     args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
             _timeout_of(timeout), limit, bool(show),
-            _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "", bool(problem_only))
+            _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "", bool(problem_only),
+            removed or "")
     if isinstance(profile, Profile):
         if profile._keep is not None:
             # A profile given as text or formulas is read from a temporary
@@ -608,7 +613,7 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     else:
         native = _native(_vantrel.merge_file, _os.fspath(profile), "", *args)
         profile = None
-    result = Result(native, profile, aggregation)
+    result = Result(native, profile, removed or aggregation)
     listed = len(result.models)
     if native.has_optimum and limit >= 0 and not result.models_complete:
         if models is None and listed == limit:
