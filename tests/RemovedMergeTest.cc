@@ -295,3 +295,42 @@ TEST(RemovedMerge, CommandLineRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// The worked example of docs/semantics.md ("Removed sets"), read from the
+// page: the merged base of each strategy as the page states it, and the
+// explanation of {} it shows.
+TEST(RemovedMerge, TheDocumentedExample) {
+    const std::string page = test::readFile(test::sourcePath("docs/semantics.md"));
+    const size_t section = page.find("### Worked example");
+    ASSERT_NE(section, std::string::npos);
+    const size_t open = page.find("```\n", section) + 4, close = page.find("```\n", open);
+    test::TempDir dir;
+    test::writeFile(dir.file("ex.profile"), page.substr(open, close - open));
+    const std::vector<std::pair<const char*, std::set<std::string>>> cases = {
+        {"sigma", {"p q -r"}},
+        {"card", {"p -q -r", "p q -r", "-p q r", "-p -q r"}},
+        {"max", {"p -q -r", "p q -r", "-p q r"}},
+        {"gmax", {"p -q -r", "-p q r"}},
+        {"inclusion", {"p -q -r", "p q -r", "-p q r", "-p -q r"}},
+    };
+    for (const auto& [s, base] : cases) {
+        SCOPED_TRACE(s);
+        const test::RunResult r = test::runVantrel(
+            {"ex.profile", "out", "-removed", s, "-solver", "builtin", "-models", "0", "-explain", ""}, dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::set<std::string> listed;
+        std::istringstream lines(r.out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("c names: ", 0) == 0) listed.insert(line.substr(9));
+        EXPECT_EQ(listed, base) << r.out;
+        if (std::string(s) == "sigma") {
+            const size_t shown = page.find("c Explain {}", section);
+            const std::string block = page.substr(shown, page.find("```", shown) - shown);
+            EXPECT_NE(r.out.find(block), std::string::npos) << r.out;
+        }
+    }
+}
+
+}  // namespace
