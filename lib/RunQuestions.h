@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/answering/Explain.h"
 #include "core/answering/QuestionScope.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
@@ -31,6 +32,9 @@ class RunQuestions {
     Minisat::SourceDistances& distances() { return sourceDistances; }
     // The merged base; null without a solver.
     Minisat::ResultModels* result();
+    // Removed-set merging: the falsified items and their minimality added
+    // to `e` (Minisat::explainRemoved); nothing for the other operators.
+    void explainRemoved(Minisat::Explanation& e) const;
 
    private:
     Minisat::QuestionScope kept;
@@ -40,6 +44,12 @@ class RunQuestions {
     std::string cnfFile;
     bool optimised;
     std::unique_ptr<Minisat::ResultModels> merged;
+    // Removed-set merging: the frame up to its counts, the item indicators,
+    // the sources' clauses and formulas, copied out of the run.
+    Minisat::ClauseSet removedFrame;
+    std::vector<std::vector<int>> itemIndicators;
+    std::vector<Minisat::ClauseSet> sourceClauses;
+    std::vector<std::vector<Minisat::WrittenFormula>> sourceFormulas;
 };
 
 }  // namespace vantrel

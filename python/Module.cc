@@ -105,7 +105,12 @@ PYBIND11_MODULE(_vantrel, m) {
         .def_readonly("difference", &vantrel::Explanation::difference)
         .def_readonly("loss_position", &vantrel::Explanation::lossPosition)
         .def_readonly("loss_mine", &vantrel::Explanation::lossMine)
-        .def_readonly("loss_theirs", &vantrel::Explanation::lossTheirs);
+        .def_readonly("loss_theirs", &vantrel::Explanation::lossTheirs)
+        .def_readonly("removed", &vantrel::Explanation::removed)
+        .def_readonly("falsified", &vantrel::Explanation::falsified)
+        .def_readonly("removed_set", &vantrel::Explanation::removedSet)
+        .def_readonly("has_smaller", &vantrel::Explanation::hasSmaller)
+        .def_readonly("smaller", &vantrel::Explanation::smaller);
 
     py::class_<vantrel::FormulaAnswer>(m, "FormulaAnswer")
         .def_readonly("known", &vantrel::FormulaAnswer::known)

@@ -331,5 +331,19 @@ def test_removed_sets_against_the_definition(strategy, solver):
         if strategy not in ("card", "inclusion"):
             for m in r.models:
                 assert list(m.distances) == counts[tuple(l > 0 for l in m.literals)]
+        # The explanation of one interpretation in removed-set terms.
+        w = tuple(rng.random() < 0.5 for _ in range(n))
+        e = r.explain(" ".join(str(i + 1) for i in range(n) if w[i]))
+        items = [c for s in sources for c in s]
+        assert len(e.falsified) == sum(1 for c in items if not satisfies(w, [c]))
+        inside = satisfies(w, constraint)
+        assert e.satisfies_constraint == inside
+        if inside:
+            f = {i for i, c in enumerate(items) if not satisfies(w, [c])}
+            fewer = any({i for i, c in enumerate(items) if not satisfies(v, [c])} < f
+                        for v in interpretations(n) if satisfies(v, constraint))
+            assert e.removed_set == (not fewer)
+            assert (e.smaller is None) == (not fewer)
+            assert e.merged == (tuple((i + 1) if b else -(i + 1) for i, b in enumerate(w)) in expected)
     with pytest.raises(vantrel.UsageError, match="Unknown removed-set strategy: best"):
         vantrel.merge(vantrel.Profile([[[1]]], atoms=1), removed="best")

@@ -399,7 +399,11 @@ class Explanation:
     ``aggregate``, ``optimum``, ``merged`` (None with ``problem_only``),
     ``difference`` (its aggregate minus the optimum; sum, max, psum) or
     ``loses_at`` (position from 1, its value, the optimum's; leximin,
-    leximax), None when merged or unknown."""
+    leximax), None when merged or unknown.  With ``removed``: ``falsified``
+    (the items it falsifies, as (source, formula) pairs), ``removed_set``
+    (they form a removed set; None outside the constraint) and ``smaller``
+    (else the true atoms of a model of the constraint falsifying fewer);
+    all three None for the other operators."""
 
     def __init__(self, native, result):
         self.atoms = list(native.atoms)
@@ -415,6 +419,10 @@ class Explanation:
         self.difference = native.difference if losing and not lexicographic else None
         self.loses_at = ((native.loss_position, native.loss_mine, native.loss_theirs)
                          if losing and lexicographic else None)
+        removed = native.removed
+        self.falsified = [tuple(f) for f in native.falsified] if removed else None
+        self.removed_set = native.removed_set if removed and native.satisfies_constraint else None
+        self.smaller = list(native.smaller) if removed and native.has_smaller else None
 
     def __repr__(self):
         return "Explanation(%s, distances=%s, aggregate=%s, optimum=%s, merged=%s)" % (
