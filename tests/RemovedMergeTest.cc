@@ -69,8 +69,10 @@ std::map<unsigned, std::vector<int64_t>> listedCounts(const std::string& out) {
 // source).
 // -explain of `explained` (its true atoms by number) in the report: the
 // falsified items, whether they are a removed set, the counts, the
-// aggregate (a number), the verdict.
-void checkStrategies(const Twin& t, const std::string& text, const char* name, bool engine, unsigned explained) {
+// aggregate (a number), the verdict.  -entails and -consistent of atom 1
+// (`first`, its name or number); gmax with both sorting encodings.
+void checkStrategies(const Twin& t, const std::string& text, const char* name, bool engine, unsigned explained,
+                     const std::string& first) {
     test::TempDir dir;
     test::writeFile(dir.file(name), text);
     std::string atoms;
@@ -82,6 +84,8 @@ void checkStrategies(const Twin& t, const std::string& text, const char* name, b
                                          "0",  "-explain", atoms,      "-report", "r.json"};
         const bool aggregated = std::string(s) != "inclusion";
         if (aggregated) args.insert(args.end(), {"-table", "text"});
+        args.insert(args.end(), {"-entails", first, "-consistent", "!" + first});
+        if (std::string(s) == "gmax" && engine) args.insert(args.end(), {"-lex-encoding", "compact"});
         if (engine)
             args.insert(args.end(), {"-solver", "builtin"});
         else
@@ -90,7 +94,15 @@ void checkStrategies(const Twin& t, const std::string& text, const char* name, b
         ASSERT_EQ(r.status, 0) << r.out << r.err;
         const std::set<unsigned> expected = twinMerge(t, s);
         EXPECT_EQ(test::projectedModels(dir.file("out.cnf"), t.N), expected);
-        const nlohmann::json e = nlohmann::json::parse(test::readFile(dir.file("r.json")))["explain"];
+        const nlohmann::json report = nlohmann::json::parse(test::readFile(dir.file("r.json")));
+        bool allTrue = true, someFalse = false;
+        for (unsigned m : expected) {
+            allTrue = allTrue && (m & 1u) != 0;
+            someFalse = someFalse || (m & 1u) == 0;
+        }
+        EXPECT_EQ(report["entails"]["holds"], allTrue) << report["entails"].dump();
+        EXPECT_EQ(report["consistent"]["holds"], someFalse) << report["consistent"].dump();
+        const nlohmann::json e = report["explain"];
         const std::vector<bool> F = falsified(t, explained);
         EXPECT_EQ(e["falsified"].size(), (size_t)std::count(F.begin(), F.end(), true)) << e.dump();
         EXPECT_EQ(e["satisfies_constraint"], t.constraint(explained)) << e.dump();
@@ -197,7 +209,7 @@ TEST(RemovedMerge, DimacsAgainstTheTwin) {
                 t.items.push_back({k, clauseKey(c), [c](unsigned m) { return clauseHolds(c, m); }});
             }
         }
-        checkStrategies(t, text.str(), "in.cnf", round % 2 == 1, (unsigned)(rng() % (1u << N)));
+        checkStrategies(t, text.str(), "in.cnf", round % 2 == 1, (unsigned)(rng() % (1u << N)), "1");
     }
 }
 
@@ -239,7 +251,10 @@ TEST(RemovedMerge, ProfilesAgainstTheTwin) {
                 t.items.push_back({k - 1, key, [f, var](unsigned m) { return test::entryHolds({f}, var, m); }});
             }
         }
-        checkStrategies(t, p.text, "in.profile", round % 2 == 0, (unsigned)(rng() % (1u << t.N)));
+        std::string first;
+        for (const auto& [atom, v] : var)
+            if (v == 1) first = atom;
+        checkStrategies(t, p.text, "in.profile", round % 2 == 0, (unsigned)(rng() % (1u << t.N)), first);
     }
 }
 
