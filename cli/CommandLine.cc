@@ -77,6 +77,8 @@ static const char* const helpQuestions =
     "                         and whether it is merged\n"
     "  -entails \"FORMULA\"     whether every merged model satisfies FORMULA, else one that does not\n"
     "  -consistent \"FORMULA\"  whether some merged model satisfies FORMULA, and one that does\n"
+    "  -formula 1|0           1: the merged base as a formula over the atoms, a disjunction of prime\n"
+    "                         implicants (default 0)\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
     "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
     "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n";
@@ -176,12 +178,13 @@ void helpOrVersion(int argc, char** argv) {
 static const char* const optionWords[] = {
     "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",           "-timeout",
     "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",       "-explain",
-    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit", "-removed"};
+    "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit", "-formula",
+    "-removed"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
 static const char* const runOptionLabels[] = {"models  ", "show    ",          "verbose ",   "timeout ", "power   ",
                                               "report  ", "format  ",          "within  ",   "table   ", "table-limit",
                                               "explain ", "entails ",          "consistent", "encoding", "table-file",
-                                              "solver  ", "enumeration-limit", "removed "};
+                                              "solver  ", "enumeration-limit", "formula ",   "removed "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
@@ -248,6 +251,10 @@ static void recordOptions(char** full, const int* optActive, Report* r) {
     if (questions.consistent) {
         r->option("consistent", questions.consistentFormula);
         r->asked("consistent");
+    }
+    if (questions.formula) {
+        r->option("formula", true);
+        r->asked("formula");
     }
 }
 
@@ -400,6 +407,8 @@ QuestionOptions questionOptionsOf(char** argv, const int* optActive) {
         q.consistent = true;
         q.consistentFormula = text;
     }
+    if (const char* text = value(optFormula))
+        q.formula = flagValue(text, "c The value of -formula must be 1 or 0: %s\n");
     return q;
 }
 

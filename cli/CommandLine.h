@@ -28,7 +28,8 @@ void helpOrVersion(int argc, char** argv);
 // The slots of the merging options in `optActive`: -d, -a and -path, then
 // the settings of the run (RunOptions), -power (an operator option), the
 // report, the format, -within, the questions (QuestionOptions), then
-// -lex-encoding (an operator option), the file of the table and -solver.
+// -lex-encoding (an operator option), the file of the table, -solver,
+// -enumeration-limit and -formula (a question).
 enum OptionSlot : int {
     optDistance,
     optAggregator,
@@ -50,6 +51,7 @@ enum OptionSlot : int {
     optTableFile,
     optSolver,
     optEnumerationLimit,
+    optFormula,
     optRemoved,
     nbOptions
 };
@@ -77,7 +79,7 @@ RunOptions runOptionsOf(char** argv, const int* optActive);
 // The questions from the values recorded by collectOptions: -table must be
 // text, md or tex, -table-limit a number of models K >= 1 and given with
 // -table only, -table-file too, and never a file of the run (its outputs,
-// its lock) or the report; otherwise a usage error.  The atoms and formulas are read
+// its lock) or the report, -formula 1 or 0; otherwise a usage error.  The atoms and formulas are read
 // against the instance later (see Questions.h).
 QuestionOptions questionOptionsOf(char** argv, const int* optActive);
 

@@ -57,6 +57,11 @@ Minisat::ResultModels* RunQuestions::result() {
     return merged.get();
 }
 
+Minisat::ProjectedBase* RunQuestions::projected() {
+    if (optimised && projection == nullptr) projection.reset(new Minisat::ProjectedBase(cnfFile, kept.atoms));
+    return projection.get();
+}
+
 static std::vector<long long> aggregateValues(const Minisat::Aggregate& a) {
     if (!a.lexicographic) return {(long long)a.value};
     std::vector<int64_t> v;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/answering/Explain.h"
+#include "core/answering/ProjectedBase.h"
 #include "core/answering/QuestionScope.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
@@ -35,6 +36,9 @@ class RunQuestions {
     // Removed-set merging: the falsified items and their minimality added
     // to `e` (Minisat::explainRemoved); nothing for the other operators.
     void explainRemoved(Minisat::Explanation& e) const;
+    // The merged base as the projection of the result CNF on the atoms,
+    // for the formula and the equivalences; null without a solver.
+    Minisat::ProjectedBase* projected();
 
    private:
     Minisat::QuestionScope kept;
@@ -50,6 +54,7 @@ class RunQuestions {
     std::vector<std::vector<int>> itemIndicators;
     std::vector<Minisat::ClauseSet> sourceClauses;
     std::vector<std::vector<Minisat::WrittenFormula>> sourceFormulas;
+    std::unique_ptr<Minisat::ProjectedBase> projection;
 };
 
 }  // namespace vantrel

@@ -177,5 +177,13 @@ PYBIND11_MODULE(_vantrel, m) {
               py::gil_scoped_release unlocked;
               return vantrel::merge(instance, o);
           });
+    // The merged base as a value: its formula, and its equivalence to
+    // another base or to a formula (Result.formula, vantrel.equivalent).
+    m.def("base_formula", &vantrel::Result::formula, py::call_guard<py::gil_scoped_release>());
+    m.def("equivalent_bases", py::overload_cast<const vantrel::Result&, const vantrel::Result&>(&vantrel::equivalent),
+          py::call_guard<py::gil_scoped_release>());
+    m.def("equivalent_to_formula", py::overload_cast<const vantrel::Result&, const std::string&>(&vantrel::equivalent),
+          py::call_guard<py::gil_scoped_release>());
+
     m.attr("__version__") = vantrel::version();
 }

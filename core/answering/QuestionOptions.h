@@ -1,7 +1,8 @@
 // The questions a merging run may be asked besides the merged base: the
 // distance table (-table, -table-limit, -table-file), one interpretation explained
-// (-explain), and whether the merged base entails a formula or is consistent
-// with it (-entails, -consistent).  Their defaults ask nothing: a run
+// (-explain), whether the merged base entails a formula or is consistent
+// with it (-entails, -consistent), and the merged base as a formula
+// (-formula).  Their defaults ask nothing: a run
 // without them prints and writes what it always did.
 #ifndef vantrel_core_QuestionOptions_h
 #define vantrel_core_QuestionOptions_h
@@ -20,8 +21,9 @@ struct QuestionOptions {
     std::string explainAtoms;                  // its true atoms, names or numbers
     bool entails = false, consistent = false;
     std::string entailsFormula, consistentFormula;
+    bool formula = false;  // -formula 1
 
-    bool any() const { return !table.empty() || explain || entails || consistent; }
+    bool any() const { return !table.empty() || explain || entails || consistent || formula; }
 };
 
 }  // namespace Minisat

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "core/answering/BaseFormula.h"
 #include "core/answering/DistanceTable.h"
 #include "core/answering/Entailment.h"
 #include "core/answering/Explain.h"
@@ -56,6 +57,15 @@ void answerQuestions(const PreparedQuestions& questions, const QuestionScope& sc
         const FormulaAnswer a = result ? consistentWith(questions.consistent, *result) : FormulaAnswer();
         printFormulaAnswer("Consistent", o.consistentFormula, a, scope);
         if (report != nullptr) reportQuestion(*report, "consistent", o.consistentFormula, a, scope);
+    }
+    if (o.formula) {
+        BaseFormula f;
+        if (optimised) {
+            ProjectedBase base(cnfFile, scope.atoms);
+            f = baseFormula(base);
+        }
+        printBaseFormula(f, scope);
+        if (report != nullptr) reportBaseFormula(*report, f, scope);
     }
 }
 

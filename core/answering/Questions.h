@@ -3,7 +3,8 @@
 // the instance (an unknown atom or a malformed formula is a usage error
 // before any solver runs);
 // after it, each question is answered on standard output, in this order:
-// the distance table, the explanation, entailment, consistency, and each
+// the distance table, the explanation, entailment, consistency, the
+// merged base as a formula, and each
 // answer goes into the JSON report, when there is one.
 #ifndef vantrel_core_Questions_h
 #define vantrel_core_Questions_h

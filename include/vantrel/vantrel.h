@@ -276,8 +276,18 @@ class Result {
     FormulaAnswer entails(const std::string& formula) const;
     FormulaAnswer consistent(const std::string& formula) const;
 
+    // The merged base as a formula of the profile syntax over the atoms, as
+    // -formula 1 prints it: a disjunction of prime implicants that covers the
+    // merged models ("false" when there is none, "true" when every
+    // interpretation is merged), each atom by its name, else its number.
+    // A UsageError without a merged base (problemOnly) or when it needs more
+    // than `limit` terms.
+    std::string formula(long long limit = 4096) const;
+
    private:
     friend class ResultBuilder;
+    friend bool equivalent(const Result& a, const Result& b);
+    friend bool equivalent(const Result& a, const std::string& formula);
     std::string cnf;
     std::string input;  // the instance file read
     std::shared_ptr<Workspace> workspace;
@@ -288,6 +298,14 @@ class Result {
 // gzipped; Options::format, else by the name) or the instance under `options`.
 Result merge(const std::string& path, const Options& options = Options());
 Result merge(const Instance& instance, const Options& options = Options());
+
+// Whether two merged bases have the same models over the atoms (the same
+// number of atoms, each of the same name), or a merged base and a formula
+// of the profile syntax over its atoms; by satisfiability calls, without
+// listing either.  A UsageError without a merged base, for atoms that
+// differ or a malformed formula.
+bool equivalent(const Result& a, const Result& b);
+bool equivalent(const Result& a, const std::string& formula);
 
 // The version of the library, as `vantrel --version` prints it.
 const char* version();

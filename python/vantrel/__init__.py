@@ -24,11 +24,13 @@ import tempfile as _tempfile
 import warnings as _warnings
 
 from . import _vantrel
+from . import _shipped
+from ._shipped import shipped_solver
 
 __version__ = _vantrel.__version__
 
 __all__ = ["Profile", "Source", "Result", "Model", "Explanation", "Answer", "merge", "Error", "InputError", "UsageError",
-           "SolverError", "IoError", "OutOfMemory", "__version__"]
+           "SolverError", "IoError", "OutOfMemory", "shipped_solver", "__version__", "merge_many", "Table"]
 
 
 class Error(Exception):
@@ -44,6 +46,11 @@ class Error(Exception):
         self.details = details
         self.report = report
 
+    def __reduce__(self):
+        # Whole through a pipe or a pickle (merge_many's workers): the
+        # arguments that make it again, not Exception's bare message.
+        return (type(self), (self.message, self.status, self.details, self.report), self.__dict__)
+
 
 class InputError(Error):
     """A malformed or inconsistent input, or no optimum (status 3); ``line``
@@ -53,6 +60,10 @@ class InputError(Error):
         super().__init__(message, status, details, report)
         self.line = line
         self.column = column
+
+    def __reduce__(self):
+        return (type(self), (self.message, self.status, self.details, self.report, self.line, self.column),
+                self.__dict__)
 
 
 class UsageError(Error, ValueError):
@@ -311,9 +322,48 @@ class Profile:
             return self._read.dimacs
         return _native(self._instance.to_dimacs)
 
+    def __reduce__(self):
+        # A profile goes to another process (merge_many) as what makes it
+        # again there: its text, its file's name, or its clauses.
+        if self._keep is not None:
+            return (_profile_again, ("text", self.text, self._format, self._label))
+        if self._path:
+            return (_profile_again, ("file", self._path, self._format, self._label))
+        i = self._instance
+        clauses = (list(i.constraint), [(list(s.clauses), s.weight, s.name) for s in i.sources],
+                   list(i.atom_weights), list(i.atom_names), i.atoms)
+        return (_profile_again, ("clauses", clauses, self._format, self._label))
+
+    def _repr_html_(self):
+        from . import _html
+        return _html.profile(self)
+
     def __repr__(self):
         shape = "%d atoms, %d sources" % (self.atom_count, len(self._clauses().sources))
         return "Profile(%s%s)" % (self._label + ", " if self._label else "", shape)
+
+
+def _profile_again(kind, what, format, label):
+    """The profile that Profile.__reduce__ describes."""
+    if kind == "text":
+        p = Profile.from_text(what, format or "dimacs")
+    elif kind == "file":
+        p = Profile.from_file(what, format)
+    else:
+        constraint, sources, atom_weights, atom_names, atoms = what
+        inst = _vantrel.Instance()
+        inst.constraint = constraint
+        made = []
+        for clauses, weight, name in sources:
+            s = _vantrel.Source()
+            s.clauses, s.weight, s.name = clauses, weight, name
+            made.append(s)
+        inst.sources = made
+        inst.atom_weights, inst.atom_names, inst.atoms = atom_weights, atom_names, atoms
+        p = Profile(_instance=inst)
+        p._format = format
+    p._label = label
+    return p
 
 
 def _check_format(format):
@@ -424,6 +474,10 @@ class Explanation:
         self.removed_set = native.removed_set if removed and native.satisfies_constraint else None
         self.smaller = list(native.smaller) if removed and native.has_smaller else None
 
+    def _repr_html_(self):
+        from . import _html
+        return _html.explanation(self)
+
     def __repr__(self):
         return "Explanation(%s, distances=%s, aggregate=%s, optimum=%s, merged=%s)" % (
             self.atoms, self.distances, self.aggregate, self.optimum, self.merged)
@@ -497,8 +551,8 @@ class Result:
         dict: ``atoms`` (a tuple of the true atoms' names), the distance to
         each source (one key per source name), ``aggregate``, ``merged``
         (None with ``problem_only``).  ``frame``: True a pandas DataFrame, False a
-        list of dicts, None (the default) a DataFrame when pandas is
-        installed, else a list of dicts.  More than ``limit`` models: a
+        ``Table`` (a list of dicts), None (the default) a DataFrame when
+        pandas is installed, else a ``Table``.  More than ``limit`` models: a
         ``UsageError`` saying how many."""
         t = _native(self._native.table, int(limit))
         if not t.complete and not t.source_without_model:
@@ -514,13 +568,13 @@ class Result:
             row["merged"] = r.merged if t.marked else None
             rows.append(row)
         if frame is False:
-            return rows
+            return Table(rows)
         try:
             import pandas
         except ImportError:
             if frame:
                 raise
-            return rows
+            return Table(rows)
         return pandas.DataFrame(rows, columns=["atoms"] + self.source_names + ["aggregate", "merged"])
 
     def explain(self, atoms):
@@ -542,14 +596,79 @@ class Result:
         true or false, with ``witness`` a merged model that satisfies it."""
         return Answer(_native(self._native.consistent, formula), self, "consistent")
 
+    # The merged base as a value.
+
+    @property
+    def base(self):
+        """The merged base as a ``frozenset`` of models, each the
+        ``frozenset`` of its true atoms' names (an unnamed atom by its number,
+        as a string): ``r1.base == r2.base``, ``<=``, ``&`` compare merged
+        bases directly.  It is made of the listed models: a listing cut short
+        (``models_complete`` false: the ``models`` limit, ``models=-1``, the
+        timeout) raises ``UsageError``, as does ``problem_only``."""
+        if self.optimum is None:
+            raise UsageError("base: no merged base, the problem only was written (problem_only)", 64)
+        if not self.models_complete:
+            raise UsageError("base: the listing holds %d merged models, not all of them (merge with models=0 "
+                             "to list all)" % len(self.models), 64)
+        return frozenset(frozenset(m.atoms) for m in self.models)
+
+    def formula(self, limit=4096):
+        """The merged base as a formula of the profile syntax over the
+        atoms, as ``-formula 1`` prints it: a disjunction of prime
+        implicants that covers the merged models (``"false"`` when there is
+        none, ``"true"`` when every interpretation is merged), e.g.
+        ``"(!pool & parking) | (tennis & !parking)"``.  Found by
+        satisfiability calls, without listing the interpretations; more
+        than ``limit`` terms raises ``UsageError``."""
+        return _native(_vantrel.base_formula, self._native, int(limit))
+
     def write_cnf(self, path):
         """Copies the result CNF to ``path``, whole or not at all as the
         program writes its files (under a temporary name renamed onto
         ``path`` once complete); never onto the input file (``IoError``)."""
         _native(self._native.write_cnf, _os.fspath(path))
 
+    def __getstate__(self):
+        # A result goes through a pickle without the library's own object:
+        # its questions merge the profile again where it arrives.
+        state = dict(self.__dict__)
+        state.pop("_native", None)
+        return state
+
+    def __getattr__(self, name):
+        if name != "_native":
+            raise AttributeError(name)
+        again = self.__dict__.get("_again")
+        if again is None:
+            raise UsageError("this result came without its profile: no question can be answered", 64)
+        profile, options = again
+        with _warnings.catch_warnings():
+            _warnings.simplefilter("ignore")
+            self._native = merge(profile, **options)._native
+        return self._native
+
+    def _repr_html_(self):
+        from . import _html
+        return _html.result(self)
+
     def __repr__(self):
         return "Result(optimum=%s, %d merged models)" % (self.optimum, len(self.models))
+
+
+class Table(list):
+    """A table as a list of dicts, one a row (the distance table of
+    ``Result.table`` without pandas, or rows of one's own): shown in a
+    notebook as an HTML table with the merged rows marked, printed as
+    aligned columns."""
+
+    def _repr_html_(self):
+        from . import _html
+        return _html.table(self)
+
+    def __str__(self):
+        from . import _html
+        return _html.text(self)
 
 
 # The merged models listed when ``merge`` is not told how many: a merged base
@@ -571,6 +690,22 @@ def _timeout_of(timeout):
     return int(timeout)
 
 
+def _solver_of(solver):
+    """The solver's path: ``"shipped"`` names the shipped solver installed
+    with the module (a file of that name in the current folder is
+    ``"./shipped"``)."""
+    if solver is None:
+        return ""
+    solver = _os.fspath(solver)
+    if solver == _shipped.NAME:
+        path = shipped_solver()
+        if path is None:
+            raise SolverError("the shipped solver %s is not installed beside the module (pip install . or "
+                              "cmake --install installs it)" % _shipped.PROGRAM, 2)
+        return path
+    return solver
+
+
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
           models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False, removed=None):
     """Merges ``profile`` (a Profile, or the name of an instance file).
@@ -579,8 +714,9 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     "psum" (with ``power``, 2 to 8), "leximin" or "leximax"; ``within``:
     None, or "sum" / "max" for the DA² operators (each item of a source
     measured, then aggregated within the source); ``solver``: the path of
-    a MaxSAT solver program (None: the program's own engine, in the
-    process); ``problem_only``: write the problem files only, solve
+    a MaxSAT solver program, or "shipped" for the shipped solver installed
+    with the module (``shipped_solver()``; None: the program's own engine,
+    in the process); ``problem_only``: write the problem files only, solve
     nothing (no merged base);
     ``timeout``: seconds per solver run and for the listing (a whole number
     from 1; None, no limit); ``models``: how many merged models to list
@@ -598,8 +734,11 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     ``aggregation`` (each formula line or clause of a source an item; the
     models' distances are their counts of falsified items).
     """
+    again = (profile, dict(distance=distance, aggregation=aggregation, solver=solver, within=within, power=power,
+                           timeout=timeout, models=models, show=show, output=output, questions=questions,
+                           lex_encoding=lex_encoding, problem_only=problem_only, removed=removed))
     limit = DEFAULT_MODELS if models is None else int(models)
-    args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
+    args = (distance, aggregation, within or "", int(power), _solver_of(solver),
             _timeout_of(timeout), limit, bool(show),
             _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "", bool(problem_only),
             removed or "")
@@ -622,6 +761,7 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
         native = _native(_vantrel.merge_file, _os.fspath(profile), "", *args)
         profile = None
     result = Result(native, profile, removed or aggregation)
+    result._again = again
     listed = len(result.models)
     if native.has_optimum and limit >= 0 and not result.models_complete:
         if models is None and listed == limit:
@@ -631,3 +771,32 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
             _warnings.warn("the listing of the merged models ran out of the timeout of %s s: %d listed"
                            % (timeout, listed), stacklevel=2)
     return result
+
+
+# Merged bases as values: equivalence.
+
+def equivalent(a, b):
+    """Whether ``a`` and ``b`` have the same models over the atoms: each a
+    ``Result`` (its merged base), or one of them a formula of the profile
+    syntax (a string) over the other's atoms.  Two results must range over
+    the same atoms (the same number, each of the same name).  Decided by
+    satisfiability calls in both directions, without listing the merged
+    models (the listing of ``merge`` may be cut short or off)."""
+    if isinstance(a, str) and isinstance(b, Result):
+        a, b = b, a
+    if not isinstance(a, Result):
+        raise UsageError("equivalent: a Result and a Result or a formula, not %s and %s"
+                         % (type(a).__name__, type(b).__name__), 64)
+    if isinstance(b, str):
+        return _native(_vantrel.equivalent_to_formula, a._native, b)
+    if not isinstance(b, Result):
+        raise UsageError("equivalent: a Result and a Result or a formula, not %s and %s"
+                         % (type(a).__name__, type(b).__name__), 64)
+    return _native(_vantrel.equivalent_bases, a._native, b._native)
+
+
+__all__ += ["equivalent"]
+
+
+# Batches on every core (python/vantrel/_batch.py).
+from ._batch import merge_many  # noqa: E402
