@@ -81,7 +81,8 @@ static const char* const helpQuestions =
     "                         implicants (default 0)\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
     "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
-    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n";
+    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n"
+    "With -removed STRATEGY in place of -d and -a: removed-set merging, each clause of a source an item.\n";
 static const char* const helpTail =
     "  -count K               the number of random profiles (default 200)\n"
     "  -seed S                the seed of the random profiles (default 0)\n"
