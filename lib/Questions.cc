@@ -90,6 +90,9 @@ static RunQuestions& askable(const std::shared_ptr<RunQuestions>& q) {
 DistanceTable Result::table(long long limit) const {
     RunQuestions& q = askable(questions);
     if (limit < 1) throw UsageError("c The table limit must be at least 1, not " + std::to_string(limit));
+    if (q.scope().removed != nullptr && q.scope().removed->aggregation == nullptr)
+        throw UsageError(std::string("c The table takes an aggregate: removed ") + q.scope().removed->name +
+                         " has none");
     DistanceTable t;
     guardedCall(nullptr, nullptr, [&] {
         const Minisat::QuestionScope& scope = q.scope();

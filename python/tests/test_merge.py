@@ -345,5 +345,7 @@ def test_removed_sets_against_the_definition(strategy, solver):
             assert e.removed_set == (not fewer)
             assert (e.smaller is None) == (not fewer)
             assert e.merged == (tuple((i + 1) if b else -(i + 1) for i, b in enumerate(w)) in expected)
+    with pytest.raises(vantrel.UsageError, match="removed inclusion has none"):
+        vantrel.merge(vantrel.Profile([[[1]]], atoms=1), removed="inclusion").table()
     with pytest.raises(vantrel.UsageError, match="Unknown removed-set strategy: best"):
         vantrel.merge(vantrel.Profile([[[1]]], atoms=1), removed="best")
