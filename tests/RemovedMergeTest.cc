@@ -114,6 +114,9 @@ void checkStrategies(const Twin& t, const std::string& text, const char* name, b
         if (std::string(s) != "gmax" && std::string(s) != "inclusion") {
             EXPECT_EQ(e["aggregate"], aggregate(t, s, F)[0]) << e.dump();
         }
+        if (std::string(s) != "card") {
+            EXPECT_EQ(e["distances"].get<std::vector<int64_t>>(), test::counts(t, F)) << e.dump();
+        }
         if (!aggregated) continue;
         // The table: every model of the constraint, its counts (their sum
         // for card), its aggregate but gmax's, its mark.

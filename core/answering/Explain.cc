@@ -133,8 +133,8 @@ static void printRemoved(const Explanation& e, const QuestionScope& scope) {
         const bool card = scope.removed->kind == RemovedStrategy::Card;
         std::string line = card ? "c   counts (each formula in the first source holding it):" : "c   counts:";
         for (size_t k = 0; k < e.distances.size(); ++k)
-            line +=
-                std::string(k > 0 ? "," : "") + " " + scope.source((int)k + 1) + " " + std::to_string(e.distances[k]);
+            line += std::string(k > 0 ? "," : "") + " |F ∩ " + scope.source((int)k + 1) +
+                    "| = " + std::to_string(e.distances[k]);
         fprintf(out, "%s\n", line.c_str());
         fprintf(out, "c   %s: %s", scope.removed->name, e.aggregate.text().c_str());
         if (e.hasOptimum) fprintf(out, ", optimum %s", e.optimum.text().c_str());

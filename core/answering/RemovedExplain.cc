@@ -42,6 +42,18 @@ void explainRemoved(Explanation& e, const QuestionScope& scope, const ClauseSet&
             ++j;
         }
     }
+    // The counts read on F itself (outside the constraint the frame need
+    // not fix a formula's auxiliaries): per source its falsified items, for
+    // card each formula once, in the first source that holds it.
+    std::vector<bool> counted(inF.size(), false);
+    e.distances.assign(indicators.size(), 0);
+    for (size_t k = 0; k < indicators.size(); ++k)
+        for (int f : indicators[k])
+            if (f > 0 && (size_t)f < inF.size() && inF[(size_t)f] && !counted[(size_t)f]) {
+                counted[(size_t)f] = true;
+                e.distances[k]++;
+            }
+    e.aggregate = Aggregate::of(e.distances, scope.sourceWeights, *scope.op, scope.settings);
     if (!e.satisfiesConstraint) return;
     // Every item outside F true (its indicator false), some item of F true.
     Solver S;
