@@ -16,8 +16,8 @@
 //
 // Encoding.  Every item gets an indicator f, "falsified", and the hard
 // clauses (c ∨ f) for each clause c of the item: f false makes the item
-// true (a formula item's auxiliaries are fixed by the atoms through their
-// definitions, which μ holds).  For card, items of the same formula share
+// true (a formula item's clauses hold the definitions of its auxiliaries,
+// so that they hold exactly when the formula does).  For card, items of the same formula share
 // one indicator: they hold or fail together.  Each source's count is a bit
 // vector (the weighted counter, coefficients 1) over its indicators; for
 // card over the indicators met first in that source, so that the sum of
