@@ -105,7 +105,12 @@ PYBIND11_MODULE(_vantrel, m) {
         .def_readonly("difference", &vantrel::Explanation::difference)
         .def_readonly("loss_position", &vantrel::Explanation::lossPosition)
         .def_readonly("loss_mine", &vantrel::Explanation::lossMine)
-        .def_readonly("loss_theirs", &vantrel::Explanation::lossTheirs);
+        .def_readonly("loss_theirs", &vantrel::Explanation::lossTheirs)
+        .def_readonly("removed", &vantrel::Explanation::removed)
+        .def_readonly("falsified", &vantrel::Explanation::falsified)
+        .def_readonly("removed_set", &vantrel::Explanation::removedSet)
+        .def_readonly("has_smaller", &vantrel::Explanation::hasSmaller)
+        .def_readonly("smaller", &vantrel::Explanation::smaller);
 
     py::class_<vantrel::FormulaAnswer>(m, "FormulaAnswer")
         .def_readonly("known", &vantrel::FormulaAnswer::known)
@@ -129,12 +134,14 @@ PYBIND11_MODULE(_vantrel, m) {
         .def("consistent", &vantrel::Result::consistent, py::call_guard<py::gil_scoped_release>());
 
     // merge_file(path, format, distance, aggregation, within, power, solver,
-    // timeout, models, show, output, questions, lex_encoding, problem_only) and
+    // timeout, models, show, output, questions, lex_encoding, problem_only,
+    // removed) and
     // merge_instance(instance, ...).
     auto options = [](const std::string& distance, const std::string& aggregation, const std::string& within, int power,
                       const std::string& solver, int timeout, int models, bool show, const std::string& output,
-                      bool questions, const std::string& lexEncoding, bool problemOnly) {
+                      bool questions, const std::string& lexEncoding, bool problemOnly, const std::string& removed) {
         vantrel::Options o;
+        o.removed = removed;
         o.problemOnly = problemOnly;
         o.lexEncoding = lexEncoding;
         o.questions = questions;
@@ -153,9 +160,9 @@ PYBIND11_MODULE(_vantrel, m) {
           [options](const std::string& path, const std::string& format, const std::string& distance,
                     const std::string& aggregation, const std::string& within, int power, const std::string& solver,
                     int timeout, int models, bool show, const std::string& output, bool questions,
-                    const std::string& lexEncoding, bool problemOnly) {
+                    const std::string& lexEncoding, bool problemOnly, const std::string& removed) {
               vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
-                                           questions, lexEncoding, problemOnly);
+                                           questions, lexEncoding, problemOnly, removed);
               o.format = format;
               py::gil_scoped_release unlocked;
               return vantrel::merge(path, o);
@@ -163,9 +170,10 @@ PYBIND11_MODULE(_vantrel, m) {
     m.def("merge_instance",
           [options](const vantrel::Instance& instance, const std::string& distance, const std::string& aggregation,
                     const std::string& within, int power, const std::string& solver, int timeout, int models, bool show,
-                    const std::string& output, bool questions, const std::string& lexEncoding, bool problemOnly) {
+                    const std::string& output, bool questions, const std::string& lexEncoding, bool problemOnly,
+                    const std::string& removed) {
               vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
-                                           questions, lexEncoding, problemOnly);
+                                           questions, lexEncoding, problemOnly, removed);
               py::gil_scoped_release unlocked;
               return vantrel::merge(instance, o);
           });
