@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/encoding/MergingRemoved.h"
 #include "core/encoding/Operators.h"
 #include "core/run/OutputFiles.h"
 #include "core/run/OutputNames.h"
@@ -36,6 +37,7 @@ static const char* const helpHead =
     "\n"
     "USAGE\n"
     "  vantrel INPUT OUT -d DISTANCE -a AGGREGATION [option value]...   merging mode\n"
+    "  vantrel INPUT OUT -removed STRATEGY [option value]...            merging mode, removed sets\n"
     "  vantrel INPUT -info [-format F]                                  information mode\n"
     "  vantrel INPUT OUT -dimacs [-format F]                            INPUT as extended DIMACS in OUT.cnf\n"
     "  vantrel INPUT OUT -revise OP | -update OP [option value]...      revision and update of one base\n"
@@ -67,6 +69,11 @@ static const char* const helpChange =
 static const char* const helpWithin =
     "                         source) is an item; the distance to the source is the sum or the largest\n"
     "                         of the distances to its items (default: none)\n";
+static const char* const helpRemoved =
+    "                         of -within; the models of the constraint whose falsified items form a\n"
+    "                         removed set (none falsifies a proper subset) of least weighted count\n"
+    "                         (sigma), distinct formulas (card), largest weighted count (max), leximax\n"
+    "                         of the counts (gmax), or any (inclusion)\n";
 static const char* const helpQuestions =
     "QUESTIONS, answered after the run (names or numbers of the input's atoms; merged marks need -path):\n"
     "  -table text|md|tex     every model of the integrity constraint with its distance to each source,\n"
@@ -82,7 +89,8 @@ static const char* const helpQuestions =
     "                         implicants (default 0)\n"
     "INFORMATION MODE: prints the sizes of the instance, its sources and its variable weights.\n"
     "POSTULATE MODE: checks the postulates IC0-IC8, Maj and Arb of the operator on random profiles,\n"
-    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n";
+    "merged in the process; prints a line per postulate and a smallest counterexample of each violation.\n"
+    "With -removed STRATEGY in place of -d and -a: removed-set merging, each clause of a source an item.\n";
 static const char* const helpTail =
     "  -count K               the number of random profiles (default 200)\n"
     "  -seed S                the seed of the random profiles (default 0)\n"
@@ -140,7 +148,8 @@ static std::string helpText() {
            helpLine("-update " + changeOperatorNames(ChangeKind::Update, "|"),
                     "in place of -d and -a: update K by the integrity constraint") +
            helpLine(within, "DA² merging: each clause of a source (each formula line of a profile's") + helpWithin +
-           operatorOptions()[optionLexEncoding].help + operatorOptions()[optionQuota].help +
+           helpLine("-removed " + removedNames("|"), "removed-set merging in place of -d and -a: the items are those") +
+           helpRemoved + operatorOptions()[optionLexEncoding].help + operatorOptions()[optionQuota].help +
            operatorOptions()[optionOwa].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
            helpLine("-revise " + changeOperatorNames(ChangeKind::Revision, "|"),
                     "in place of -d and -a: the postulates R1-R6 of this revision") +
@@ -191,12 +200,12 @@ static const char* const optionWords[] = {
     "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",           "-timeout",
     "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",       "-explain",
     "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit", "-formula",
-    "-revise",  "-update",     "-quota",        "-owa"};
+    "-revise",  "-update",     "-removed",      "-quota",      "-owa"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
 static const char* const runOptionLabels[] = {
     "models  ",          "show    ",    "verbose ", "timeout ", "power   ",   "report  ", "format  ",   "within  ",
     "table   ",          "table-limit", "explain ", "entails ", "consistent", "encoding", "table-file", "solver  ",
-    "enumeration-limit", "formula ",    "revise  ", "update  ", "quota   ",   "owa     "};
+    "enumeration-limit", "formula ",    "revise  ", "update  ", "removed ",   "quota   ", "owa     "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
@@ -230,8 +239,10 @@ static void recordOptions(char** full, const int* optActive, const ChangeOperato
     const RunOptions options = runOptionsOf(full, optActive);
     if (change != nullptr) {
         r->option(change->kind == ChangeKind::Revision ? "revise" : "update", std::string(change->name));
+    } else if (const char* removed = removedWord(full, optActive)) {
+        r->option("removed", std::string(removed));
     } else {
-        const char* aggregation = full[optActive[optAggregator]];
+        const char* aggregation = aggregatorWordOf(full, optActive);
         r->option("distance", std::string(full[optActive[optDistance]]));
         recordOperator(*r, *findOperator(aggregation), operatorSettingsOf(full, optActive, aggregation));
     }
@@ -270,6 +281,26 @@ static void recordOptions(char** full, const int* optActive, const ChangeOperato
     }
 }
 
+// Removed-set merging takes no distance, aggregation nor within-source
+// aggregation; the operator options only where its aggregator takes them
+// (-lex-encoding for gmax); -table needs an aggregate, which inclusion has
+// not.
+static int slotOf(OperatorOptionId o);
+
+static void checkRemovedOptions(const int* optActive, const char* removed) {
+    for (int slot : {optDistance, optAggregator, optWithin})
+        if (optActive[slot] != 0) usageError("c -removed merges without %s\n", optionWords[slot]);
+    const RemovedEntry* entry = findRemoved(removed);
+    for (int o = 0; o < nbOperatorOptions; ++o) {
+        const int slot = slotOf((OperatorOptionId)o);
+        const Operator* op = entry->aggregation != nullptr ? findOperator(entry->aggregation) : nullptr;
+        if (slot < nbOptions && optActive[slot] != 0 && (op == nullptr || !op->takes((OperatorOptionId)o)))
+            usageFailure("c The option %s does not go with -removed %s\n", operatorOptions()[(size_t)o].word, removed);
+    }
+    if (entry->aggregation == nullptr && optActive[optTable] != 0)
+        usageError("c -table takes an aggregate: -removed %s has none\n", removed);
+}
+
 void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_ptr<Report>& report) {
     char** full = argv - shift;
     startReport(argv, nb, full, report);
@@ -283,25 +314,29 @@ void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_
         optActive[slot] = i + shift + 1;
     }
     const ChangeOperator* change = changeOperatorOf(full, optActive);
-    if (change == nullptr) {
+    const char* removed = removedWord(full, optActive);
+    if (removed != nullptr) {
+        checkRemovedOptions(optActive, removed);
+    } else if (change == nullptr) {
         for (int slot : {optDistance, optAggregator})
             if (optActive[slot] == 0) usageError("c The option %s is required\n", optionWords[slot]);
         checkMergingWords(full[optActive[optDistance]], full[optActive[optAggregator]]);
     }
     runOptionsOf(full, optActive);
-    if (change == nullptr) operatorOptionValue(full, optActive, optionPower, full[optActive[optAggregator]]);
+    if (change == nullptr) operatorOptionValue(full, optActive, optionPower, aggregatorWordOf(full, optActive));
     formatWordOf(full, optActive);
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
     if (change == nullptr) {
-        operatorOptionValue(full, optActive, optionLexEncoding, full[optActive[optAggregator]]);
-        operatorOptionValue(full, optActive, optionQuota, full[optActive[optAggregator]]);
-        operatorOptionValue(full, optActive, optionOwa, full[optActive[optAggregator]]);
-        checkOperatorNeeds(optActive, full[optActive[optDistance]], full[optActive[optAggregator]]);
+        const char* aggregation = aggregatorWordOf(full, optActive);
+        operatorOptionValue(full, optActive, optionLexEncoding, aggregation);
+        operatorOptionValue(full, optActive, optionQuota, aggregation);
+        operatorOptionValue(full, optActive, optionOwa, aggregation);
+        if (removed == nullptr) checkOperatorNeeds(optActive, full[optActive[optDistance]], aggregation);
     }
     recordOptions(full, optActive, change, report.get());
     printf("c Options activated\n");
-    if (change == nullptr) {
+    if (change == nullptr && removed == nullptr) {
         printf("c\t\tdistance : %s\n", full[optActive[optDistance]]);
         printf("c\t\taggregator: %s\n", full[optActive[optAggregator]]);
     }
@@ -322,7 +357,7 @@ const ChangeOperator* changeOperatorOf(char** argv, const int* optActive) {
     if (op == nullptr)
         usageFailure("c Unknown %s operator: %s (%s)\n", kind == ChangeKind::Revision ? "revision" : "update", word,
                      changeOperatorNames(kind, nullptr).c_str());
-    for (int other : {optDistance, optAggregator, optWithin, optPower, optLexEncoding, optQuota, optOwa})
+    for (int other : {optDistance, optAggregator, optWithin, optPower, optLexEncoding, optRemoved, optQuota, optOwa})
         if (optActive[other] != 0)
             usageFailure("c The option %s goes with merging, not with %s\n", optionWords[other], optionWords[slot]);
     // The table shows aggregates: dalal's, which merges, has one.
@@ -469,6 +504,20 @@ const char* modeFormatWord(int argc, char** argv, int at) {
     return checkedFormat(argv[at + 1]);
 }
 
+const char* removedWord(char** argv, const int* optActive) {
+    const char* text = optActive[optRemoved] ? argv[optActive[optRemoved]] : nullptr;
+    if (text != nullptr && findRemoved(text) == nullptr)
+        usageFailure("c Unknown removed-set strategy: %s (%s)\n", text, removedNames(nullptr).c_str());
+    return text;
+}
+
+const char* aggregatorWordOf(char** argv, const int* optActive) {
+    const char* removed = removedWord(argv, optActive);
+    if (removed == nullptr) return argv[optActive[optAggregator]];
+    const char* aggregation = findRemoved(removed)->aggregation;
+    return aggregation != nullptr ? aggregation : "sum";
+}
+
 const char* withinWord(char** argv, const int* optActive) {
     const char* text = optActive[optWithin] ? argv[optActive[optWithin]] : nullptr;
     if (text != nullptr && findWithin(text) == nullptr) usageError("c Unknown within-source aggregation: %s\n", text);
@@ -529,11 +578,11 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     const char* update = nullptr;
     const char* quota = nullptr;
     const char* owa = nullptr;
-    const char* const words[] = {"-d",     "-a",      "-within", "-count", "-seed",
-                                 "-atoms", "-revise", "-update", "-quota", "-owa"};
-    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count, &seed,
-                             &atoms,      &revise,        &update,   &quota, &owa};
-    const size_t nbWords = sizeof words / sizeof words[0];
+    const char* const words[] = {"-d",      "-a",      "-within",  "-count", "-seed", "-atoms",
+                                 "-revise", "-update", "-removed", "-quota", "-owa"};
+    const char** values[] = {&p.distance, &p.aggregation, &p.within,  &count, &seed, &atoms,
+                             &revise,     &update,        &p.removed, &quota, &owa};
+    constexpr size_t nbWords = sizeof words / sizeof words[0];
     for (int i = 2; i < argc; i += 2) {
         size_t w = 0;
         while (w < nbWords && strcmp(argv[i], words[w]) != 0) ++w;
@@ -541,7 +590,15 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
         if (i + 1 >= argc) usageError("c The option %s needs a value\n", argv[i]);
         *values[w] = argv[i + 1];
     }
-    if (revise != nullptr || update != nullptr) {
+    if (p.removed != nullptr && (revise != nullptr || update != nullptr))
+        usageError("c The option -removed goes with merging, not with %s\n", revise != nullptr ? "-revise" : "-update");
+    if (p.removed != nullptr) {
+        if (findRemoved(p.removed) == nullptr)
+            usageFailure("c Unknown removed-set strategy: %s (%s)\n", p.removed, removedNames(nullptr).c_str());
+        for (const auto& [word, value] :
+             {std::pair<const char*, const char*>{"-d", p.distance}, {"-a", p.aggregation}, {"-within", p.within}})
+            if (value != nullptr) usageError("c -removed merges without %s\n", word);
+    } else if (revise != nullptr || update != nullptr) {
         changePostulateWords(p, revise, update);
     } else {
         if (p.distance == nullptr) usageError("c The option %s is required\n", "-d");
@@ -562,11 +619,14 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     if (atoms != nullptr && !decimalValue(atoms, 1, 6, v))
         usageError("c The value of -atoms must be a number of atoms from 1 to 6: %s\n", atoms);
     if (atoms != nullptr) p.atoms = (int)v;
-    if (p.change == nullptr)
-        postulateOperatorOptions(p, quota, owa);
-    else if (quota != nullptr || owa != nullptr)
-        usageFailure("c The option %s goes with merging, not with %s\n", quota != nullptr ? "-quota" : "-owa",
+    const char* given = quota != nullptr ? "-quota" : owa != nullptr ? "-owa" : nullptr;
+    if (p.removed != nullptr && given != nullptr)
+        usageFailure("c The option %s does not go with -removed %s\n", given, p.removed);
+    else if (p.change != nullptr && given != nullptr)
+        usageFailure("c The option %s goes with merging, not with %s\n", given,
                      revise != nullptr ? "-revise" : "-update");
+    else if (p.removed == nullptr && p.change == nullptr)
+        postulateOperatorOptions(p, quota, owa);
     return p;
 }
 

@@ -56,6 +56,7 @@ enum OptionSlot : int {
     optFormula,
     optRevise,
     optUpdate,
+    optRemoved,
     // The operator options of -a quota and -a owa.
     optQuota,
     optOwa,
@@ -102,6 +103,14 @@ const char* formatWordOf(char** argv, const int* optActive);
 // argv[at] (argv has argc words), null when argv[at] is not "-format"; a
 // missing or unknown WORD is a usage error.
 const char* modeFormatWord(int argc, char** argv, int at);
+// The strategy of -removed (one of removedStrategies()), null without the
+// option; another word is a usage error.
+const char* removedWord(char** argv, const int* optActive);
+// The operator whose options and report fields a run takes: the word of -a,
+// or with -removed the operator that aggregates its counts ("sum" for
+// inclusion, which has none).
+const char* aggregatorWordOf(char** argv, const int* optActive);
+
 // The within-source aggregation of -within (one of withinAggregations()),
 // null without the option; another word is a usage error.
 const char* withinWord(char** argv, const int* optActive);
@@ -127,6 +136,7 @@ struct PostulateParameters {
     const char* distance = nullptr;
     const char* aggregation = nullptr;
     const char* within = nullptr;            // null: model-based merging
+    const char* removed = nullptr;           // a removed-set strategy, in place of -d and -a
     const ChangeOperator* change = nullptr;  // -revise or -update: the postulates of change
     int count = 200;                         // random profiles, 1 .. 1000000
     unsigned seed = 0;                       // of the random profiles

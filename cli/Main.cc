@@ -121,9 +121,11 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     collectOptions(argv + 3, argc > 3 ? argc - 3 : 0, optActive, 3, report);
     const ChangeOperator* change = changeOperatorOf(argv, optActive);
     if (change != nullptr && !change->mergesAsSum) changeMode(argv, optActive, *change, startTime, report);
-    const char* distanceWord = change != nullptr ? "hamming" : argv[optActive[optDistance]];
-    const char* aggregatorWord = change != nullptr ? "sum" : argv[optActive[optAggregator]];
-    checkMergingWords(distanceWord, aggregatorWord);
+    const char* removedStrategy = removedWord(argv, optActive);
+    const char* distanceWord =
+        change != nullptr || removedStrategy != nullptr ? "hamming" : argv[optActive[optDistance]];
+    const char* aggregatorWord = change != nullptr ? "sum" : aggregatorWordOf(argv, optActive);
+    if (removedStrategy == nullptr) checkMergingWords(distanceWord, aggregatorWord);
     RunOptions options = runOptionsOf(argv, optActive);
     options.report = report.get();
     const QuestionOptions questionOptions = questionOptionsOf(argv, optActive);
@@ -144,6 +146,7 @@ static void guardOutputs(const char* input, const std::string& outputBase, const
     if (optActive[optPath] != 0) request.solver = argv[optActive[optPath]];
     if (optActive[optSolver] != 0) request.solver = engineName;
     if (const char* within = withinWord(argv, optActive)) request.within = within;
+    if (removedStrategy != nullptr) request.removed = removedStrategy;
     request.options = options;
     request.change = change;
     request.questions = questionOptions;

@@ -32,6 +32,7 @@
 #include <string>
 #include <vector>
 
+#include "core/encoding/MergingRemoved.h"
 #include "core/encoding/Operators.h"
 #include "core/merging/InProcessMerge.h"
 #include "core/merging/PostulateProfiles.h"
@@ -85,8 +86,8 @@ class Checker {
     explicit Checker(const PostulateParameters& p)
         : params(p),
           N(p.atoms),
-          merger({p.distance, p.aggregation, p.within}, p.atoms, p.settings),
-          gen(p.atoms, p.seed, p.within == nullptr) {}
+          merger({p.distance, p.aggregation, p.within, p.removed}, p.atoms, p.settings),
+          gen(p.atoms, p.seed, p.within == nullptr && p.removed == nullptr) {}
 
     void round();
     void print() const;
@@ -209,17 +210,23 @@ void Checker::round() {
 
 void Checker::majority(const SmallCnf& mu, const std::vector<SmallCnf>& e1, const std::vector<SmallCnf>& e2,
                        ModelSet d2) {
+    // Removed sets: the distance of a source is its count of falsified
+    // clauses; card and inclusion read no weight, so E2 is written out.
+    const RemovedEntry* removed = params.removed != nullptr ? findRemoved(params.removed) : nullptr;
     long largest = 1;  // the largest distance to one source
-    if (params.within == nullptr && strcmp(params.distance, "hamming") == 0) largest = N;
-    if (params.within != nullptr && findWithin(params.within)->kind == WithinAggregation::Sum)
+    if (removed == nullptr && params.within == nullptr && strcmp(params.distance, "hamming") == 0) largest = N;
+    if (removed != nullptr || (params.within != nullptr && findWithin(params.within)->kind == WithinAggregation::Sum))
         for (const SmallCnf& s : e1) largest = std::max(largest, (long)s.size());
-    const Operator& op = *findOperator(params.aggregation);
+    const char* aggregation = params.aggregation;
+    if (removed != nullptr) aggregation = removed->aggregation != nullptr ? removed->aggregation : "sum";
+    const Operator& op = *findOperator(aggregation);
     // OWA tries as many n as sum: its weights would make the bound, and
     // the repeated distances of each run, grow with them.
-    const bool owa = op.takes(optionOwa);
+    const bool owa = removed == nullptr && op.takes(optionOwa);
     const long one = op.sorted() || owa ? largest : (long)op.value({largest}, {1}, params.settings);
     const int top = (int)(1 + (long)e1.size() * one);
-    const bool copies = !op.weightsRepeat;
+    const bool copies =
+        !op.weightsRepeat || (removed != nullptr && (removed->unweighted || removed->aggregation == nullptr));
     auto repeated = [&](int n, std::vector<SmallCnf>& sources, std::vector<int>& weights) {
         sources = e1;
         weights.assign(e1.size(), 1);

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/encoding/BeliefChange.h"
+#include "core/encoding/MergingRemoved.h"
 #include "core/encoding/Operators.h"
 #include "core/merging/ChangeRun.h"
 #include "core/merging/MergingRun.h"
@@ -102,6 +103,16 @@ static void checkQuotaAndOwa(const Options& o, const Minisat::Operator& op) {
                          o.distance + "'");
 }
 
+static void checkOperatorOptions(const Options& o);
+
+// The operator of the run: that of `aggregation`, or the one that
+// aggregates a removed-set strategy's counts ("sum" for inclusion).
+static std::string aggregationOf(const Options& o) {
+    const Minisat::RemovedEntry* removed = o.removed.empty() ? nullptr : Minisat::findRemoved(o.removed);
+    if (removed == nullptr) return o.aggregation;
+    return removed->aggregation != nullptr ? removed->aggregation : "sum";
+}
+
 static void checkChangeOptions(const Options& o, const Minisat::ChangeOperator& change) {
     const char* word = change.kind == Minisat::ChangeKind::Revision ? "revise" : "update";
     if (!o.within.empty()) throw UsageError(std::string("c The option within goes with merging, not with ") + word);
@@ -109,16 +120,42 @@ static void checkChangeOptions(const Options& o, const Minisat::ChangeOperator& 
         throw UsageError(std::string("c The option lexEncoding goes with merging, not with ") + word);
     if (o.quota != 0) throw UsageError(std::string("c The option quota goes with merging, not with ") + word);
     if (!o.owa.empty()) throw UsageError(std::string("c The option owa goes with merging, not with ") + word);
+    if (!o.removed.empty()) throw UsageError(std::string("c The option removed goes with merging, not with ") + word);
+}
+
+static void checkRemoved(const Options& o) {
+    if (Minisat::findRemoved(o.removed) == nullptr)
+        throw UsageError("c Unknown removed-set strategy: " + o.removed + " (" + Minisat::removedNames(nullptr) + ")");
+    if (!o.within.empty()) throw UsageError("c -removed merges without -within");
+    if (o.power != Minisat::operatorOptions()[Minisat::optionPower].byDefault)
+        throw UsageError("c The option -power does not go with -removed " + o.removed);
+    const Minisat::RemovedEntry& entry = *Minisat::findRemoved(o.removed);
+    const Minisat::Operator* op = entry.aggregation != nullptr ? Minisat::findOperator(entry.aggregation) : nullptr;
+    if (!o.lexEncoding.empty() && (op == nullptr || !op->takes(Minisat::optionLexEncoding)))
+        throw UsageError("c The option -lex-encoding does not go with -removed " + o.removed);
+    if (!o.lexEncoding.empty() && Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str()) < 0)
+        throw UsageError(Minisat::optionValueRefusal(Minisat::optionLexEncoding, o.lexEncoding));
+    if (o.quota != 0) throw UsageError("c The option quota does not go with -removed " + o.removed);
+    if (!o.owa.empty()) throw UsageError("c The option owa does not go with -removed " + o.removed);
+}
+
+static void checkOptions(const Options& o, const Minisat::ChangeOperator* change = nullptr) {
+    if (o.enumerationLimit < 1)
+        throw UsageError("c The enumeration limit must be at least 1, not " + std::to_string(o.enumerationLimit));
+    if (change != nullptr) {
+        checkChangeOptions(o, *change);
+    } else if (!o.removed.empty()) {
+        checkRemoved(o);
+    } else {
+        checkOperatorOptions(o);
+    }
     if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
         throw UsageError("c Unknown input format: " + o.format + " (dimacs or profile)");
     if (o.timeout < 0) throw UsageError("c The timeout must be at least 0 seconds, not " + std::to_string(o.timeout));
     if (o.models < -1) throw UsageError("c The models limit must be -1, 0 or more, not " + std::to_string(o.models));
 }
 
-static void checkOptions(const Options& o, const Minisat::ChangeOperator* change = nullptr) {
-    if (o.enumerationLimit < 1)
-        throw UsageError("c The enumeration limit must be at least 1, not " + std::to_string(o.enumerationLimit));
-    if (change != nullptr) return checkChangeOptions(o, *change);
+static void checkOperatorOptions(const Options& o) {
     if (!oneOf(o.distance, {"hamming", "drastic"}))
         throw UsageError("c Unknown distance: " + o.distance + " (hamming or drastic)");
     const Minisat::Operator* op = Minisat::findOperator(o.aggregation);
@@ -143,10 +180,6 @@ static void checkOptions(const Options& o, const Minisat::ChangeOperator* change
     checkQuotaAndOwa(o, *op);
     if (!o.within.empty() && Minisat::findWithin(o.within) == nullptr)
         throw UsageError("c Unknown within-source aggregation: " + o.within + " (" + Minisat::withinNameList() + ")");
-    if (!o.format.empty() && !oneOf(o.format, {"dimacs", "profile"}))
-        throw UsageError("c Unknown input format: " + o.format + " (dimacs or profile)");
-    if (o.timeout < 0) throw UsageError("c The timeout must be at least 0 seconds, not " + std::to_string(o.timeout));
-    if (o.models < -1) throw UsageError("c The models limit must be -1, 0 or more, not " + std::to_string(o.models));
 }
 
 // The operator options that Options holds, the others at their defaults.
@@ -171,6 +204,8 @@ static void recordOptions(Minisat::Report& r, const Options& o, const std::strin
     r.option("output", outputBase);
     if (change != nullptr) {
         r.option(change->kind == Minisat::ChangeKind::Revision ? "revise" : "update", std::string(change->name));
+    } else if (!o.removed.empty()) {
+        r.option("removed", o.removed);
     } else {
         r.option("distance", o.distance);
         Minisat::recordOperator(r, *Minisat::findOperator(o.aggregation), settingsOf(o));
@@ -277,9 +312,10 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             request.format =
                 Minisat::inputFormatOf(input.c_str(), options.format.empty() ? nullptr : options.format.c_str());
             request.within = options.within;
+            request.removed = options.removed;
             request.outputBase = outputBase;
             request.distance = change != nullptr ? "hamming" : options.distance;
-            request.aggregation = change != nullptr ? "sum" : options.aggregation;
+            request.aggregation = change != nullptr ? "sum" : aggregationOf(options);
             request.change = change;
             request.settings = settingsOf(options);
             if (!options.problemOnly) request.solver = options.solver.empty() ? Minisat::engineName : options.solver;
@@ -321,7 +357,7 @@ static Result mergeInput(const std::string& input, const Options& options, std::
             return report != nullptr ? report->document(status, message) : std::string();
         });
     Result r = resultOf(reportText);
-    r.sortedAggregate = change == nullptr && Minisat::findOperator(options.aggregation)->sorted();
+    r.sortedAggregate = change == nullptr && Minisat::findOperator(aggregationOf(options))->sorted();
     const nlohmann::json doc = nlohmann::json::parse(reportText);
     ResultBuilder::attach(r, doc["files"]["cnf"].is_string() ? doc["files"]["cnf"].get<std::string>() : "", input,
                           workspace, questions);

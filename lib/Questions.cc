@@ -6,6 +6,8 @@
 #include "core/answering/DistanceTable.h"
 #include "core/answering/Entailment.h"
 #include "core/answering/Explain.h"
+#include "core/answering/RemovedExplain.h"
+#include "core/encoding/MergingRemoved.h"
 #include "lib/CallGuard.h"
 #include "lib/RunQuestions.h"
 #include "vantrel/vantrel.h"
@@ -21,6 +23,7 @@ RunQuestions::RunQuestions(const Minisat::QuestionScope& scope, const Minisat::M
       cnfFile(std::move(cnf)),
       optimised(optimisedResult) {
     keepConstraint(scope);
+    keepRemoved(scope, frame);
 }
 
 RunQuestions::RunQuestions(const Minisat::QuestionScope& scope, std::string cnf)
@@ -35,6 +38,32 @@ void RunQuestions::keepConstraint(const Minisat::QuestionScope& scope) {
         formulas = *scope.constraintFormulas;
         kept.constraintFormulas = &formulas;
     }
+    // The instance's clauses and formulas go with the run: copied for
+    // removed-set merging, whose explanation reads them.
+    kept.sourceClauses = nullptr;
+    kept.formulas = nullptr;
+}
+
+void RunQuestions::keepRemoved(const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame) {
+    const auto* removed = dynamic_cast<const Minisat::MergingRemoved*>(&frame);
+    if (scope.removed == nullptr || removed == nullptr || scope.sourceClauses == nullptr) return;
+    for (auto it = frame.hardClauses().begin(), stop = frame.hardClauses().from(frame.distancesEnd()); it != stop; ++it)
+        removedFrame.add(0, (*it).begin(), (size_t)(*it).size());
+    itemIndicators = removed->itemIndicatorsBySource();
+    for (const Minisat::ClauseSet& source : *scope.sourceClauses) {
+        sourceClauses.emplace_back();
+        for (Minisat::ClauseSet::Clause c : source) sourceClauses.back().add(0, c.begin(), (size_t)c.size());
+    }
+    kept.sourceClauses = &sourceClauses;
+    if (scope.formulas != nullptr) {
+        sourceFormulas = *scope.formulas;
+        kept.formulas = &sourceFormulas;
+    }
+}
+
+void RunQuestions::explainRemoved(Minisat::Explanation& e) const {
+    if (kept.removed == nullptr || kept.sourceClauses == nullptr) return;
+    Minisat::explainRemoved(e, kept, removedFrame, removedFrame.mark(), itemIndicators);
 }
 
 Minisat::SourceDistances& RunQuestions::distances(const char* question) {
@@ -81,6 +110,9 @@ static RunQuestions& askable(const std::shared_ptr<RunQuestions>& q) {
 DistanceTable Result::table(long long limit) const {
     RunQuestions& q = askable(questions);
     if (limit < 1) throw UsageError("c The table limit must be at least 1, not " + std::to_string(limit));
+    if (q.scope().removed != nullptr && q.scope().removed->aggregation == nullptr)
+        throw UsageError(std::string("c The table takes an aggregate: removed ") + q.scope().removed->name +
+                         " has none");
     Minisat::SourceDistances& distances = q.distances("table");
     DistanceTable t;
     guardedCall(nullptr, nullptr, [&] {
@@ -110,7 +142,8 @@ Explanation Result::explain(const std::string& atoms) const {
     guardedCall(nullptr, nullptr, [&] {
         const Minisat::QuestionScope& scope = q.scope();
         const Minisat::Interpretation i = Minisat::interpretationOf(atoms, scope);
-        const Minisat::Explanation e = Minisat::explain(atoms, i, scope, distances, q.result());
+        Minisat::Explanation e = Minisat::explain(atoms, i, scope, distances, q.result());
+        q.explainRemoved(e);
         x.literals = literalsOf(e.interpretation);
         x.atoms = trueAtoms(e.interpretation, scope);
         x.satisfiesConstraint = e.satisfiesConstraint;
@@ -137,6 +170,16 @@ Explanation Result::explain(const std::string& atoms) const {
             x.lossTheirs = loss.theirs;
         }
         x.merged = e.merged;
+        x.removed = e.removedTerms;
+        for (const Minisat::Explanation::Item& it : e.falsified) {
+            std::string text = it.formula;
+            if (it.line == 0)
+                for (int l : it.literals) text += (text.empty() ? "" : " ") + scope.literal(l);
+            x.falsified.push_back({scope.source(it.source), text});
+        }
+        x.removedSet = e.removedSet;
+        if (e.hasSmaller) x.smaller = trueAtoms(e.smaller, scope);
+        x.hasSmaller = e.hasSmaller;
     });
     return x;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/answering/Explain.h"
 #include "core/answering/ProjectedBase.h"
 #include "core/answering/QuestionScope.h"
 #include "core/answering/ResultModels.h"
@@ -37,12 +38,16 @@ class RunQuestions {
     Minisat::SourceDistances& distances(const char* question);
     // The merged base; null without a solver.
     Minisat::ResultModels* result();
+    // Removed-set merging: the falsified items and their minimality added
+    // to `e` (Minisat::explainRemoved); nothing for the other operators.
+    void explainRemoved(Minisat::Explanation& e) const;
     // The merged base as the projection of the result CNF on the atoms,
     // for the formula and the equivalences; null without a solver.
     Minisat::ProjectedBase* projected();
 
    private:
     void keepConstraint(const Minisat::QuestionScope& scope);
+    void keepRemoved(const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame);
 
     Minisat::QuestionScope kept;
     Minisat::ClauseSet constraint;
@@ -51,6 +56,12 @@ class RunQuestions {
     std::string cnfFile;
     bool optimised;
     std::unique_ptr<Minisat::ResultModels> merged;
+    // Removed-set merging: the frame up to its counts, the item indicators,
+    // the sources' clauses and formulas, copied out of the run.
+    Minisat::ClauseSet removedFrame;
+    std::vector<std::vector<int>> itemIndicators;
+    std::vector<Minisat::ClauseSet> sourceClauses;
+    std::vector<std::vector<Minisat::WrittenFormula>> sourceFormulas;
     std::unique_ptr<Minisat::ProjectedBase> projection;
 };
 

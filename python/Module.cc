@@ -105,7 +105,12 @@ PYBIND11_MODULE(_vantrel, m) {
         .def_readonly("difference", &vantrel::Explanation::difference)
         .def_readonly("loss_position", &vantrel::Explanation::lossPosition)
         .def_readonly("loss_mine", &vantrel::Explanation::lossMine)
-        .def_readonly("loss_theirs", &vantrel::Explanation::lossTheirs);
+        .def_readonly("loss_theirs", &vantrel::Explanation::lossTheirs)
+        .def_readonly("removed", &vantrel::Explanation::removed)
+        .def_readonly("falsified", &vantrel::Explanation::falsified)
+        .def_readonly("removed_set", &vantrel::Explanation::removedSet)
+        .def_readonly("has_smaller", &vantrel::Explanation::hasSmaller)
+        .def_readonly("smaller", &vantrel::Explanation::smaller);
 
     py::class_<vantrel::FormulaAnswer>(m, "FormulaAnswer")
         .def_readonly("known", &vantrel::FormulaAnswer::known)
@@ -130,12 +135,14 @@ PYBIND11_MODULE(_vantrel, m) {
 
     // merge_file(path, format, distance, aggregation, within, power, solver,
     // timeout, models, show, output, questions, lex_encoding, problem_only,
-    // quota, owa) and merge_instance(instance, ...).
+    // removed, quota, owa) and
+    // merge_instance(instance, ...).
     auto options = [](const std::string& distance, const std::string& aggregation, const std::string& within, int power,
                       const std::string& solver, int timeout, int models, bool show, const std::string& output,
-                      bool questions, const std::string& lexEncoding, bool problemOnly, long long quota,
-                      const std::vector<long long>& owa) {
+                      bool questions, const std::string& lexEncoding, bool problemOnly, const std::string& removed,
+                      long long quota, const std::vector<long long>& owa) {
         vantrel::Options o;
+        o.removed = removed;
         o.quota = quota;
         o.owa = owa;
         o.problemOnly = problemOnly;
@@ -152,24 +159,25 @@ PYBIND11_MODULE(_vantrel, m) {
         o.output = output;
         return o;
     };
-    m.def("merge_file", [options](const std::string& path, const std::string& format, const std::string& distance,
-                                  const std::string& aggregation, const std::string& within, int power,
-                                  const std::string& solver, int timeout, int models, bool show,
-                                  const std::string& output, bool questions, const std::string& lexEncoding,
-                                  bool problemOnly, long long quota, const std::vector<long long>& owa) {
-        vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
-                                     questions, lexEncoding, problemOnly, quota, owa);
-        o.format = format;
-        py::gil_scoped_release unlocked;
-        return vantrel::merge(path, o);
-    });
+    m.def("merge_file",
+          [options](const std::string& path, const std::string& format, const std::string& distance,
+                    const std::string& aggregation, const std::string& within, int power, const std::string& solver,
+                    int timeout, int models, bool show, const std::string& output, bool questions,
+                    const std::string& lexEncoding, bool problemOnly, const std::string& removed, long long quota,
+                    const std::vector<long long>& owa) {
+              vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
+                                           questions, lexEncoding, problemOnly, removed, quota, owa);
+              o.format = format;
+              py::gil_scoped_release unlocked;
+              return vantrel::merge(path, o);
+          });
     m.def("merge_instance",
           [options](const vantrel::Instance& instance, const std::string& distance, const std::string& aggregation,
                     const std::string& within, int power, const std::string& solver, int timeout, int models, bool show,
                     const std::string& output, bool questions, const std::string& lexEncoding, bool problemOnly,
-                    long long quota, const std::vector<long long>& owa) {
+                    const std::string& removed, long long quota, const std::vector<long long>& owa) {
               vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
-                                           questions, lexEncoding, problemOnly, quota, owa);
+                                           questions, lexEncoding, problemOnly, removed, quota, owa);
               py::gil_scoped_release unlocked;
               return vantrel::merge(instance, o);
           });

@@ -14,6 +14,7 @@
 #include "core/merging/PostulateProfiles.h"
 #include "core/reading/Profile.h"
 #include "tests/Oracle.h"
+#include "tests/RemovedTwin.h"
 #include "tests/Support.h"
 
 namespace {
@@ -160,14 +161,29 @@ struct Operator {
     DistanceKind d;
     AggregatorKind a;
     const char* within;  // null: model-based
+    // A removed-set strategy, in place of the three above (each clause an item).
+    const char* removed = nullptr;
 
-    std::vector<std::string> args() const {
-        std::vector<std::string> v = {"-postulates", "-d", test::distanceWord(d), "-a", test::aggregatorWord(a)};
+    std::vector<std::string> mergingWords() const {
+        if (removed != nullptr) return {"-removed", removed};
+        std::vector<std::string> v = {"-d", test::distanceWord(d), "-a", test::aggregatorWord(a)};
         if (within != nullptr) v.insert(v.end(), {"-within", within});
         return v;
     }
+    std::vector<std::string> args() const {
+        std::vector<std::string> v = {"-postulates"};
+        for (const std::string& w : mergingWords()) v.push_back(w);
+        return v;
+    }
+    // Weights are multiplicities for Maj: not for max, nor for card and
+    // inclusion, which read no weight.
+    bool weightsRepeat() const {
+        if (removed != nullptr) return std::string(removed) == "sigma" || std::string(removed) == "gmax";
+        return a != AggregatorKind::Max;
+    }
     std::set<unsigned> merge(const test::Instance& inst) const {
         if (test::models(inst.integrity, inst.N).empty()) return {};
+        if (removed != nullptr) return test::twinMerge(test::twinOf(inst), removed);
         if (within == nullptr) return test::merge(inst, d, a).base;
         return test::mergeWithin(inst, d, std::string(within) == "sum" ? test::WithinKind::Sum : test::WithinKind::Max,
                                  a)
@@ -270,7 +286,7 @@ void recheck(const std::string& name, const std::vector<Block>& blocks, const Op
                 en.sources.push_back(e2.sources[k]);
                 en.sourceWeights.push_back(n);
             }
-            if (op.a == AggregatorKind::Max) {  // max: n copies, weights are no multiplicities there
+            if (!op.weightsRepeat()) {  // n copies where weights are no multiplicities
                 en = e1;
                 for (int c = 0; c < n; ++c)
                     for (const test::Clauses& s : e2.sources) {
@@ -307,9 +323,8 @@ void readBack(const Block& b, const Operator& op) {
     SCOPED_TRACE(b.label + "\n" + b.text);
     test::TempDir dir;
     test::writeFile(dir.file("p.profile"), b.text);
-    std::vector<std::string> args = {
-        "p.profile", "out", "-d", test::distanceWord(op.d), "-a", test::aggregatorWord(op.a)};
-    if (op.within != nullptr) args.insert(args.end(), {"-within", op.within});
+    std::vector<std::string> args = {"p.profile", "out"};
+    for (const std::string& w : op.mergingWords()) args.push_back(w);
     args.insert(args.end(), {"-path", test::exactMaxSat(), "-models", "0"});
     const test::RunResult r = test::runVantrel(args, dir.path());
     if (b.base.empty()) {
@@ -383,6 +398,38 @@ const KnownRow knownRows[] = {
      {"IC0", "IC1"},
      {},
      "drastic leximin within max"},
+    // Removed sets, each clause an item: syntax counts (IC3).  A count of
+    // falsified clauses per source is a score that sigma adds and gmax
+    // sorts as any distance: IC5 to IC8 hold, and Maj for sigma; card
+    // counts a clause in several sources once, which breaks IC5, IC6 and
+    // Maj.  max and inclusion select ⊆-minimal sets: a removed set under mu
+    // stays one under mu & mu2 (IC7), not the converse (IC8 fails for
+    // inclusion).
+    {{DistanceKind::Hamming, AggregatorKind::Sum, nullptr, "sigma"},
+     {},
+     {"IC0", "IC1", "IC2", "IC5", "IC6", "IC7", "IC8", "Maj"},
+     {"IC3", "IC4"},
+     "removed sigma"},
+    {{DistanceKind::Hamming, AggregatorKind::Sum, nullptr, "card"},
+     {},
+     {"IC0", "IC1", "IC2", "IC7", "IC8"},
+     {"IC3", "IC4", "IC5", "IC6", "Maj"},
+     "removed card"},
+    {{DistanceKind::Hamming, AggregatorKind::Max, nullptr, "max"},
+     {},
+     {"IC0", "IC1", "IC2", "IC7"},
+     {"IC3", "IC4", "IC6", "Maj"},
+     "removed max"},
+    {{DistanceKind::Hamming, AggregatorKind::Leximax, nullptr, "gmax"},
+     {},
+     {"IC0", "IC1", "IC2", "IC5", "IC6", "IC7", "IC8"},
+     {"IC3", "IC4", "Maj"},
+     "removed gmax"},
+    {{DistanceKind::Hamming, AggregatorKind::Sum, nullptr, "inclusion"},
+     {},
+     {"IC0", "IC1", "IC2", "IC7"},
+     {"IC3", "IC6", "IC8", "Maj", "Arb"},
+     "removed inclusion"},
 };
 
 class PostulateKnown : public ::testing::TestWithParam<KnownRow> {};
@@ -493,6 +540,11 @@ const ErrorRow errorRows[] = {
      "negative seed"},
     {{"-d", "hamming", "-a", "sum", "-path", "x"}, "c Unknown option of -postulates: -path\n", "merging option"},
     {{"-d", "hamming", "-a", "sum", "-count"}, "c The option -count needs a value\n", "missing value"},
+    {{"-removed", "sigma", "-a", "sum"}, "c -removed merges without -a\n", "removed with an aggregation"},
+    {{"-removed", "sigma", "-within", "sum"}, "c -removed merges without -within\n", "removed within"},
+    {{"-removed", "least"},
+     "c Unknown removed-set strategy: least (sigma, card, max, gmax or inclusion)\n",
+     "unknown removed strategy"},
 };
 
 class PostulateCommandLine : public ::testing::TestWithParam<ErrorRow> {};

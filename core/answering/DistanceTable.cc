@@ -144,7 +144,7 @@ std::vector<std::vector<std::string>> cells(const DistanceTable& table, const Qu
     std::vector<std::vector<std::string>> out;
     std::vector<std::string> header = {"merged", "interpretation"};
     for (int k = 1; k <= scope.sources(); ++k) header.push_back(scope.source(k));
-    header.push_back(scope.op->name);
+    header.push_back(scope.aggregateName());
     out.push_back(header);
     for (const DistanceTable::Row& row : table.rows) {
         std::vector<std::string> line = {row.merged ? "*" : "", scope.trueAtoms(row.interpretation)};

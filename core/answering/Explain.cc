@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/encoding/MergingRemoved.h"
 #include "minisat/core/Solver.h"
 #include "utils/Fatal.h"
 #include "utils/Progress.h"
@@ -90,10 +91,13 @@ Explanation explain(const std::string& text, const Interpretation& i, const Ques
     return e;
 }
 
-static std::string verdict(const Explanation& e) {
+static std::string verdict(const Explanation& e, const QuestionScope& scope) {
+    const bool inclusion = scope.removed != nullptr && scope.removed->aggregation == nullptr;
     if (!e.optimised) return "unknown, no optimised result without -path";
     if (e.merged) return "merged";
     if (!e.satisfiesConstraint) return "not merged, outside the integrity constraint";
+    if (e.removedTerms && !e.removedSet) return "not merged, its falsified items are no removed set";
+    if (inclusion) return "not merged, although its falsified items are a removed set";
     if (!e.hasOptimum) return "not merged, the merged base is empty";
     const Aggregate::Loss loss = e.aggregate.lossTo(e.optimum);
     if (e.aggregate.compare(e.optimum) <= 0) return "not merged, although its aggregate is not above the optimum";
@@ -133,6 +137,45 @@ static void printOperatorTerms(const Explanation& e, const QuestionScope& scope)
     }
 }
 
+// Removed-set merging: the falsified items, whether they are a removed set,
+// their counts, the strategy's aggregate and the verdict.
+static void printRemoved(const Explanation& e, const QuestionScope& scope) {
+    FILE* out = progressStream();
+    for (size_t j = 0; j < e.falsified.size() && j < shownClauses; ++j) {
+        const Explanation::Item& it = e.falsified[(size_t)j];
+        if (it.line > 0) {
+            fprintf(out, "c   falsified: source %s, formula %d (line %d): %s\n", scope.source(it.source).c_str(),
+                    it.item, it.line, it.formula.c_str());
+            continue;
+        }
+        std::string lits;
+        for (int l : it.literals) lits += " " + scope.literal(l);
+        fprintf(out, "c   falsified: source %s, clause %d:%s\n", scope.source(it.source).c_str(), it.item,
+                lits.empty() ? " (empty)" : lits.c_str());
+    }
+    if (e.falsified.size() > shownClauses)
+        fprintf(out, "c   falsified: and %zu more items\n", e.falsified.size() - shownClauses);
+    if (e.falsified.empty()) fprintf(out, "c   falsified: no item\n");
+    if (e.satisfiesConstraint && e.removedSet)
+        fprintf(out, "c   removed set: yes, no model of the constraint falsifies a proper subset of these items\n");
+    if (e.satisfiesConstraint && !e.removedSet)
+        fprintf(out, "c   removed set: no, %s falsifies a proper subset of these items\n",
+                scope.trueAtoms(e.smaller).c_str());
+    if (scope.removed->aggregation != nullptr) {
+        const bool card = scope.removed->kind == RemovedStrategy::Card;
+        std::string line = card ? "c   counts (each formula in the first source holding it):" : "c   counts:";
+        for (size_t k = 0; k < e.distances.size(); ++k)
+            line += std::string(k > 0 ? "," : "") + " |F ∩ " + scope.source((int)k + 1) +
+                    "| = " + std::to_string(e.distances[k]);
+        fprintf(out, "%s\n", line.c_str());
+        fprintf(out, "c   %s: %s", scope.removed->name, e.aggregate.text().c_str());
+        if (e.hasOptimum) fprintf(out, ", optimum %s", e.optimum.text().c_str());
+        fprintf(out, "\n");
+    }
+    fprintf(out, "c   verdict: %s\n", verdict(e, scope).c_str());
+    fflush(out);
+}
+
 void printExplanation(const Explanation& e, const QuestionScope& scope) {
     fprintf(progressStream(), "c Explain %s\n", scope.trueAtoms(e.interpretation).c_str());
     if (e.satisfiesConstraint) fprintf(progressStream(), "c   integrity constraint: satisfied\n");
@@ -156,6 +199,10 @@ void printExplanation(const Explanation& e, const QuestionScope& scope) {
         fflush(progressStream());
         return;
     }
+    if (e.removedTerms) {
+        printRemoved(e, scope);
+        return;
+    }
     std::string line = "c   distances:";
     for (size_t k = 0; k < e.distances.size(); ++k)
         line +=
@@ -166,7 +213,7 @@ void printExplanation(const Explanation& e, const QuestionScope& scope) {
     if (e.hasOptimum) fprintf(progressStream(), ", optimum %s", e.optimum.text().c_str());
     fputc('\n', progressStream());
     printOperatorTerms(e, scope);
-    fprintf(progressStream(), "c   verdict: %s\n", verdict(e).c_str());
+    fprintf(progressStream(), "c   verdict: %s\n", verdict(e, scope).c_str());
     fflush(progressStream());
 }
 

@@ -44,6 +44,21 @@ struct Explanation {
     bool hasOptimum = false;  // the result has a model
     Aggregate optimum;
     bool merged = false;
+    // Removed-set merging (scope.removed): the items the interpretation
+    // falsifies, F; whether F is a removed set (known for a model of the
+    // constraint), else a model of the constraint that falsifies a proper
+    // subset of F.  `distances` are then the counts of F in each source.
+    struct Item {
+        int source = 0, item = 0;   // from 1
+        std::vector<int> literals;  // a DIMACS clause
+        int line = 0;               // a profile's formula: its line and text
+        std::string formula;
+    };
+    bool removedTerms = false;
+    std::vector<Item> falsified;
+    bool removedSet = false;
+    bool hasSmaller = false;
+    Interpretation smaller;
 };
 
 // `result` null: no optimised result.

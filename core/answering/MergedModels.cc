@@ -43,7 +43,7 @@ long long bitValue(const vec<lbool>& model, const std::vector<int>& bits) {
 std::string distanceLine(const std::vector<long long>& d, const Aggregate& a, const ModelNotes& notes) {
     std::string line = "c distances";
     for (long long dk : d) line += " " + std::to_string(dk);
-    line += ", " + std::string(notes.op->name);
+    line += ", " + std::string(notes.aggregateName != nullptr ? notes.aggregateName : notes.op->name);
     if (!a.lexicographic) line += " " + std::to_string(a.value);
     for (const auto& [value, m] : a.sorted) {
         line += " " + std::to_string(value);

@@ -28,6 +28,9 @@ struct ModelNotes {
     // The run's operator adds the distances and their aggregate; null: no
     // distance line.
     const Operator* op = nullptr;
+    // The aggregate's name on the lines: the operator's, or this one (a
+    // removed-set strategy's).
+    const char* aggregateName = nullptr;
     OperatorSettings settings;  // its options
     // names[v], v = 1..N: the name of variable v ("" when it has none); an
     // empty vector: no names line.

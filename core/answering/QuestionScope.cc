@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/encoding/MergingRemoved.h"
+
 namespace Minisat {
 
 std::string QuestionScope::atom(int v) const {
     if ((size_t)v < atomNames.size() && !atomNames[(size_t)v].empty()) return atomNames[(size_t)v];
     return std::to_string(v);
 }
+
+const char* QuestionScope::aggregateName() const { return removed != nullptr ? removed->name : op->name; }
 
 std::string QuestionScope::literal(int l) const { return (l < 0 ? "-" : "") + atom(std::abs(l)); }
 

@@ -18,6 +18,8 @@
 
 namespace Minisat {
 
+struct RemovedEntry;
+
 struct QuestionScope {
     int atoms = 0;  // A: interpretations range over 1..A
     // N: the atoms, then the auxiliaries A+1..N, which the atoms fix in every
@@ -33,9 +35,18 @@ struct QuestionScope {
     // A profile's integrity constraint as written (null for DIMACS input):
     // its clauses define auxiliaries above A, its formulas say what it means.
     const std::vector<WrittenFormula>* constraintFormulas = nullptr;
+    // Removed-set merging: its strategy (the distances are the counts of
+    // falsified items); null for the other operators.
+    const RemovedEntry* removed = nullptr;
+    // The instance's clauses ([0] the constraint, [k] source k) and a
+    // profile's formula lines ([k] source k's; null for DIMACS input).
+    const std::vector<ClauseSet>* sourceClauses = nullptr;
+    const std::vector<std::vector<WrittenFormula>>* formulas = nullptr;
 
     int sources() const { return (int)sourceWeights.size(); }
     bool named() const { return !atomNames.empty(); }
+    // The aggregate's name: the operator's, or the removed-set strategy's.
+    const char* aggregateName() const;
     // Atom v by its name, or its number.
     std::string atom(int v) const;
     // Literal l as "name" or "-name" (numbers when unnamed).

@@ -8,9 +8,11 @@
 #include "core/answering/DistanceTable.h"
 #include "core/answering/Entailment.h"
 #include "core/answering/Explain.h"
+#include "core/answering/RemovedExplain.h"
 #include "core/answering/ReportAnswers.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
+#include "core/encoding/MergingRemoved.h"
 #include "core/run/Report.h"
 
 namespace Minisat {
@@ -40,7 +42,9 @@ void answerQuestions(const PreparedQuestions& questions, const QuestionScope& sc
         if (report != nullptr) reportTable(*report, table, scope);
     }
     if (o.explain) {
-        const Explanation e = explain(o.explainAtoms, questions.explained, scope, *distances, result.get());
+        Explanation e = explain(o.explainAtoms, questions.explained, scope, *distances, result.get());
+        if (const auto* removed = dynamic_cast<const MergingRemoved*>(&frame); removed != nullptr && scope.removed)
+            explainRemoved(e, scope, frame.hardClauses(), frame.distancesEnd(), removed->itemIndicatorsBySource());
         printExplanation(e, scope);
         if (report != nullptr) reportExplanation(*report, e, scope);
     }

@@ -107,6 +107,19 @@ void reportExplanation(Report& report, const Explanation& e, const QuestionScope
         else
             j["difference"] = loss.difference;
     }
+    if (e.removedTerms) {
+        // Removed-set merging: the falsified items and their minimality.
+        json items = json::array();
+        for (const Explanation::Item& it : e.falsified)
+            if (it.line > 0)
+                items.push_back({{"source", it.source}, {"item", it.item}, {"line", it.line}, {"formula", it.formula}});
+            else
+                items.push_back({{"source", it.source}, {"item", it.item}, {"literals", it.literals}});
+        j["falsified"] = items;
+        j["removed_set"] = e.satisfiesConstraint ? json(e.removedSet) : json(nullptr);
+        j["smaller"] = nullptr;
+        if (e.hasSmaller) j["smaller"] = {{"literals", literalsOf(e.smaller)}, {"names", namesOf(e.smaller, scope)}};
+    }
     report.answer("explain", std::move(j));
 }
 

@@ -15,6 +15,7 @@
 
 #include "core/answering/ProjectedSearch.h"
 #include "core/encoding/Distance.h"
+#include "core/encoding/MergingRemoved.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
 #include "core/encoding/Operators.h"
@@ -137,7 +138,7 @@ ModelSet InProcessMerge::run(const SmallProfile& p) {
 
     const RunOptions options;
     std::unique_ptr<Distance> d;
-    if (strcmp(op.distance, "hamming") == 0)
+    if (op.distance == nullptr || strcmp(op.distance, "hamming") == 0)
         d.reset(new DistanceSum());
     else
         d.reset(new DistanceMax());
@@ -146,13 +147,19 @@ ModelSet InProcessMerge::run(const SmallProfile& p) {
     request.options = options;
     request.atoms = N;
     request.inProcess = true;
-    std::unique_ptr<Agregator> a = findOperator(op.aggregation)->build(request);
+    const RemovedEntry* removed = op.removed != nullptr ? findRemoved(op.removed) : nullptr;
+    const char* aggregation = removed == nullptr ? op.aggregation : removed->aggregation;
+    std::unique_ptr<Agregator> a;
+    if (aggregation != nullptr) a = findOperator(aggregation)->build(request);
 
     const std::string base = folder + "/m";
     {
         SilentStdout silent;
         std::unique_ptr<MergingOperator> merging;
-        if (op.within == nullptr)
+        if (removed != nullptr)
+            merging.reset(new MergingRemoved(base, sources, ws, wv, "in-process", *removed, a.get(), options,
+                                             ItemLayout(), removedItemKeys(sources, ItemLayout(), InstanceNotes())));
+        else if (op.within == nullptr)
             merging.reset(new MergingTmp(base, sources, ws, wv, "in-process", d.get(), a.get(), options));
         else
             merging.reset(new MergingWithin(base, sources, ws, wv, "in-process", d.get(), findWithin(op.within)->kind,

@@ -42,11 +42,14 @@ inline ModelSet allModels(int N) { return N >= maxProfileAtoms ? ~(ModelSet)0 : 
 // The operator: "hamming" or "drastic", the name of an operator of
 // core/encoding/Operators.h (its options are the settings that
 // InProcessMerge takes), and the name of a within-source aggregation (null:
-// model-based).
+// model-based); or a removed-set strategy (each clause of a source an item).
 struct OperatorWords {
     const char* distance;
     const char* aggregation;
     const char* within;
+    // A removed-set strategy (core/encoding/MergingRemoved.h): with it the
+    // three words above are not read.
+    const char* removed = nullptr;
 };
 
 class InProcessMerge {

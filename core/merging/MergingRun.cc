@@ -14,6 +14,7 @@
 #include "core/answering/QuestionScope.h"
 #include "core/answering/Questions.h"
 #include "core/encoding/Distance.h"
+#include "core/encoding/MergingRemoved.h"
 #include "core/encoding/MergingTmp.h"
 #include "core/encoding/MergingWithin.h"
 #include "core/merging/ChangeRun.h"
@@ -80,6 +81,8 @@ static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const 
     scope.atomNames = notes.names;
     scope.sourceNames = notes.sourceNames;
     if (!instance.formulas.empty()) scope.constraintFormulas = &instance.formulas[0];
+    if (!instance.formulas.empty()) scope.formulas = &instance.formulas;
+    scope.sourceClauses = &sources;
     scope.sourceWeights.assign(weightSource.begin() + 1, weightSource.end());
     scope.op = &op;
     scope.settings = settings;
@@ -89,9 +92,17 @@ static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const 
 
 void runMerging(const MergingRequest& request) {
     const RunOptions& options = request.options;
-    const Operator* op = findOperator(request.aggregation);
-    const WithinEntry* within = request.within.empty() ? nullptr : findWithin(request.within);
-    if (op == nullptr || (within == nullptr && !request.within.empty()))
+    // Removed-set merging aggregates the counts of falsified items by an
+    // operator of the table (none for inclusion: sum stands for the scope).
+    const RemovedEntry* removed = request.removed.empty() ? nullptr : findRemoved(request.removed);
+    if (removed == nullptr && !request.removed.empty())
+        fatal(stderr, ExitStatus::Usage, "c INTERNAL ERROR! Unchecked word: -removed %s\n", request.removed.c_str());
+    const std::string aggregation = removed == nullptr                ? request.aggregation
+                                    : removed->aggregation != nullptr ? removed->aggregation
+                                                                      : "sum";
+    const Operator* op = findOperator(aggregation);
+    const WithinEntry* within = request.within.empty() || removed != nullptr ? nullptr : findWithin(request.within);
+    if (op == nullptr || (within == nullptr && !request.within.empty() && removed == nullptr))
         fatal(stderr, ExitStatus::Usage, "c INTERNAL ERROR! Unchecked words: -a %s -within %s\n",
               request.aggregation.c_str(), request.within.c_str());
 
@@ -143,9 +154,17 @@ void runMerging(const MergingRequest& request) {
         return;
     }
     // The notes are those of the listing; the names they hold serve the questions too.
-    const ModelNotes notes = modelNotes(weightSource, *op, request.settings, instanceNotes, atoms);
-    const QuestionScope scope =
-        questionScope(sources, weightSource, *op, request.settings, notes, instanceNotes, atoms, N);
+    ModelNotes notes = modelNotes(weightSource, *op, request.settings, instanceNotes, atoms);
+    QuestionScope scope = questionScope(sources, weightSource, *op, request.settings, notes, instanceNotes, atoms, N);
+    if (removed != nullptr) {
+        // The counts are aggregated with every weight 1 for card; inclusion
+        // has no aggregate to show.
+        if (removed->unweighted) notes.sourceWeights.assign(notes.sourceWeights.size(), 1);
+        if (removed->aggregation == nullptr) notes.op = nullptr;
+        notes.aggregateName = removed->name;
+        scope.sourceWeights = notes.sourceWeights;
+        scope.removed = removed;
+    }
     const PreparedQuestions questions = prepareQuestions(request.questions, scope);
 
     const char* solver = request.solver.empty() ? nullptr : request.solver.c_str();
@@ -158,13 +177,18 @@ void runMerging(const MergingRequest& request) {
     built.options = options;
     built.atoms = atoms;
     built.settings = request.settings;
-    std::unique_ptr<Agregator> a = op->build(built);
-    a->setSourceNames(instanceNotes.sourceNames);
+    std::unique_ptr<Agregator> a;
+    if (removed == nullptr || removed->aggregation != nullptr) a = op->build(built);
+    if (a) a->setSourceNames(instanceNotes.sourceNames);
 
     // -within: the DA² frame; the items of a source are its formula lines in
     // a profile, its clauses in a DIMACS instance.
     std::unique_ptr<MergingOperator> merging;
-    if (within == nullptr)
+    if (removed != nullptr) {
+        const ItemLayout layout = instanceNotes.atoms >= 0 ? formulaItems(instanceNotes) : ItemLayout();
+        merging.reset(new MergingRemoved(request.outputBase, sources, weightSource, weightVariable, solver, *removed,
+                                         a.get(), options, layout, removedItemKeys(sources, layout, instanceNotes)));
+    } else if (within == nullptr)
         merging.reset(new MergingTmp(request.outputBase, sources, weightSource, weightVariable, solver, d.get(),
                                      a.get(), options));
     else
@@ -173,14 +197,16 @@ void runMerging(const MergingRequest& request) {
                                         instanceNotes.atoms >= 0 ? formulaItems(instanceNotes) : ItemLayout()));
     merging->run();
     fprintf(out, "c Compilation time: %12.2f\n", processUserTime() - request.startTime);
+    // Removed-set merging by inclusion needs no solver for its result.
+    const bool result = solver != nullptr || (removed != nullptr && removed->aggregation == nullptr);
     if (options.models >= 0) {
         ModelNotes listed = notes;
         listed.distanceBits = merging->distanceBits();
         listed.stop = request.stopListing;
-        listModels(options, request.outputBase, atoms, solver != nullptr, !op->cnfWithoutSolver, listed);
+        listModels(options, request.outputBase, atoms, result, !op->cnfWithoutSolver, listed);
     }
     if (request.afterRun) request.afterRun(scope, *merging);
-    answerQuestions(questions, scope, *merging, OutputNames(request.outputBase).cnf, solver != nullptr, options.report);
+    answerQuestions(questions, scope, *merging, OutputNames(request.outputBase).cnf, result, options.report);
 }
 
 }  // namespace Minisat

@@ -32,6 +32,9 @@ struct MergingRequest {
     OperatorSettings settings;         // its options (-power, -lex-encoding)
     std::string solver;                // the MaxSAT solver path; "" for none
     std::string within;                // DA²: a within-source aggregation; "" for the model-based operators
+    // Removed-set merging: a strategy of removedStrategies(); "" for none.
+    // With it, `distance`, `aggregation` and `within` are not read.
+    std::string removed;
     RunOptions options;
     // The revision this merging is (-revise dalal: one-source merging), or
     // null: the instance must then have exactly one source.

@@ -206,6 +206,13 @@ void Report::answer(const char* field, json value) { doc->root[field] = std::mov
 
 void Report::file(const char* kind, const std::string& p) { doc->root["files"][kind] = p; }
 
+void Report::fileRemoved(const char* kind) {
+    json& files = doc->root["files"];
+    if (files.is_object()) files.erase(kind);
+}
+
+void Report::enumerated(const char* field, long long count) { doc->root[field] = count; }
+
 std::string Report::document(int status, const std::string& message) {
     json& r = doc->root;
     r["status"] = status;

@@ -112,6 +112,11 @@ class Report {
     void answer(const char* field, nlohmann::json value);
     // A file left complete: kind "wcnf", "opt" or "cnf".
     void file(const char* kind, const std::string& path);
+    // A file recorded by file() that the run removed again (a result that
+    // a later stage refused).
+    void fileRemoved(const char* kind);
+    // What an operator enumerated, under its field ("removed_sets").
+    void enumerated(const char* field, long long count);
 
     // Writes the report with the exit status and its message; false, with
     // errno set, when the file could not be written.

@@ -21,6 +21,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vantrel {
@@ -147,6 +148,10 @@ struct Options {
     // given.
     std::vector<long long> owa;
     std::string within;  // DA²: "sum" or "max" within each source; "" for none
+    // Removed-set merging: "sigma", "card", "max", "gmax" or "inclusion"
+    // (as -removed); "" for none.  With it `distance` and `aggregation` are
+    // not read, `power` stays at its default and `within` must be "".
+    std::string removed;
     std::string format;  // of an input file: "dimacs", "profile"; "": by its name
     // Path of a MaxSAT solver program; "": the program's own engine solves
     // in the process (as -solver builtin).
@@ -227,6 +232,15 @@ struct Explanation {
     bool merged = false;
     long long difference = 0;
     long long lossPosition = 0, lossMine = 0, lossTheirs = 0;
+    // Removed-set merging (Options::removed) only: the items it falsifies,
+    // each as (source, formula text or clause literals); whether they form
+    // a removed set (a model of the constraint); else the true atoms of a
+    // model of the constraint that falsifies a proper subset of them.
+    bool removed = false;
+    std::vector<std::pair<std::string, std::string>> falsified;
+    bool removedSet = false;
+    bool hasSmaller = false;
+    std::vector<std::string> smaller;
 };
 
 // The answer to entails / consistent: `known` false without a solver;

@@ -9,7 +9,7 @@ import subprocess
 import pytest
 
 import vantrel
-from conftest import brute_merge
+from conftest import brute_merge, interpretations, satisfies
 
 DISTANCES = ["hamming", "drastic"]
 AGGREGATIONS = ["sum", "max", "psum", "leximin", "leximax"]
@@ -271,3 +271,81 @@ def test_timeout_is_whole_seconds_from_one(timeout):
 def test_timeout_taken(timeout, solver):
     r = vantrel.merge(free_atoms(2), solver=solver, timeout=timeout)
     assert r.report["options"].get("timeout") == timeout and len(r.models) == 2
+
+
+# Removed-set merging written from its definition: each clause of a source an
+# item, F(w) the items w falsifies, the removed sets the F(w) of models of the
+# constraint with no model falsifying a proper subset, the strategy's optimum
+# among them (card: each clause, as a set of literals, once).
+def brute_removed(n, constraint, sources, weights, strategy):
+    items = [(k, frozenset(c)) for k, s in enumerate(sources) for c in s]
+    falsified = {}
+    for w in interpretations(n):
+        if satisfies(w, constraint):
+            falsified[w] = frozenset(i for i, (k, c) in enumerate(items) if not satisfies(w, [c]))
+    removed = [w for w, f in falsified.items() if not any(g < f for g in falsified.values())]
+
+    def counts(f):
+        return [sum(1 for i in f if items[i][0] == k) for k in range(len(sources))]
+
+    def value(f):
+        c = counts(f)
+        if strategy == "sigma":
+            return sum(wk * ck for wk, ck in zip(weights, c))
+        if strategy == "card":
+            return len({items[i][1] for i in f})
+        if strategy == "max":
+            return max(wk * ck for wk, ck in zip(weights, c))
+        if strategy == "gmax":
+            return sorted((ck for wk, ck in zip(weights, c) for _ in range(wk)), reverse=True)
+        return 0
+
+    best = min(value(falsified[w]) for w in removed)
+    merged = {w for w in removed if value(falsified[w]) == best}
+    lits = {tuple((i + 1) if b else -(i + 1) for i, b in enumerate(w)) for w in merged}
+    return lits, {w: counts(falsified[w]) for w in merged}
+
+
+@pytest.mark.parametrize("strategy", ["sigma", "card", "max", "gmax", "inclusion"])
+def test_removed_sets_against_the_definition(strategy, solver):
+    rng = random.Random(31)
+    for _ in range(6):
+        n = rng.randint(2, 3)
+
+        def clause():
+            atoms = rng.sample(range(1, n + 1), rng.randint(1, n))
+            return [a if rng.random() < 0.5 else -a for a in atoms]
+
+        pool = [clause() for _ in range(4)]
+        constraint = [clause() for _ in range(rng.randint(0, 1))]
+        if not any(satisfies(w, constraint) for w in interpretations(n)):
+            continue
+        # Clauses drawn from a small pool repeat across sources (card counts them once).
+        sources = [[rng.choice(pool) for _ in range(rng.randint(1, 3))] for _ in range(rng.randint(1, 3))]
+        weights = [rng.randint(1, 3) for _ in sources]
+        profile = vantrel.Profile(sources, constraint, source_weights=weights, atoms=n)
+        r = vantrel.merge(profile, removed=strategy, solver=solver if rng.random() < 0.5 else None, models=0)
+        expected, counts = brute_removed(n, constraint, sources, weights, strategy)
+        assert {tuple(m.literals) for m in r.models} == expected, (sources, constraint, weights)
+        assert r.aggregation == strategy
+        if strategy not in ("card", "inclusion"):
+            for m in r.models:
+                assert list(m.distances) == counts[tuple(l > 0 for l in m.literals)]
+        # The explanation of one interpretation in removed-set terms.
+        w = tuple(rng.random() < 0.5 for _ in range(n))
+        e = r.explain(" ".join(str(i + 1) for i in range(n) if w[i]))
+        items = [c for s in sources for c in s]
+        assert len(e.falsified) == sum(1 for c in items if not satisfies(w, [c]))
+        inside = satisfies(w, constraint)
+        assert e.satisfies_constraint == inside
+        if inside:
+            f = {i for i, c in enumerate(items) if not satisfies(w, [c])}
+            fewer = any({i for i, c in enumerate(items) if not satisfies(v, [c])} < f
+                        for v in interpretations(n) if satisfies(v, constraint))
+            assert e.removed_set == (not fewer)
+            assert (e.smaller is None) == (not fewer)
+            assert e.merged == (tuple((i + 1) if b else -(i + 1) for i, b in enumerate(w)) in expected)
+    with pytest.raises(vantrel.UsageError, match="removed inclusion has none"):
+        vantrel.merge(vantrel.Profile([[[1]]], atoms=1), removed="inclusion").table()
+    with pytest.raises(vantrel.UsageError, match="Unknown removed-set strategy: best"):
+        vantrel.merge(vantrel.Profile([[[1]]], atoms=1), removed="best")

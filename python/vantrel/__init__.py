@@ -450,7 +450,11 @@ class Explanation:
     ``aggregate``, ``optimum``, ``merged`` (None with ``problem_only``),
     ``difference`` (its aggregate minus the optimum; sum, max, psum) or
     ``loses_at`` (position from 1, its value, the optimum's; leximin,
-    leximax), None when merged or unknown."""
+    leximax), None when merged or unknown.  With ``removed``: ``falsified``
+    (the items it falsifies, as (source, formula) pairs), ``removed_set``
+    (they form a removed set; None outside the constraint) and ``smaller``
+    (else the true atoms of a model of the constraint falsifying fewer);
+    all three None for the other operators."""
 
     def __init__(self, native, result):
         self.atoms = list(native.atoms)
@@ -466,6 +470,10 @@ class Explanation:
         self.difference = native.difference if losing and not lexicographic else None
         self.loses_at = ((native.loss_position, native.loss_mine, native.loss_theirs)
                          if losing and lexicographic else None)
+        removed = native.removed
+        self.falsified = [tuple(f) for f in native.falsified] if removed else None
+        self.removed_set = native.removed_set if removed and native.satisfies_constraint else None
+        self.smaller = list(native.smaller) if removed and native.has_smaller else None
 
     def _repr_html_(self):
         from . import _html
@@ -727,7 +735,7 @@ def _solver_of(solver):
 
 
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
-          models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False,
+          models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False, removed=None,
           quota=None, owa=None):
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
@@ -753,20 +761,25 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     ``questions``: keep what ``Result.table``, ``explain``, ``entails`` and
     ``consistent`` need (False saves memory on large runs); ``lex_encoding``:
     None, or "pairwise" / "compact" for leximin, leximax and owa (the
-    sorting of the distances: pairwise constraints, or a sorting network).
+    sorting of the distances: pairwise constraints, or a sorting network);
+    ``removed``: None, or a removed-set strategy, "sigma", "card", "max",
+    "gmax" or "inclusion", merging in place of ``distance`` and
+    ``aggregation`` (each formula line or clause of a source an item; the
+    models' distances are their counts of falsified items).
     """
     again = (profile, dict(distance=distance, aggregation=aggregation, solver=solver, within=within, power=power,
                            timeout=timeout, models=models, show=show, output=output, questions=questions,
-                           lex_encoding=lex_encoding, problem_only=problem_only, quota=quota, owa=owa))
+                           lex_encoding=lex_encoding, problem_only=problem_only, removed=removed,
+                           quota=quota, owa=owa))
     limit = DEFAULT_MODELS if models is None else int(models)
     quota_value, owa_weights = _quota_and_owa(quota, owa)
     args = (distance, aggregation, within or "", int(power), _solver_of(solver),
             _timeout_of(timeout), limit, bool(show),
             _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "", bool(problem_only),
-            quota_value, owa_weights)
+            removed or "", quota_value, owa_weights)
     native, profile = _call(profile, lambda path, format: (_vantrel.merge_file, path, format) + args,
                             lambda instance: (_vantrel.merge_instance, instance) + args)
-    result = Result(native, profile, aggregation)
+    result = Result(native, profile, removed or aggregation)
     result._again = again
     return _listed(result, native, models, limit, timeout, 3)
 

@@ -119,6 +119,12 @@ def explanation(x):
         fields.append(("difference", x.difference))
     if x.loses_at is not None:
         fields.append(("loses at (position, its value, the optimum's)", x.loses_at))
+    if getattr(x, "falsified", None) is not None:
+        # Removed-set merging: the falsified items and their minimality.
+        fields.append(("falsified", "; ".join("%s: %s" % f for f in x.falsified) or "\u2014"))
+        fields.append(("removed set", x.removed_set))
+        if x.smaller is not None:
+            fields.append(("falsifies fewer", _atoms(x.smaller)))
     return "<div><p><b>explanation</b></p>%s</div>" % _table(["", ""], [[k, v] for k, v in fields],
                                                               [False] * len(fields))
 
