@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "core/encoding/MergingRemoved.h"
 #include "core/encoding/Operators.h"
@@ -93,6 +95,8 @@ static const char* const helpTail =
     "  -count K               the number of random profiles (default 200)\n"
     "  -seed S                the seed of the random profiles (default 0)\n"
     "  -atoms N               the atoms of the profiles, 1 to 6 (default 3)\n"
+    "  -quota K               the quota of -a quota (default: a strict majority of each profile's weight)\n"
+    "  -owa W1,...,Wm         the weights of -a owa (required there; past Wm, Wm again)\n"
     "SPLIT MODE: makes a merging instance OUT.cnfs out of an unsatisfiable CNF: a satisfiable part\n"
     "(about pMu percent of the clauses) becomes the integrity constraint, k bases are drawn from the\n"
     "cores of the rest and completed up to pDb percent of the clauses; r percent of the bases get back\n"
@@ -145,8 +149,8 @@ static std::string helpText() {
                     "in place of -d and -a: update K by the integrity constraint") +
            helpLine(within, "DA² merging: each clause of a source (each formula line of a profile's") + helpWithin +
            helpLine("-removed " + removedNames("|"), "removed-set merging in place of -d and -a: the items are those") +
-           helpRemoved + operatorOptions()[optionLexEncoding].help + helpQuestions +
-           helpLine(within, "DA² merging (default: none)") +
+           helpRemoved + operatorOptions()[optionLexEncoding].help + operatorOptions()[optionQuota].help +
+           operatorOptions()[optionOwa].help + helpQuestions + helpLine(within, "DA² merging (default: none)") +
            helpLine("-revise " + changeOperatorNames(ChangeKind::Revision, "|"),
                     "in place of -d and -a: the postulates R1-R6 of this revision") +
            helpLine("-update " + changeOperatorNames(ChangeKind::Update, "|"),
@@ -196,12 +200,12 @@ static const char* const optionWords[] = {
     "-d",       "-a",          "-path",         "-models",     "-show",   "-verbose",           "-timeout",
     "-power",   "-report",     "-format",       "-within",     "-table",  "-table-limit",       "-explain",
     "-entails", "-consistent", "-lex-encoding", "-table-file", "-solver", "-enumeration-limit", "-formula",
-    "-revise",  "-update",     "-removed"};
+    "-revise",  "-update",     "-removed",      "-quota",      "-owa"};
 static_assert(sizeof optionWords / sizeof optionWords[0] == nbOptions, "one word per option slot");
 static const char* const runOptionLabels[] = {
-    "models  ",   "show    ", "verbose ",          "timeout ", "power   ", "report  ",   "format  ",
-    "within  ",   "table   ", "table-limit",       "explain ", "entails ", "consistent", "encoding",
-    "table-file", "solver  ", "enumeration-limit", "formula ", "revise  ", "update  ",   "removed "};
+    "models  ",          "show    ",    "verbose ", "timeout ", "power   ",   "report  ", "format  ",   "within  ",
+    "table   ",          "table-limit", "explain ", "entails ", "consistent", "encoding", "table-file", "solver  ",
+    "enumeration-limit", "formula ",    "revise  ", "update  ", "removed ",   "quota   ", "owa     "};
 static_assert(sizeof runOptionLabels / sizeof runOptionLabels[0] == nbOptions - optModels, "one label per setting");
 
 static bool isOptionWord(const char* word) {
@@ -323,7 +327,13 @@ void collectOptions(char** argv, int nb, int* optActive, int shift, std::unique_
     formatWordOf(full, optActive);
     withinWord(full, optActive);
     questionOptionsOf(full, optActive);
-    if (change == nullptr) operatorOptionValue(full, optActive, optionLexEncoding, aggregatorWordOf(full, optActive));
+    if (change == nullptr) {
+        const char* aggregation = aggregatorWordOf(full, optActive);
+        operatorOptionValue(full, optActive, optionLexEncoding, aggregation);
+        operatorOptionValue(full, optActive, optionQuota, aggregation);
+        operatorOptionValue(full, optActive, optionOwa, aggregation);
+        if (removed == nullptr) checkOperatorNeeds(optActive, full[optActive[optDistance]], aggregation);
+    }
     recordOptions(full, optActive, change, report.get());
     printf("c Options activated\n");
     if (change == nullptr && removed == nullptr) {
@@ -347,7 +357,7 @@ const ChangeOperator* changeOperatorOf(char** argv, const int* optActive) {
     if (op == nullptr)
         usageFailure("c Unknown %s operator: %s (%s)\n", kind == ChangeKind::Revision ? "revision" : "update", word,
                      changeOperatorNames(kind, nullptr).c_str());
-    for (int other : {optDistance, optAggregator, optWithin, optPower, optLexEncoding, optRemoved})
+    for (int other : {optDistance, optAggregator, optWithin, optPower, optLexEncoding, optRemoved, optQuota, optOwa})
         if (optActive[other] != 0)
             usageFailure("c The option %s goes with merging, not with %s\n", optionWords[other], optionWords[slot]);
     // The table shows aggregates: dalal's, which merges, has one.
@@ -514,6 +524,32 @@ const char* withinWord(char** argv, const int* optActive) {
     return text;
 }
 
+// -quota and -owa of the postulate mode: each with its aggregation only,
+// -owa required with -a owa, -a quota with -d drastic only.
+static void postulateOperatorOptions(PostulateParameters& p, const char* quota, const char* owa) {
+    const Operator& op = *findOperator(p.aggregation);
+    const std::pair<OperatorOptionId, const char*> given[] = {{optionQuota, quota}, {optionOwa, owa}};
+    for (const auto& g : given) {
+        const OperatorOption& option = operatorOptions()[(size_t)g.first];
+        if (g.second == nullptr) {
+            if (op.takes(g.first) && option.isList)
+                usageFailure("c The option %s is required with -a %s\n", option.word, op.name);
+            continue;
+        }
+        if (!op.takes(g.first))
+            usageFailure("c The option %s goes with %s only, not -a %s\n", option.word,
+                         operatorsTaking(g.first, "-a ").c_str(), p.aggregation);
+        long long v = 0;
+        const bool valid = option.isList ? optionListOf(g.first, g.second, p.settings.list[g.first])
+                                         : decimalValue(g.second, option.lowest, option.highest, v);
+        if (!valid) usageError("%s\n", optionValueRefusal(g.first, g.second).c_str());
+        p.settings.given[g.first] = true;
+        p.settings.value[g.first] = v;
+    }
+    if (op.onlyDistance != nullptr && strcmp(p.distance, op.onlyDistance) != 0)
+        usageFailure("c -a %s takes -d %s only, not -d %s\n", op.name, op.onlyDistance, p.distance);
+}
+
 // The operator of "-postulates -revise OP" or "-update OP": one of them, and
 // neither -d, -a nor -within with it.
 static void changePostulateWords(PostulateParameters& p, const char* revise, const char* update) {
@@ -540,9 +576,12 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     const char* seed = nullptr;
     const char* revise = nullptr;
     const char* update = nullptr;
-    const char* const words[] = {"-d", "-a", "-within", "-count", "-seed", "-atoms", "-revise", "-update", "-removed"};
-    const char** values[] = {&p.distance, &p.aggregation, &p.within, &count,    &seed,
-                             &atoms,      &revise,        &update,   &p.removed};
+    const char* quota = nullptr;
+    const char* owa = nullptr;
+    const char* const words[] = {"-d",      "-a",      "-within",  "-count", "-seed", "-atoms",
+                                 "-revise", "-update", "-removed", "-quota", "-owa"};
+    const char** values[] = {&p.distance, &p.aggregation, &p.within,  &count, &seed, &atoms,
+                             &revise,     &update,        &p.removed, &quota, &owa};
     constexpr size_t nbWords = sizeof words / sizeof words[0];
     for (int i = 2; i < argc; i += 2) {
         size_t w = 0;
@@ -580,6 +619,14 @@ PostulateParameters postulateParametersOf(int argc, char** argv) {
     if (atoms != nullptr && !decimalValue(atoms, 1, 6, v))
         usageError("c The value of -atoms must be a number of atoms from 1 to 6: %s\n", atoms);
     if (atoms != nullptr) p.atoms = (int)v;
+    const char* given = quota != nullptr ? "-quota" : owa != nullptr ? "-owa" : nullptr;
+    if (p.removed != nullptr && given != nullptr)
+        usageFailure("c The option %s does not go with -removed %s\n", given, p.removed);
+    else if (p.change != nullptr && given != nullptr)
+        usageFailure("c The option %s goes with merging, not with %s\n", given,
+                     revise != nullptr ? "-revise" : "-update");
+    else if (p.removed == nullptr && p.change == nullptr)
+        postulateOperatorOptions(p, quota, owa);
     return p;
 }
 
@@ -590,7 +637,7 @@ static int slotOf(OperatorOptionId o) {
     return slot;
 }
 
-int operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord) {
+long long operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord) {
     const OperatorOption& option = operatorOptions()[(size_t)o];
     const int slot = slotOf(o);
     const char* text = slot < nbOptions && optActive[slot] ? argv[optActive[slot]] : nullptr;
@@ -599,10 +646,27 @@ int operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, c
     if (op == nullptr || !op->takes(o))
         usageFailure("c The option %s goes with %s only, not -a %s\n", option.word, operatorsTaking(o, "-a ").c_str(),
                      aggregatorWord);
+    std::vector<long long> list;
+    if (option.isList) {
+        if (!optionListOf(o, text, list)) usageError("%s\n", optionValueRefusal(o, text).c_str());
+        return 0;
+    }
     long long v = optionWord(o, text);
     if (option.words.empty() ? !decimalValue(text, option.lowest, option.highest, v) : v < 0)
         usageError("%s\n", optionValueRefusal(o, text).c_str());
-    return (int)v;
+    return v;
+}
+
+void checkOperatorNeeds(const int* optActive, const char* distanceWord, const char* aggregatorWord) {
+    const Operator* op = findOperator(aggregatorWord);
+    if (op == nullptr) return;
+    for (OperatorOptionId o : op->options) {
+        const int slot = slotOf(o);
+        if (operatorOptions()[(size_t)o].required && (slot == nbOptions || optActive[slot] == 0))
+            usageFailure("c The option %s is required with -a %s\n", operatorOptions()[(size_t)o].word, op->name);
+    }
+    if (op->onlyDistance != nullptr && strcmp(distanceWord, op->onlyDistance) != 0)
+        usageFailure("c -a %s takes -d %s only, not -d %s\n", op->name, op->onlyDistance, distanceWord);
 }
 
 OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const char* aggregatorWord) {
@@ -611,6 +675,8 @@ OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const cha
         const int slot = slotOf((OperatorOptionId)o);
         settings.given[o] = slot < nbOptions && optActive[slot] != 0;
         settings.value[o] = operatorOptionValue(argv, optActive, (OperatorOptionId)o, aggregatorWord);
+        if (operatorOptions()[(size_t)o].isList && settings.given[o])
+            optionListOf((OperatorOptionId)o, argv[optActive[slot]], settings.list[o]);
     }
     return settings;
 }

@@ -57,6 +57,9 @@ enum OptionSlot : int {
     optRevise,
     optUpdate,
     optRemoved,
+    // The operator options of -a quota and -a owa.
+    optQuota,
+    optOwa,
     nbOptions
 };
 
@@ -116,7 +119,13 @@ const char* withinWord(char** argv, const int* optActive);
 // default when not given: an integer, or the place of its word.  Given with
 // an operator that does not take it, or with another value than its own, it
 // is a usage error (the option's line names the operators that take it).
-int operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord);
+// A list option's value is checked here and read by operatorSettingsOf (its
+// value here 0).
+long long operatorOptionValue(char** argv, const int* optActive, OperatorOptionId o, const char* aggregatorWord);
+// The options that the operator of `aggregatorWord` requires are given,
+// and its distance is the one it takes (Operator::onlyDistance); else a
+// usage error.
+void checkOperatorNeeds(const int* optActive, const char* distanceWord, const char* aggregatorWord);
 // Every operator option so, those given marked.
 OperatorSettings operatorSettingsOf(char** argv, const int* optActive, const char* aggregatorWord);
 
@@ -132,6 +141,12 @@ struct PostulateParameters {
     int count = 200;                         // random profiles, 1 .. 1000000
     unsigned seed = 0;                       // of the random profiles
     int atoms = 3;                           // 1 .. 6
+    // -quota and -owa, for -a quota and -a owa: the quota of every profile
+    // (by default a strict majority of its total weight, see quotaOf), the
+    // weights of the ordered weighted average (required with -a owa; a
+    // profile of more total weight than the list repeats its last weight,
+    // see owaWeightsFor).
+    OperatorSettings settings;
 };
 // Reads them from argv[2] on; an unknown word, a missing value, -d or -a
 // (without -revise or -update), an operator the checker does not take, or a

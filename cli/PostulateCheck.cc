@@ -86,7 +86,7 @@ class Checker {
     explicit Checker(const PostulateParameters& p)
         : params(p),
           N(p.atoms),
-          merger({p.distance, p.aggregation, p.within, p.removed}, p.atoms),
+          merger({p.distance, p.aggregation, p.within, p.removed}, p.atoms, p.settings),
           gen(p.atoms, p.seed, p.within == nullptr && p.removed == nullptr) {}
 
     void round();
@@ -220,7 +220,10 @@ void Checker::majority(const SmallCnf& mu, const std::vector<SmallCnf>& e1, cons
     const char* aggregation = params.aggregation;
     if (removed != nullptr) aggregation = removed->aggregation != nullptr ? removed->aggregation : "sum";
     const Operator& op = *findOperator(aggregation);
-    const long one = op.sorted() ? largest : (long)op.value({largest}, {1}, OperatorSettings());
+    // OWA tries as many n as sum: its weights would make the bound, and
+    // the repeated distances of each run, grow with them.
+    const bool owa = removed == nullptr && op.takes(optionOwa);
+    const long one = op.sorted() || owa ? largest : (long)op.value({largest}, {1}, params.settings);
     const int top = (int)(1 + (long)e1.size() * one);
     const bool copies =
         !op.weightsRepeat || (removed != nullptr && (removed->unweighted || removed->aggregation == nullptr));

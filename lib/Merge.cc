@@ -71,6 +71,38 @@ static bool oneOf(const std::string& word, std::initializer_list<const char*> wo
     return false;
 }
 
+// quota and owa: each with its aggregation only, required there, in its
+// range; quota with the drastic distance only.  Their agreement with the
+// total source weight is checked once the instance is read.
+static void checkQuotaAndOwa(const Options& o, const Minisat::Operator& op) {
+    using Minisat::optionOwa;
+    using Minisat::optionQuota;
+    const bool given[] = {o.quota != 0, !o.owa.empty()};
+    const char* const names[] = {"quota", "owa"};
+    const Minisat::OperatorOptionId ids[] = {optionQuota, optionOwa};
+    for (int i = 0; i < 2; ++i) {
+        if (given[i] && !op.takes(ids[i]))
+            throw UsageError("c " + std::string(names[i]) + "= goes with aggregation='" + names[i] + "' only, not '" +
+                             o.aggregation + "'");
+        if (!given[i] && op.takes(ids[i]))
+            throw UsageError("c aggregation='" + o.aggregation + "' needs " + names[i] + "=");
+    }
+    const Minisat::OperatorOption& quota = Minisat::operatorOptions()[optionQuota];
+    if (given[0] && (o.quota < quota.lowest || o.quota > quota.highest))
+        throw UsageError(Minisat::optionValueRefusal(optionQuota, std::to_string(o.quota)));
+    std::string list;
+    bool inRange = true;
+    for (long long w : o.owa) {
+        list += (list.empty() ? "" : ",") + std::to_string(w);
+        const Minisat::OperatorOption& owa = Minisat::operatorOptions()[optionOwa];
+        inRange = inRange && w >= owa.lowest && w <= owa.highest;
+    }
+    if (!inRange) throw UsageError(Minisat::optionValueRefusal(optionOwa, list));
+    if (op.onlyDistance != nullptr && o.distance != op.onlyDistance)
+        throw UsageError("c aggregation='" + o.aggregation + "' takes distance='" + op.onlyDistance + "' only, not '" +
+                         o.distance + "'");
+}
+
 static void checkOperatorOptions(const Options& o);
 
 // The operator of the run: that of `aggregation`, or the one that
@@ -86,6 +118,8 @@ static void checkChangeOptions(const Options& o, const Minisat::ChangeOperator& 
     if (!o.within.empty()) throw UsageError(std::string("c The option within goes with merging, not with ") + word);
     if (!o.lexEncoding.empty())
         throw UsageError(std::string("c The option lexEncoding goes with merging, not with ") + word);
+    if (o.quota != 0) throw UsageError(std::string("c The option quota goes with merging, not with ") + word);
+    if (!o.owa.empty()) throw UsageError(std::string("c The option owa goes with merging, not with ") + word);
     if (!o.removed.empty()) throw UsageError(std::string("c The option removed goes with merging, not with ") + word);
 }
 
@@ -101,6 +135,8 @@ static void checkRemoved(const Options& o) {
         throw UsageError("c The option -lex-encoding does not go with -removed " + o.removed);
     if (!o.lexEncoding.empty() && Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str()) < 0)
         throw UsageError(Minisat::optionValueRefusal(Minisat::optionLexEncoding, o.lexEncoding));
+    if (o.quota != 0) throw UsageError("c The option quota does not go with -removed " + o.removed);
+    if (!o.owa.empty()) throw UsageError("c The option owa does not go with -removed " + o.removed);
 }
 
 static void checkOptions(const Options& o, const Minisat::ChangeOperator* change = nullptr) {
@@ -141,6 +177,7 @@ static void checkOperatorOptions(const Options& o) {
                          o.aggregation);
     if (!o.lexEncoding.empty() && Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str()) < 0)
         throw UsageError(Minisat::optionValueRefusal(Minisat::optionLexEncoding, o.lexEncoding));
+    checkQuotaAndOwa(o, *op);
     if (!o.within.empty() && Minisat::findWithin(o.within) == nullptr)
         throw UsageError("c Unknown within-source aggregation: " + o.within + " (" + Minisat::withinNameList() + ")");
 }
@@ -154,6 +191,10 @@ static Minisat::OperatorSettings settingsOf(const Options& o) {
             Minisat::optionWord(Minisat::optionLexEncoding, o.lexEncoding.c_str());
         settings.given[Minisat::optionLexEncoding] = true;
     }
+    settings.given[Minisat::optionQuota] = o.quota != 0;
+    settings.value[Minisat::optionQuota] = o.quota;
+    settings.given[Minisat::optionOwa] = !o.owa.empty();
+    settings.list[Minisat::optionOwa] = o.owa;
     return settings;
 }
 

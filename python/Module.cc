@@ -135,13 +135,16 @@ PYBIND11_MODULE(_vantrel, m) {
 
     // merge_file(path, format, distance, aggregation, within, power, solver,
     // timeout, models, show, output, questions, lex_encoding, problem_only,
-    // removed) and
+    // removed, quota, owa) and
     // merge_instance(instance, ...).
     auto options = [](const std::string& distance, const std::string& aggregation, const std::string& within, int power,
                       const std::string& solver, int timeout, int models, bool show, const std::string& output,
-                      bool questions, const std::string& lexEncoding, bool problemOnly, const std::string& removed) {
+                      bool questions, const std::string& lexEncoding, bool problemOnly, const std::string& removed,
+                      long long quota, const std::vector<long long>& owa) {
         vantrel::Options o;
         o.removed = removed;
+        o.quota = quota;
+        o.owa = owa;
         o.problemOnly = problemOnly;
         o.lexEncoding = lexEncoding;
         o.questions = questions;
@@ -160,9 +163,10 @@ PYBIND11_MODULE(_vantrel, m) {
           [options](const std::string& path, const std::string& format, const std::string& distance,
                     const std::string& aggregation, const std::string& within, int power, const std::string& solver,
                     int timeout, int models, bool show, const std::string& output, bool questions,
-                    const std::string& lexEncoding, bool problemOnly, const std::string& removed) {
+                    const std::string& lexEncoding, bool problemOnly, const std::string& removed, long long quota,
+                    const std::vector<long long>& owa) {
               vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
-                                           questions, lexEncoding, problemOnly, removed);
+                                           questions, lexEncoding, problemOnly, removed, quota, owa);
               o.format = format;
               py::gil_scoped_release unlocked;
               return vantrel::merge(path, o);
@@ -171,9 +175,9 @@ PYBIND11_MODULE(_vantrel, m) {
           [options](const vantrel::Instance& instance, const std::string& distance, const std::string& aggregation,
                     const std::string& within, int power, const std::string& solver, int timeout, int models, bool show,
                     const std::string& output, bool questions, const std::string& lexEncoding, bool problemOnly,
-                    const std::string& removed) {
+                    const std::string& removed, long long quota, const std::vector<long long>& owa) {
               vantrel::Options o = options(distance, aggregation, within, power, solver, timeout, models, show, output,
-                                           questions, lexEncoding, problemOnly, removed);
+                                           questions, lexEncoding, problemOnly, removed, quota, owa);
               py::gil_scoped_release unlocked;
               return vantrel::merge(instance, o);
           });

@@ -19,6 +19,15 @@ using namespace Minisat;
 
 const char* const instance = "p cnf 3 2\n-1 -2 0\ns 1\n1 0\n2 3 0\ns 2\n-3 0\n";
 
+// A value of option `o` that the instance above takes: its default, or for
+// the options that depend on the source weights (total 3) one that fits.
+std::string validValue(OperatorOptionId o) {
+    const OperatorOption& option = operatorOptions()[(size_t)o];
+    if (o == optionQuota) return "2";
+    if (o == optionOwa) return "2,1,0";
+    return option.words.empty() ? std::to_string(option.byDefault) : option.words[(size_t)option.byDefault];
+}
+
 TEST(OperatorTable, EveryOptionGoesWithTheOperatorsThatTakeItOnly) {
     test::TempDir dir;
     test::writeFile(dir.file("in.cnf"), instance);
@@ -27,12 +36,21 @@ TEST(OperatorTable, EveryOptionGoesWithTheOperatorsThatTakeItOnly) {
             const OperatorOptionId id = (OperatorOptionId)o;
             const OperatorOption& option = operatorOptions()[(size_t)o];
             const bool word = !option.words.empty();
-            const std::string byDefault =
-                word ? option.words[(size_t)option.byDefault] : std::to_string(option.byDefault);
+            const std::string byDefault = validValue(id);
             SCOPED_TRACE(std::string(op.name) + " " + option.word);
             auto run = [&](const std::string& value) {
-                return test::runVantrel({dir.file("in.cnf"), dir.file("out"), "-d", "hamming", "-a", op.name,
-                                         option.word, value, "-report", dir.file("r.json")});
+                std::vector<std::string> args = {dir.file("in.cnf"),
+                                                 dir.file("out"),
+                                                 "-d",
+                                                 op.onlyDistance ? op.onlyDistance : "hamming",
+                                                 "-a",
+                                                 op.name};
+                // The other options that the operator requires.
+                for (OperatorOptionId other : op.options)
+                    if (other != id && operatorOptions()[(size_t)other].required)
+                        args.insert(args.end(), {operatorOptions()[(size_t)other].word, validValue(other)});
+                args.insert(args.end(), {option.word, value, "-report", dir.file("r.json")});
+                return test::runVantrel(args);
             };
             test::RunResult r = run(byDefault);
             if (!op.takes(id)) {
@@ -44,10 +62,9 @@ TEST(OperatorTable, EveryOptionGoesWithTheOperatorsThatTakeItOnly) {
             }
             EXPECT_EQ(r.status, 0) << r.err;
             // The value given is the one the report records.
-            EXPECT_NE(
-                test::readFile(dir.file("r.json"))
-                    .find("\"" + std::string(option.reportKey) + "\": " + (word ? "\"" + byDefault + "\"" : byDefault)),
-                std::string::npos);
+            const std::string recorded = option.isList ? "[" : word ? "\"" + byDefault + "\"" : byDefault;
+            EXPECT_NE(test::readFile(dir.file("r.json")).find("\"" + std::string(option.reportKey) + "\": " + recorded),
+                      std::string::npos);
             const std::string outside = word ? "none" : std::to_string(option.highest + 1);
             r = run(outside);
             EXPECT_EQ(r.status, 64);
@@ -82,7 +99,9 @@ TEST(OperatorTable, WeightsThatRepeatMergeAsCopies) {
         for (const char* distance : {"hamming", "drastic"})
             for (const char* within : {(const char*)nullptr, "sum"}) {
                 SCOPED_TRACE(std::string(op.name) + " " + distance + (within ? " within sum" : ""));
-                InProcessMerge merger({distance, op.name, within}, N);
+                OperatorSettings settings;
+                settings.list[optionOwa] = {3, 2, 1};
+                InProcessMerge merger({distance, op.name, within}, N, settings);
                 std::mt19937 rng(7);
                 for (int round = 0; round < 30; ++round) {
                     SmallProfile weighted, copied;

@@ -526,7 +526,7 @@ const ErrorRow errorRows[] = {
     {{"-a", "sum"}, "c The option -d is required\n", "no distance"},
     {{"-d", "hamming"}, "c The option -a is required\n", "no aggregation"},
     {{"-d", "hamming", "-a", "avg"},
-     "c Unknown aggregator: avg (sum, max, psum, leximin or leximax)\n",
+     "c Unknown aggregator: avg (sum, max, psum, leximin, leximax, quota or owa)\n",
      "unknown aggregation"},
     {{"-d", "hamming", "-a", "sum", "-within", "min"}, "c Unknown within-source aggregation: min\n", "unknown within"},
     {{"-d", "hamming", "-a", "sum", "-count", "0"},

@@ -155,7 +155,7 @@ const FailureCase failureCases[] = {
      "",
      {"-a", "median"},
      64,
-     "c Unknown aggregator: median (sum, max, psum, leximin or leximax)",
+     "c Unknown aggregator: median (sum, max, psum, leximin, leximax, quota or owa)",
      ""},
     {"malformed weight line", "p cnf 2 1\ns 1\n1 0\nw 1 2 3\n", "", {}, 3, "", ""},
     {"solver says unknown",

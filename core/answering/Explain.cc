@@ -1,6 +1,7 @@
 // The facts about one interpretation and their lines.
 #include "core/answering/Explain.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -105,6 +106,37 @@ static std::string verdict(const Explanation& e, const QuestionScope& scope) {
            std::to_string(loss.mine) + " against " + std::to_string(loss.theirs);
 }
 
+// The aggregate in the terms of quota and owa, one line: the sources
+// satisfied (distance 0) and their weight against the quota; the distances
+// repeated by weight and sorted, with the weights of their places.
+static void printOperatorTerms(const Explanation& e, const QuestionScope& scope) {
+    const std::string name = scope.op->name;
+    if (name == "quota") {
+        int64_t total = 0, satisfied = 0;
+        std::string which;
+        for (size_t k = 0; k < e.distances.size(); ++k) {
+            total += scope.sourceWeights[k];
+            if (e.distances[k] != 0) continue;
+            satisfied += scope.sourceWeights[k];
+            which += (which.empty() ? " " : ", ") + scope.source((int)k + 1);
+        }
+        const int64_t quota = quotaOf(scope.settings, total);
+        fprintf(progressStream(), "c   satisfied sources:%s (weight %lld, quota %lld): %s\n",
+                which.empty() ? " none" : which.c_str(), (long long)satisfied, (long long)quota,
+                satisfied >= quota ? "met" : "not met");
+    } else if (name == "owa") {
+        std::vector<int64_t> sorted;
+        for (size_t k = 0; k < e.distances.size(); ++k)
+            sorted.insert(sorted.end(), (size_t)scope.sourceWeights[k], e.distances[k]);
+        std::sort(sorted.rbegin(), sorted.rend());
+        const std::vector<long long> w = owaWeightsFor(scope.settings.list[optionOwa], (int64_t)sorted.size());
+        std::string line;
+        for (size_t j = 0; j < sorted.size(); ++j)
+            line += (j > 0 ? " + " : " ") + std::to_string(w[j]) + "*" + std::to_string(sorted[j]);
+        fprintf(progressStream(), "c   sorted distances weighed:%s\n", sorted.empty() ? " none" : line.c_str());
+    }
+}
+
 // Removed-set merging: the falsified items, whether they are a removed set,
 // their counts, the strategy's aggregate and the verdict.
 static void printRemoved(const Explanation& e, const QuestionScope& scope) {
@@ -179,7 +211,9 @@ void printExplanation(const Explanation& e, const QuestionScope& scope) {
     fprintf(progressStream(), "%s\n", line.c_str());
     fprintf(progressStream(), "c   %s: %s", scope.op->name, e.aggregate.text().c_str());
     if (e.hasOptimum) fprintf(progressStream(), ", optimum %s", e.optimum.text().c_str());
-    fprintf(progressStream(), "\nc   verdict: %s\n", verdict(e, scope).c_str());
+    fputc('\n', progressStream());
+    printOperatorTerms(e, scope);
+    fprintf(progressStream(), "c   verdict: %s\n", verdict(e, scope).c_str());
     fflush(progressStream());
 }
 

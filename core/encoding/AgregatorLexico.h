@@ -81,6 +81,8 @@ class AgregatorLexico : public Agregator {
     void encodeSorting(const std::vector<std::vector<int>>& setBitVec, const std::vector<int>& weights,
                        ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
     void encodeGroups(const std::vector<int>& weights, ClauseSet& clauses, int& limitVar, LexicoEncoding& enc);
+    // The encoding of the sorting stage.
+    LexEncoding sortingEncoding() const { return encoding; }
 
     // Appends nbL rows of nbC fresh variables each to m, row-major.
     static void builtMatrixFreshVar(Matrix& m, int nbL, int nbC, int& lVar);

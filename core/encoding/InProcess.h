@@ -12,6 +12,7 @@
 
 #include "core/encoding/Agregator.h"
 #include "core/run/OutputNames.h"
+#include "core/solving/MaxSatEngine.h"
 #include "utils/Fatal.h"
 #include "utils/MaxSat.h"
 
@@ -38,6 +39,33 @@ class InProcess : public A {
             fatal(stderr, ExitStatus::BadInput, "c ERROR! The hard clauses of %s have no model\n", wcnf.c_str());
         }
         return opt;
+    }
+};
+
+// The same with the program's MaxSAT engine (core-guided) in place of the
+// exact branch and bound, for the aggregators whose soft clauses are many
+// and heavy (OWA: one per bit of every place of the sorted distances),
+// where the branch and bound would try their subsets one by one.
+template <class A>
+class InProcessEngine : public A {
+   public:
+    using A::A;
+
+   protected:
+    Weight computeOptim(const char*, const std::string& outputBase, const std::vector<int>&) override {
+        const std::string wcnf = OutputNames(outputBase).wcnf;
+        std::ifstream in(wcnf);
+        Wcnf w;
+        std::string error;
+        if (!in || !readWcnf(in, w, error))
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! %s cannot be read back: %s\n", wcnf.c_str(), error.c_str());
+        MaxSatEngine engine;
+        const MaxSatEngine::Outcome outcome = engine.solve(w);
+        if (outcome.status != MaxSatEngine::Status::Optimum) {
+            this->refuseInconsistentInstance();
+            fatal(stderr, ExitStatus::BadInput, "c ERROR! The hard clauses of %s have no model\n", wcnf.c_str());
+        }
+        return outcome.cost;
     }
 };
 

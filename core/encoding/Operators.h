@@ -30,18 +30,21 @@ namespace Minisat {
 class Report;
 
 // The options that some operators take, by their place in operatorOptions().
-enum OperatorOptionId : int { optionPower, optionLexEncoding, nbOperatorOptions };
+enum OperatorOptionId : int { optionPower, optionLexEncoding, optionQuota, optionOwa, nbOperatorOptions };
 
-// An option of some operators: an integer in a range, or one word of a list
-// (its value the place of the word, from 0).
+// An option of some operators: an integer in a range, one word of a list
+// (its value the place of the word, from 0), or a comma-separated list of
+// integers each in the range (its values in OperatorSettings::list).
 struct OperatorOption {
     const char* word;                // on the command line
     const char* reportKey;           // its field among the report's options
-    int lowest, highest;             // an integer option's range
+    long long lowest, highest;       // an integer option's range, or that of each entry of a list
     std::vector<const char*> words;  // a word option's words; empty for an integer option
     int byDefault;                   // the value when the option is not given
     bool reportedByDefault;          // the report has its field also when the option is not given
     const char* help;                // its lines of the help text
+    bool isList;                     // a list of integers
+    bool required;                   // a merging run of an operator that takes it must give it
 };
 
 // Every operator option, by OperatorOptionId.
@@ -49,8 +52,9 @@ const std::vector<OperatorOption>& operatorOptions();
 
 // The values of the operator options of a run: each its default until given.
 struct OperatorSettings {
-    int value[nbOperatorOptions];
+    long long value[nbOperatorOptions];
     bool given[nbOperatorOptions];
+    std::vector<long long> list[nbOperatorOptions];  // a list option's values
     OperatorSettings();
 };
 
@@ -59,8 +63,14 @@ int optionWord(OperatorOptionId o, const char* text);
 // Whether `value` is one of option `o`'s: in its range, or the place of a word.
 bool optionValueAllowed(OperatorOptionId o, long long value);
 // "c The value of -power must be an integer from 2 to 8: TEXT", or "...
-// must be pairwise or compact: TEXT" for a word option (no line feed).
+// must be pairwise or compact: TEXT" for a word option, or "... must be a
+// comma-separated list of integers from 0 to ...: TEXT" for a list (no line
+// feed).
 std::string optionValueRefusal(OperatorOptionId o, const std::string& text);
+// The values of list option `o` in `text` ("3,2,1": decimal integers, each
+// in the option's range, between them commas, at least one) into `values`;
+// false when `text` is no such list.
+bool optionListOf(OperatorOptionId o, const std::string& text, std::vector<long long>& values);
 
 // The aggregate of an interpretation's distances: one number, or the
 // distances sorted increasingly or decreasingly, each repeated as many times
@@ -98,6 +108,14 @@ struct Operator {
     bool weightsRepeat;
     // The postulate checker takes it.
     bool postulates;
+    // The one distance it takes ("drastic"), null for both.
+    const char* onlyDistance;
+    // The check of its options against the source weights `w` of the
+    // instance read (the total weight is known only then): "" when they
+    // agree, else the line of the usage error (no line feed).  Null: no
+    // check.  The postulate checker's profiles skip it (see owaWeightsFor
+    // and quotaOf).
+    std::string (*refuseWeights)(const std::vector<int>& w, const OperatorSettings& s);
 
     bool takes(OperatorOptionId o) const;
     bool sorted() const { return aggregate != AggregateKind::Number; }
@@ -114,6 +132,17 @@ std::string operatorNameList();
 // The names of the operators that take option `o`, each after `prefix`
 // ("-a "), with " or " before the last.
 std::string operatorsTaking(OperatorOptionId o, const char* prefix);
+
+// The weights of an ordered weighted average over a total source weight of
+// `total`: the first `total` entries of the list of -owa, the last one
+// repeated past its end (0 for an empty list).  A run takes exactly as many
+// as the total weight; the postulate checker's profiles of other weights
+// follow this rule.
+std::vector<long long> owaWeightsFor(const std::vector<long long>& owa, int64_t total);
+// The quota for a total source weight of `total`: that of -quota when it is
+// given, else a strict majority, total / 2 + 1 (the postulate checker's
+// rule; a run must give -quota).
+int64_t quotaOf(const OperatorSettings& s, int64_t total);
 
 // The operator's fields of the report's options: "aggregation", and each
 // option it takes that is given or reported by default.

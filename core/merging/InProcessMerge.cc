@@ -94,7 +94,8 @@ ModelSet modelsOf(const SmallCnf& cnf, int N) {
     return set;
 }
 
-InProcessMerge::InProcessMerge(OperatorWords _op, int _N) : op(_op), N(_N) {
+InProcessMerge::InProcessMerge(OperatorWords _op, int _N, const OperatorSettings& _settings)
+    : op(_op), N(_N), settings(_settings) {
     // In memory when the system offers a memory file system: the runs write
     // thousands of small files.
     std::string name;
@@ -141,8 +142,8 @@ ModelSet InProcessMerge::run(const SmallProfile& p) {
         d.reset(new DistanceSum());
     else
         d.reset(new DistanceMax());
-    // The operator's options at their defaults.
     AggregatorRequest request;
+    request.settings = settings;
     request.options = options;
     request.atoms = N;
     request.inProcess = true;

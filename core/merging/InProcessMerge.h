@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "core/encoding/Operators.h"
+
 namespace Minisat {
 
 using ModelSet = uint64_t;
@@ -38,9 +40,9 @@ ModelSet modelsOf(const SmallCnf& cnf, int N);
 inline ModelSet allModels(int N) { return N >= maxProfileAtoms ? ~(ModelSet)0 : ((ModelSet)1 << (1 << N)) - 1; }
 
 // The operator: "hamming" or "drastic", the name of an operator of
-// core/encoding/Operators.h (its options at their defaults), and the name of
-// a within-source aggregation (null: model-based); or a removed-set strategy
-// (each clause of a source an item).
+// core/encoding/Operators.h (its options are the settings that
+// InProcessMerge takes), and the name of a within-source aggregation (null:
+// model-based); or a removed-set strategy (each clause of a source an item).
 struct OperatorWords {
     const char* distance;
     const char* aggregation;
@@ -53,7 +55,9 @@ struct OperatorWords {
 class InProcessMerge {
    public:
     // Makes the private folder (status 1 when it cannot); it goes at exit.
-    InProcessMerge(OperatorWords op, int N);
+    // `settings`: the operator's options (-quota, -owa: their rules for
+    // every total source weight are quotaOf and owaWeightsFor).
+    InProcessMerge(OperatorWords op, int N, const OperatorSettings& settings = OperatorSettings());
     ~InProcessMerge();
     InProcessMerge(const InProcessMerge&) = delete;
     InProcessMerge& operator=(const InProcessMerge&) = delete;
@@ -73,6 +77,7 @@ class InProcessMerge {
 
     OperatorWords op;
     int N;
+    OperatorSettings settings;
     std::string folder;
     std::map<std::string, ModelSet> cache;
     long nbRuns = 0;

@@ -113,6 +113,13 @@ void runMerging(const MergingRequest& request) {
     readInstance(request.input.c_str(), request.format, sources, weightSource, weightVariable, instanceNotes);
 
     if (request.afterRead != nullptr) request.afterRead();
+    // The options that depend on the source weights (-quota, -owa), a usage
+    // error before anything is built.
+    if (op->refuseWeights != nullptr) {
+        const std::string refusal =
+            op->refuseWeights(std::vector<int>(weightSource.begin() + 1, weightSource.end()), request.settings);
+        if (!refusal.empty()) usageFailure("%s\n", refusal.c_str());
+    }
 
     FILE* out = progressStream();
     size_t nbClauses = 0;

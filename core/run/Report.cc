@@ -76,6 +76,7 @@ void Report::option(const char* key, const std::string& value) { doc->root["opti
 void Report::option(const char* key, long long value) { doc->root["options"][key] = value; }
 void Report::option(const char* key, bool value) { doc->root["options"][key] = value; }
 void Report::option(const char* key, std::nullptr_t) { doc->root["options"][key] = nullptr; }
+void Report::option(const char* key, const std::vector<long long>& values) { doc->root["options"][key] = values; }
 void Report::asked(const char* field) { doc->root[field] = nullptr; }
 
 void Report::instance(const std::string& file, const std::vector<ClauseSet>& sources,

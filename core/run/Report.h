@@ -74,6 +74,7 @@ class Report {
     void option(const char* key, long long value);
     void option(const char* key, bool value);
     void option(const char* key, std::nullptr_t);
+    void option(const char* key, const std::vector<long long>& values);
     // A question asked (`field` "table", "explain", "entails" or
     // "consistent"): its answer is null until the run gives it.
     void asked(const char* field);

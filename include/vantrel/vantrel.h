@@ -137,10 +137,17 @@ void checkFormula(const std::string& text);
 
 struct Options {
     std::string distance = "hamming";  // "hamming" or "drastic"
-    std::string aggregation = "sum";   // "sum", "max", "psum", "leximin" or "leximax"
+    std::string aggregation = "sum";   // "sum", "max", "psum", "leximin", "leximax", "quota" or "owa"
     int power = 2;                     // of "psum", 2 to 8
-    std::string lexEncoding;           // of "leximin", "leximax": "pairwise" or "compact"; "": pairwise
-    std::string within;                // DA²: "sum" or "max" within each source; "" for none
+    std::string lexEncoding;           // of "leximin", "leximax", "owa": "pairwise" or "compact"; "": pairwise
+    // Of "quota" (required there, with distance "drastic"): the quota K, from
+    // 1 to the total source weight; 0: not given.
+    long long quota = 0;
+    // Of "owa" (required there): the weights W1, ..., Wm of the ordered
+    // weighted average, each >= 0, m the total source weight; empty: not
+    // given.
+    std::vector<long long> owa;
+    std::string within;  // DA²: "sum" or "max" within each source; "" for none
     // Removed-set merging: "sigma", "card", "max", "gmax" or "inclusion"
     // (as -removed); "" for none.  With it `distance` and `aggregation` are
     // not read, `power` stays at its default and `within` must be "".
@@ -177,7 +184,7 @@ struct Options {
 
 // A merged model: its literals over 1..N, each by name ("-name" when false,
 // the number when unnamed), its distance to each source and its aggregate
-// (one value for sum, max, psum; the sorted vector for leximin, leximax).
+// (one value for sum, max, psum, quota, owa; the sorted vector for leximin, leximax).
 struct Model {
     std::vector<int> literals;
     std::vector<std::string> names;

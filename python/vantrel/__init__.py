@@ -698,6 +698,26 @@ def _timeout_of(timeout):
     return int(timeout)
 
 
+def _quota_and_owa(quota, owa):
+    """The quota (0 for None) and the list of OWA weights ([] for None) as the
+    library takes them; a value that is no whole number is a UsageError."""
+    def whole(v):
+        return isinstance(v, int) and not isinstance(v, bool) and v < 2 ** 62
+    if quota is not None and (not whole(quota) or quota < 1):
+        raise UsageError("quota must be a whole number from 1 to 2^62 - 1, not %r" % (quota,), 64)
+    if owa is not None:
+        if isinstance(owa, (str, bytes)):
+            raise UsageError("owa must be a list of whole numbers from 0, not %r" % (owa,), 64)
+        try:
+            weights = list(owa)
+        except TypeError:
+            raise UsageError("owa must be a list of whole numbers from 0, not %r" % (owa,), 64) from None
+        if not weights or not all(whole(w) and w >= 0 for w in weights):
+            raise UsageError("owa must be a non-empty list of whole numbers from 0 to 2^62 - 1, not %r" % (owa,), 64)
+        owa = weights
+    return (0 if quota is None else quota), ([] if owa is None else owa)
+
+
 def _solver_of(solver):
     """The solver's path: ``"shipped"`` names the shipped solver installed
     with the module (a file of that name in the current folder is
@@ -715,11 +735,16 @@ def _solver_of(solver):
 
 
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
-          models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False, removed=None):
+          models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False, removed=None,
+          quota=None, owa=None):
     """Merges ``profile`` (a Profile, or the name of an instance file).
 
     ``distance``: "hamming" or "drastic"; ``aggregation``: "sum", "max",
-    "psum" (with ``power``, 2 to 8), "leximin" or "leximax"; ``within``:
+    "psum" (with ``power``, 2 to 8), "leximin", "leximax", "quota" (with
+    ``quota``, the least total weight of the sources a merged model
+    satisfies, from 1 to the total source weight; only with distance
+    "drastic") or "owa" (with ``owa``, the list of the weights W1, ..., Wm
+    of the ordered weighted average, m the total source weight); ``within``:
     None, or "sum" / "max" for the DA² operators (each item of a source
     measured, then aggregated within the source); ``solver``: the path of
     a MaxSAT solver program, or "shipped" for the shipped solver installed
@@ -735,8 +760,8 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     with the result);
     ``questions``: keep what ``Result.table``, ``explain``, ``entails`` and
     ``consistent`` need (False saves memory on large runs); ``lex_encoding``:
-    None, or "pairwise" / "compact" for leximin and leximax (the sorting of
-    the distances: pairwise constraints, or a sorting network);
+    None, or "pairwise" / "compact" for leximin, leximax and owa (the
+    sorting of the distances: pairwise constraints, or a sorting network);
     ``removed``: None, or a removed-set strategy, "sigma", "card", "max",
     "gmax" or "inclusion", merging in place of ``distance`` and
     ``aggregation`` (each formula line or clause of a source an item; the
@@ -744,12 +769,14 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     """
     again = (profile, dict(distance=distance, aggregation=aggregation, solver=solver, within=within, power=power,
                            timeout=timeout, models=models, show=show, output=output, questions=questions,
-                           lex_encoding=lex_encoding, problem_only=problem_only, removed=removed))
+                           lex_encoding=lex_encoding, problem_only=problem_only, removed=removed,
+                           quota=quota, owa=owa))
     limit = DEFAULT_MODELS if models is None else int(models)
+    quota_value, owa_weights = _quota_and_owa(quota, owa)
     args = (distance, aggregation, within or "", int(power), _solver_of(solver),
             _timeout_of(timeout), limit, bool(show),
             _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "", bool(problem_only),
-            removed or "")
+            removed or "", quota_value, owa_weights)
     native, profile = _call(profile, lambda path, format: (_vantrel.merge_file, path, format) + args,
                             lambda instance: (_vantrel.merge_instance, instance) + args)
     result = Result(native, profile, removed or aggregation)
