@@ -372,7 +372,7 @@ def test_interrupt_ends_the_merges_of_every_thread(tmp_path):
             if pids.exists() and pids.read_text().endswith("\n"):
                 break
             time.sleep(0.01)
-        time.sleep(0.2)
+        time.sleep(1.0)  # the two other threads reach their wait, even on a loaded machine
         child.send_signal(signal.SIGINT)
         out, _ = child.communicate(timeout=30)
     finally:
