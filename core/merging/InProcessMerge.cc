@@ -93,7 +93,7 @@ ModelSet modelsOf(const SmallCnf& cnf, int N) {
     return set;
 }
 
-InProcessMerge::InProcessMerge(OperatorWords _op, int _N) : op(_op), N(_N) {
+InProcessMerge::InProcessMerge(OperatorWords _op, int _N, bool _silence) : op(_op), N(_N), silence(_silence) {
     // In memory when the system offers a memory file system: the runs write
     // thousands of small files.
     std::string name;
@@ -109,7 +109,8 @@ InProcessMerge::InProcessMerge(OperatorWords _op, int _N) : op(_op), N(_N) {
               strerror(errno));
     folder = name;
     snprintf(folderAtExit, sizeof folderAtExit, "%s", name.c_str());
-    atexit(removeFolder);
+    static const bool registered = atexit(removeFolder) == 0;
+    (void)registered;
 }
 
 InProcessMerge::~InProcessMerge() { removeFolder(); }
@@ -149,7 +150,7 @@ ModelSet InProcessMerge::run(const SmallProfile& p) {
 
     const std::string base = folder + "/m";
     {
-        SilentStdout silent;
+        std::unique_ptr<SilentStdout> silent(silence ? new SilentStdout() : nullptr);
         std::unique_ptr<MergingOperator> merging;
         if (op.within == nullptr)
             merging.reset(new MergingTmp(base, sources, ws, wv, "in-process", d.get(), a.get(), options));

@@ -48,8 +48,10 @@ struct OperatorWords {
 
 class InProcessMerge {
    public:
-    // Makes the private folder (status 1 when it cannot); it goes at exit.
-    InProcessMerge(OperatorWords op, int N);
+    // Makes the private folder (status 1 when it cannot); it goes with the
+    // object, or at exit.  `silence`: standard output is silenced during each
+    // run (the program's runs print there; a library call's print nowhere).
+    InProcessMerge(OperatorWords op, int N, bool silence = true);
     ~InProcessMerge();
     InProcessMerge(const InProcessMerge&) = delete;
     InProcessMerge& operator=(const InProcessMerge&) = delete;
@@ -57,8 +59,7 @@ class InProcessMerge {
     // The merged base of `p`, remembered by the profile's text.  A
     // constraint without model gives the empty set without a run (the
     // program refuses it); any other failure of the run ends the process
-    // as the run would (status 3).  Standard output is silenced during
-    // the run.
+    // as the run would (status 3).
     ModelSet merge(const SmallProfile& p);
 
     // Number of merging runs made so far.
@@ -69,6 +70,7 @@ class InProcessMerge {
 
     OperatorWords op;
     int N;
+    bool silence;
     std::string folder;
     std::map<std::string, ModelSet> cache;
     long nbRuns = 0;
