@@ -238,20 +238,70 @@ def test_own_profiles_against_brute_force(distance, aggregation):
     assert failures > 0 or aggregation != "max"
 
 
-@pytest.mark.parametrize("distance,aggregation,name,labels", [
-    ("hamming", "max", "IC6", ["E1 under mu", "E2 under mu"]),
-    ("hamming", "max", "Maj", ["E1 under mu", "E2 under mu"]),
-    ("drastic", "max", "IC6", ["E1 under mu", "E2 under mu"]),
+def clauses_of(models):
+    """Clauses over a, b, c whose models are `models`."""
+    return [[-(v + 1) if ATOMS[v] in w else v + 1 for v in range(3)] for w in EVERY if w not in models]
+
+
+def brute_arbitration(parts, distance, aggregation):
+    """Arb on every two profiles of one source each: None when no pair meets
+    its premise, else whether it holds on every pair that does."""
+    verdict = None
+    for (mu1, (k1,)), (mu2, (k2,)) in itertools.combinations(parts, 2):
+        m1, m2 = clause_models(mu1), clause_models(mu2)
+        d1 = merged(mu1, [k1], distance, aggregation)
+        if d1 != merged(mu2, [k2], distance, aggregation) or m1 <= m2 or m2 <= m1:
+            continue
+        if merged(clauses_of(m1 ^ m2), [k1, k2], distance, aggregation) != m1 ^ m2:
+            continue
+        verdict = (verdict is not False) and merged(clauses_of(m1 | m2), [k1, k2], distance, aggregation) == d1
+    return verdict
+
+
+@pytest.mark.parametrize("distance,aggregation", [("hamming", "max"), ("hamming", "sum"), ("drastic", "leximax")])
+def test_arbitration_on_own_profiles_against_brute_force(distance, aggregation):
+    met = 0
+    for seed in range(12):
+        rng = random.Random(seed)
+        parts = []
+        for _ in range(8):
+            # Constraints and sources drawn by their models, most constraints
+            # sharing one model with the others.
+            models = {EVERY[0]} if rng.random() < 0.7 else set()
+            models |= set(rng.sample(EVERY, rng.randint(1, 2)))
+            source = clauses_of(set(rng.sample(EVERY, rng.randint(1, 2))))
+            parts.append((clauses_of(models), [source]))
+        profiles = [vantrel.Profile(sources, mu, atoms=ATOMS) for mu, sources in parts]
+        got = vantrel.postulates(distance=distance, aggregation=aggregation, profiles=profiles)
+        expected = brute_arbitration(parts, distance, aggregation)
+        if expected is None:
+            assert "Arb" not in got
+            continue
+        met += 1
+        assert (got["Arb"] is None) == expected, parts
+    assert met > 0
+
+
+# The counterexample of the random checker, its profiles given as the
+# caller's: the same postulate fails on them (the same words where both
+# checks word it alike).
+@pytest.mark.parametrize("distance,aggregation,within,name,labels,same_why", [
+    ("hamming", "max", None, "IC6", ["E1 under mu", "E2 under mu"], True),
+    ("drastic", "max", None, "IC6", ["E1 under mu", "E2 under mu"], True),
+    ("hamming", "max", None, "Maj", ["E1 under mu", "E2 under mu"], False),
+    ("hamming", "sum", "sum", "IC3", ["E1 under mu", "E1' under mu'"], False),
+    ("drastic", "leximax", "sum", "IC4", ["K1+K2 under mu"], True),
 ])
-def test_the_random_counterexamples_fail_as_own_profiles(distance, aggregation, name, labels):
-    c = vantrel.postulates(distance=distance, aggregation=aggregation)[name]
-    own = vantrel.postulates(distance=distance, aggregation=aggregation, profiles=[c.profiles[l] for l in labels])
+def test_the_random_counterexamples_fail_as_own_profiles(distance, aggregation, within, name, labels, same_why):
+    c = vantrel.postulates(distance=distance, aggregation=aggregation, within=within)[name]
+    own = vantrel.postulates(distance=distance, aggregation=aggregation, within=within,
+                             profiles=[c.profiles[l] for l in labels])
     assert own[name] is not None
     assert own[name].profiles["profiles[0]"] is c.profiles[labels[0]]
     assert own[name].bases["profiles[0]"] == c.bases[labels[0]]
     # Maj tries n up to a bound of its own on the caller's profiles (from
     # their largest distance), the random checker up to one from the atoms.
-    assert own[name].why == c.why or name == "Maj"
+    assert own[name].why == c.why if same_why else own[name].why.startswith(name + ": ")
     assert "# profile profiles[0]\n" + c.profiles[labels[0]].text in str(own[name])
 
 
