@@ -6,9 +6,14 @@ postulates written here, on the counterexamples the random checker finds,
 and the refusals."""
 
 import itertools
+import os
 import random
 import re
+import signal
 import subprocess
+import sys
+import textwrap
+import time
 
 import pytest
 
@@ -332,3 +337,26 @@ def test_refusals(call, message):
     with pytest.raises(vantrel.UsageError) as e:
         call()
     assert message in e.value.message
+
+
+def test_an_interrupt_ends_the_rounds():
+    # A million rounds would take hours: Ctrl-C ends them, KeyboardInterrupt.
+    script = textwrap.dedent("""\
+        import sys, vantrel
+        print("started", flush=True)
+        try:
+            vantrel.postulates(aggregation="max", count=1000000)
+        except KeyboardInterrupt:
+            print("interrupted", flush=True); sys.exit(7)
+        """)
+    child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, env=os.environ.copy())
+    try:
+        assert child.stdout.readline().strip() == b"started"
+        time.sleep(0.5)  # into the rounds (an earlier Ctrl-C is a KeyboardInterrupt too)
+        child.send_signal(signal.SIGINT)
+        out, _ = child.communicate(timeout=60)
+    finally:
+        if child.poll() is None:
+            child.kill()
+            child.wait()
+    assert child.returncode == 7 and out.strip() == b"interrupted"
