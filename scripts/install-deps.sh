@@ -5,7 +5,8 @@ set -euo pipefail
 
 packages=(cmake make g++ zlib1g-dev minisat libcadical-dev clasp sat4j libgtest-dev libbenchmark-dev
           clang libclang-rt-dev clang-format default-jre-headless nlohmann-json3-dev
-          parallel python3 python3-matplotlib python3-dev pybind11-dev python3-pytest)
+          parallel python3 python3-matplotlib python3-dev pybind11-dev python3-pytest
+          python3-venv python3-pip python3-setuptools python3-wheel pkg-config)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -24,11 +24,13 @@ import tempfile as _tempfile
 import warnings as _warnings
 
 from . import _vantrel
+from . import _shipped
+from ._shipped import shipped_solver
 
 __version__ = _vantrel.__version__
 
 __all__ = ["Profile", "Source", "Result", "Model", "Explanation", "Answer", "merge", "Error", "InputError", "UsageError",
-           "SolverError", "IoError", "OutOfMemory", "__version__"]
+           "SolverError", "IoError", "OutOfMemory", "shipped_solver", "__version__", "merge_many", "Table"]
 
 
 class Error(Exception):
@@ -44,6 +46,11 @@ class Error(Exception):
         self.details = details
         self.report = report
 
+    def __reduce__(self):
+        # Whole through a pipe or a pickle (merge_many's workers): the
+        # arguments that make it again, not Exception's bare message.
+        return (type(self), (self.message, self.status, self.details, self.report), self.__dict__)
+
 
 class InputError(Error):
     """A malformed or inconsistent input, or no optimum (status 3); ``line``
@@ -53,6 +60,10 @@ class InputError(Error):
         super().__init__(message, status, details, report)
         self.line = line
         self.column = column
+
+    def __reduce__(self):
+        return (type(self), (self.message, self.status, self.details, self.report, self.line, self.column),
+                self.__dict__)
 
 
 class UsageError(Error, ValueError):
@@ -311,9 +322,48 @@ class Profile:
             return self._read.dimacs
         return _native(self._instance.to_dimacs)
 
+    def __reduce__(self):
+        # A profile goes to another process (merge_many) as what makes it
+        # again there: its text, its file's name, or its clauses.
+        if self._keep is not None:
+            return (_profile_again, ("text", self.text, self._format, self._label))
+        if self._path:
+            return (_profile_again, ("file", self._path, self._format, self._label))
+        i = self._instance
+        clauses = (list(i.constraint), [(list(s.clauses), s.weight, s.name) for s in i.sources],
+                   list(i.atom_weights), list(i.atom_names), i.atoms)
+        return (_profile_again, ("clauses", clauses, self._format, self._label))
+
+    def _repr_html_(self):
+        from . import _html
+        return _html.profile(self)
+
     def __repr__(self):
         shape = "%d atoms, %d sources" % (self.atom_count, len(self._clauses().sources))
         return "Profile(%s%s)" % (self._label + ", " if self._label else "", shape)
+
+
+def _profile_again(kind, what, format, label):
+    """The profile that Profile.__reduce__ describes."""
+    if kind == "text":
+        p = Profile.from_text(what, format or "dimacs")
+    elif kind == "file":
+        p = Profile.from_file(what, format)
+    else:
+        constraint, sources, atom_weights, atom_names, atoms = what
+        inst = _vantrel.Instance()
+        inst.constraint = constraint
+        made = []
+        for clauses, weight, name in sources:
+            s = _vantrel.Source()
+            s.clauses, s.weight, s.name = clauses, weight, name
+            made.append(s)
+        inst.sources = made
+        inst.atom_weights, inst.atom_names, inst.atoms = atom_weights, atom_names, atoms
+        p = Profile(_instance=inst)
+        p._format = format
+    p._label = label
+    return p
 
 
 def _check_format(format):
@@ -416,6 +466,10 @@ class Explanation:
         self.loses_at = ((native.loss_position, native.loss_mine, native.loss_theirs)
                          if losing and lexicographic else None)
 
+    def _repr_html_(self):
+        from . import _html
+        return _html.explanation(self)
+
     def __repr__(self):
         return "Explanation(%s, distances=%s, aggregate=%s, optimum=%s, merged=%s)" % (
             self.atoms, self.distances, self.aggregate, self.optimum, self.merged)
@@ -489,8 +543,8 @@ class Result:
         dict: ``atoms`` (a tuple of the true atoms' names), the distance to
         each source (one key per source name), ``aggregate``, ``merged``
         (None with ``problem_only``).  ``frame``: True a pandas DataFrame, False a
-        list of dicts, None (the default) a DataFrame when pandas is
-        installed, else a list of dicts.  More than ``limit`` models: a
+        ``Table`` (a list of dicts), None (the default) a DataFrame when
+        pandas is installed, else a ``Table``.  More than ``limit`` models: a
         ``UsageError`` saying how many."""
         t = _native(self._native.table, int(limit))
         if not t.complete and not t.source_without_model:
@@ -506,13 +560,13 @@ class Result:
             row["merged"] = r.merged if t.marked else None
             rows.append(row)
         if frame is False:
-            return rows
+            return Table(rows)
         try:
             import pandas
         except ImportError:
             if frame:
                 raise
-            return rows
+            return Table(rows)
         return pandas.DataFrame(rows, columns=["atoms"] + self.source_names + ["aggregate", "merged"])
 
     def explain(self, atoms):
@@ -567,8 +621,46 @@ class Result:
         ``path`` once complete); never onto the input file (``IoError``)."""
         _native(self._native.write_cnf, _os.fspath(path))
 
+    def __getstate__(self):
+        # A result goes through a pickle without the library's own object:
+        # its questions merge the profile again where it arrives.
+        state = dict(self.__dict__)
+        state.pop("_native", None)
+        return state
+
+    def __getattr__(self, name):
+        if name != "_native":
+            raise AttributeError(name)
+        again = self.__dict__.get("_again")
+        if again is None:
+            raise UsageError("this result came without its profile: no question can be answered", 64)
+        profile, options = again
+        with _warnings.catch_warnings():
+            _warnings.simplefilter("ignore")
+            self._native = merge(profile, **options)._native
+        return self._native
+
+    def _repr_html_(self):
+        from . import _html
+        return _html.result(self)
+
     def __repr__(self):
         return "Result(optimum=%s, %d merged models)" % (self.optimum, len(self.models))
+
+
+class Table(list):
+    """A table as a list of dicts, one a row (the distance table of
+    ``Result.table`` without pandas, or rows of one's own): shown in a
+    notebook as an HTML table with the merged rows marked, printed as
+    aligned columns."""
+
+    def _repr_html_(self):
+        from . import _html
+        return _html.table(self)
+
+    def __str__(self):
+        from . import _html
+        return _html.text(self)
 
 
 # The merged models listed when ``merge`` is not told how many: a merged base
@@ -590,6 +682,22 @@ def _timeout_of(timeout):
     return int(timeout)
 
 
+def _solver_of(solver):
+    """The solver's path: ``"shipped"`` names the shipped solver installed
+    with the module (a file of that name in the current folder is
+    ``"./shipped"``)."""
+    if solver is None:
+        return ""
+    solver = _os.fspath(solver)
+    if solver == _shipped.NAME:
+        path = shipped_solver()
+        if path is None:
+            raise SolverError("the shipped solver %s is not installed beside the module (pip install . or "
+                              "cmake --install installs it)" % _shipped.PROGRAM, 2)
+        return path
+    return solver
+
+
 def merge(profile, distance="hamming", aggregation="sum", solver=None, within=None, power=2, timeout=None,
           models=None, show=False, output=None, questions=True, lex_encoding=None, problem_only=False):
     """Merges ``profile`` (a Profile, or the name of an instance file).
@@ -598,8 +706,9 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     "psum" (with ``power``, 2 to 8), "leximin" or "leximax"; ``within``:
     None, or "sum" / "max" for the DA² operators (each item of a source
     measured, then aggregated within the source); ``solver``: the path of
-    a MaxSAT solver program (None: the program's own engine, in the
-    process); ``problem_only``: write the problem files only, solve
+    a MaxSAT solver program, or "shipped" for the shipped solver installed
+    with the module (``shipped_solver()``; None: the program's own engine,
+    in the process); ``problem_only``: write the problem files only, solve
     nothing (no merged base);
     ``timeout``: seconds per solver run and for the listing (a whole number
     from 1; None, no limit); ``models``: how many merged models to list
@@ -613,8 +722,11 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
     None, or "pairwise" / "compact" for leximin and leximax (the sorting of
     the distances: pairwise constraints, or a sorting network).
     """
+    again = (profile, dict(distance=distance, aggregation=aggregation, solver=solver, within=within, power=power,
+                           timeout=timeout, models=models, show=show, output=output, questions=questions,
+                           lex_encoding=lex_encoding, problem_only=problem_only))
     limit = DEFAULT_MODELS if models is None else int(models)
-    args = (distance, aggregation, within or "", int(power), _os.fspath(solver) if solver is not None else "",
+    args = (distance, aggregation, within or "", int(power), _solver_of(solver),
             _timeout_of(timeout), limit, bool(show),
             _os.fspath(output) if output is not None else "", bool(questions), lex_encoding or "", bool(problem_only))
     if isinstance(profile, Profile):
@@ -636,6 +748,7 @@ def merge(profile, distance="hamming", aggregation="sum", solver=None, within=No
         native = _native(_vantrel.merge_file, _os.fspath(profile), "", *args)
         profile = None
     result = Result(native, profile, aggregation)
+    result._again = again
     listed = len(result.models)
     if native.has_optimum and limit >= 0 and not result.models_complete:
         if models is None and listed == limit:
@@ -719,3 +832,6 @@ def postulates(distance="hamming", aggregation="sum", within=None, count=200, at
 
 
 __all__ += ["postulates", "Counterexample"]
+
+# Batches on every core (python/vantrel/_batch.py).
+from ._batch import merge_many  # noqa: E402
