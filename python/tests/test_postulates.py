@@ -360,3 +360,13 @@ def test_an_interrupt_ends_the_rounds():
             child.kill()
             child.wait()
     assert child.returncode == 7 and out.strip() == b"interrupted"
+
+
+def test_a_counterexample_in_a_notebook():
+    c = vantrel.postulates(aggregation="max")["IC6"]
+    page = c._repr_html_()
+    assert page.count("<pre>") == len(c.profiles) == 3
+    for label, profile in c.profiles.items():
+        assert "<b>%s</b>, merged base: " % label in page
+        assert profile.text.splitlines()[1] in page
+    assert "IC6: the merged bases of E1 and E2 meet" in page

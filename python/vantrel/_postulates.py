@@ -39,6 +39,18 @@ class Counterexample:
     def __repr__(self):
         return "Counterexample(%s: %s)" % (self.postulate, ", ".join(list(self.profiles) + list(self.formulas)))
 
+    def _repr_html_(self):
+        """In a notebook: what breaks, then each profile (its text and its
+        merged base) and each formula, by label."""
+        from . import _html
+        out = ["<div><p><b>%s</b></p>" % _html._e(self.why)]
+        for label, p in self.profiles.items():
+            base = "; ".join(sorted("{" + ", ".join(sorted(m)) + "}" for m in self.bases[label])) or "none"
+            out.append("<p><b>%s</b>, merged base: %s</p>%s" % (_html._e(label), _html._e(base), _html.profile(p)))
+        for label, f in self.formulas.items():
+            out.append("<p><b>%s</b>: <code>%s</code></p>" % (_html._e(label), _html._e(f)))
+        return "\n".join(out) + "</div>"
+
 
 def _set_text(base, names):
     """A merged base as the command line writes it: "{a, c} {b}" by
