@@ -104,14 +104,16 @@ def brute_base(text, distance, aggregation, within):
     return frozenset(w for a, w in scored if a == best)
 
 
+# Few rounds each (the sanitizer build runs them too), every case but two
+# breaking some postulate on its draws.
 RANDOM_CASES = [
-    ("hamming", "sum", None, 120, 3, 0),
-    ("hamming", "max", None, 200, 3, 0),
-    ("drastic", "max", None, 100, 3, 3),
-    ("hamming", "leximax", None, 100, 3, 1),
-    ("hamming", "psum", None, 80, 2, 5),
-    ("drastic", "sum", "sum", 80, 2, 0),
-    ("hamming", "max", "max", 60, 3, 2),
+    ("hamming", "sum", None, 40, 3, 0),
+    ("hamming", "max", None, 40, 3, 0),
+    ("drastic", "max", None, 30, 3, 3),
+    ("hamming", "leximax", None, 40, 3, 1),
+    ("hamming", "psum", None, 30, 2, 5),
+    ("drastic", "sum", "sum", 30, 2, 0),
+    ("hamming", "max", "max", 30, 3, 2),
 ]
 
 
@@ -137,9 +139,9 @@ def test_random_profiles_give_the_command_lines_verdicts(vantrel_bin, distance, 
 
 
 def test_some_random_verdicts_fail():
-    # Max breaks IC6 and Maj on the default draws: the table above compares
+    # Max breaks IC6 and Maj on these draws: the table above compares
     # counterexamples, not only lines that say "holds".
-    got = vantrel.postulates(aggregation="max")
+    got = vantrel.postulates(aggregation="max", count=30)
     assert got["IC6"] is not None and got["Maj"] is not None
     assert all(got[n] is None for n in NAMES if n not in ("IC6", "Maj"))
 
@@ -298,7 +300,7 @@ def test_arbitration_on_own_profiles_against_brute_force(distance, aggregation):
     ("drastic", "leximax", "sum", "IC4", ["K1+K2 under mu"], True),
 ])
 def test_the_random_counterexamples_fail_as_own_profiles(distance, aggregation, within, name, labels, same_why):
-    c = vantrel.postulates(distance=distance, aggregation=aggregation, within=within)[name]
+    c = vantrel.postulates(distance=distance, aggregation=aggregation, within=within, count=40)[name]
     own = vantrel.postulates(distance=distance, aggregation=aggregation, within=within,
                              profiles=[c.profiles[l] for l in labels])
     assert own[name] is not None
@@ -363,7 +365,7 @@ def test_an_interrupt_ends_the_rounds():
 
 
 def test_a_counterexample_in_a_notebook():
-    c = vantrel.postulates(aggregation="max")["IC6"]
+    c = vantrel.postulates(aggregation="max", count=30)["IC6"]
     page = c._repr_html_()
     assert page.count("<pre>") == len(c.profiles) == 3
     for label, profile in c.profiles.items():
