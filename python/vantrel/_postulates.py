@@ -94,7 +94,7 @@ def _random(Profile, distance, aggregation, within, count, atoms, seed):
 
 # The caller's profiles.
 
-class _Spec:
+class _Recipe:
     """A profile as its parts, from which derived profiles are made: the
     atoms' names and weights, the constraint's items, and each source's
     items, weight and name.  Items are clauses (lists of ints) or formulas
@@ -108,7 +108,7 @@ class _Spec:
         self.numbered = numbered  # clauses only, atoms without names
 
     def derived(self, constraint=None, sources=None):
-        return _Spec(self.names, self.atom_weights, self.constraint if constraint is None else constraint,
+        return _Recipe(self.names, self.atom_weights, self.constraint if constraint is None else constraint,
                      self.sources if sources is None else sources, self.numbered)
 
     def _named(self):
@@ -150,7 +150,7 @@ def _profile_text(profile):
         return f.read()
 
 
-def _spec_of(profile):
+def _recipe_of(profile):
     """The parts of a Profile: a profile of formulas by its text (one item
     per formula, a formula running on while a parenthesis is open), a
     profile of clauses by its clauses."""
@@ -161,7 +161,7 @@ def _spec_of(profile):
         weights += [1] * (len(names) - len(weights))
         sources = [([list(c) for c in s.clauses], int(s.weight), s.name) for s in inst.sources]
         numbered = not any(inst.atom_names)
-        return _Spec(names, weights, [list(c) for c in inst.constraint], sources, numbered)
+        return _Recipe(names, weights, [list(c) for c in inst.constraint], sources, numbered)
     read = profile._read.instance
     weights = list(read.atom_weights)[:len(names)]
     weights += [1] * (len(names) - len(weights))
@@ -193,7 +193,7 @@ def _spec_of(profile):
     names_of = [s.name for s in read.sources]
     sources = [(items, w, name or (names_of[k] if k < len(names_of) else ""))
                for k, (items, w, name) in enumerate(sources)]
-    return _Spec(names, weights, constraint, sources, False)
+    return _Recipe(names, weights, constraint, sources, False)
 
 
 def _clauses_of(models, names):
@@ -217,16 +217,16 @@ class _Checker:
         self.found = {}
         self.met = set()
 
-    def merged(self, spec):
+    def merged(self, recipe):
         """The merged base of a profile and the models of its constraint
         (frozensets of models); empty both when the constraint has none."""
-        key = spec.key()
+        key = recipe.key()
         if key not in self.cache:
-            p = spec.profile(self.Profile)
+            p = recipe.profile(self.Profile)
             try:
                 r = self._merge(p, models=0, **self.options)
             except self.InputError:
-                if self.constraint_models(spec):
+                if self.constraint_models(recipe):
                     raise
                 self.cache[key] = (p, frozenset(), frozenset())
             else:
@@ -234,10 +234,10 @@ class _Checker:
                 self.cache[key] = (p, r.base, frozenset(frozenset(row["atoms"]) for row in rows))
         return self.cache[key]
 
-    def constraint_models(self, spec):
+    def constraint_models(self, recipe):
         """The models of the constraint over the atoms, by a merge of one
         source "true" under it (no merge when the constraint has none)."""
-        free = spec.derived(sources=[([], 1, "t")])
+        free = recipe.derived(sources=[([], 1, "t")])
         p = free.profile(self.Profile)
         try:
             r = self._merge(p, models=0, **self.options)
@@ -245,13 +245,13 @@ class _Checker:
             return frozenset()
         return r.base
 
-    def source_models(self, spec):
+    def source_models(self, recipe):
         """The models of each source over the atoms, and the largest distance
         of an interpretation to each: the table of the sources without the
         constraint."""
-        key = ("sources", spec.key())
+        key = ("sources", recipe.key())
         if key not in self.cache:
-            free = spec.derived(constraint=[])
+            free = recipe.derived(constraint=[])
             r = self._merge(free.profile(self.Profile), models=0, **self.options)
             rows = r.table(limit=1 << 16, frame=False)
             cols = r.source_names
@@ -279,29 +279,29 @@ class _Checker:
 
 
 def _users(Profile, merge, UsageError, InputError, profiles, options, aggregation, power):
-    specs = [_spec_of(p) for p in profiles]
-    if not specs:
+    recipes = [_recipe_of(p) for p in profiles]
+    if not recipes:
         raise UsageError("postulates: profiles=[] holds no profile", 64)
-    for k, s in enumerate(specs[1:], 1):
-        if s.names != specs[0].names:
+    for k, s in enumerate(recipes[1:], 1):
+        if s.names != recipes[0].names:
             raise UsageError("postulates: profiles[%d] ranges over the atoms %s, profiles[0] over %s: the merged "
-                             "bases compare over the same atoms" % (k, s.names, specs[0].names), 64)
+                             "bases compare over the same atoms" % (k, s.names, recipes[0].names), 64)
     c = _Checker(Profile, merge, UsageError, InputError, options)
-    names = specs[0].names
-    label = ["profiles[%d]" % k for k in range(len(specs))]
+    names = recipes[0].names
+    label = ["profiles[%d]" % k for k in range(len(recipes))]
     # (profile, base, constraint models), each the caller's own profile
-    own = [(p,) + c.merged(s)[1:] for p, s in zip(profiles, specs)]
-    src = [c.source_models(s) for s in specs]
+    own = [(p,) + c.merged(s)[1:] for p, s in zip(profiles, recipes)]
+    src = [c.source_models(s) for s in recipes]
 
     def piece(k):
         return {label[k]: (own[k][0], own[k][1])}
 
     def same_sources(i, j):
-        a = sorted((repr(sorted(map(sorted, m))), s[1]) for m, s in zip(src[i][0], specs[i].sources))
-        b = sorted((repr(sorted(map(sorted, m))), s[1]) for m, s in zip(src[j][0], specs[j].sources))
+        a = sorted((repr(sorted(map(sorted, m))), s[1]) for m, s in zip(src[i][0], recipes[i].sources))
+        b = sorted((repr(sorted(map(sorted, m))), s[1]) for m, s in zip(src[j][0], recipes[j].sources))
         return a == b
 
-    for k, s in enumerate(specs):
+    for k, s in enumerate(recipes):
         p, base, mu = own[k]
         c.ok("IC0")
         if base - mu:
@@ -327,7 +327,7 @@ def _users(Profile, merge, UsageError, InputError, profiles, options, aggregatio
                            % (s.sources[0][2] or "s1", s.sources[1][2] or "s2",
                               "K1 but not K2" if base & k1 else "K2 but not K1"), piece(k))
 
-    for i, j in _itertools.permutations(range(len(specs)), 2):
+    for i, j in _itertools.permutations(range(len(recipes)), 2):
         (pi, di, mi), (pj, dj, mj) = own[i], own[j]
         both = {**piece(i), **piece(j)}
         if i < j and mi == mj and same_sources(i, j):
@@ -336,7 +336,7 @@ def _users(Profile, merge, UsageError, InputError, profiles, options, aggregatio
                 c.fail(names, "IC3", "IC3: %s and %s have equivalent constraints and sources, and the merged bases differ"
                        % (label[i], label[j]), both)
         if i < j and mi == mj and mi:
-            joined = specs[i].derived(sources=specs[i].sources + specs[j].sources)
+            joined = recipes[i].derived(sources=recipes[i].sources + recipes[j].sources)
             pu, du, _ = c.merged(joined)
             pieces = {**both, "%s+%s under mu" % (label[i], label[j]): (pu, du)}
             c.ok("IC5")
@@ -349,10 +349,10 @@ def _users(Profile, merge, UsageError, InputError, profiles, options, aggregatio
                     c.fail(names, "IC6", "IC6: the merged bases of E1 and E2 meet; merged for E1+E2 but not for both: %s"
                            % _set_text(du - (di & dj), names), pieces)
         if mi:
-            conj = specs[i].derived(constraint=specs[i].constraint + specs[j].constraint)
+            conj = recipes[i].derived(constraint=recipes[i].constraint + recipes[j].constraint)
             pc, dc, _ = c.merged(conj)
             pieces = {label[i]: (pi, di), "%s under mu & mu2" % label[i]: (pc, dc)}
-            formulas = {"mu2": specs[j].constraint_text()}
+            formulas = {"mu2": recipes[j].constraint_text()}
             c.ok("IC7")
             if di & mj - dc:
                 c.fail(names, "IC7", "IC7: merged under mu and models of mu2, not merged under mu & mu2: %s"
@@ -363,23 +363,23 @@ def _users(Profile, merge, UsageError, InputError, profiles, options, aggregatio
                     c.fail(names, "IC8", "IC8: the merged base under mu meets mu2; merged under mu & mu2 but not under mu: "
                            "%s" % _set_text(dc - (di & mj), names), pieces, formulas)
         if mi == mj and mi:
-            _majority(c, specs, own, src, i, j, label, names, aggregation, power)
-        if i < j and len(specs[i].sources) == 1 and len(specs[j].sources) == 1 and \
-                specs[i].sources[0][1] == specs[j].sources[0][1]:
-            _arbitration(c, specs, own, i, j, label, names)
+            _majority(c, recipes, own, src, i, j, label, names, aggregation, power)
+        if i < j and len(recipes[i].sources) == 1 and len(recipes[j].sources) == 1 and \
+                recipes[i].sources[0][1] == recipes[j].sources[0][1]:
+            _arbitration(c, recipes, own, i, j, label, names)
     return {name: c.found.get(name) for name in NAMES if name in c.met}
 
 
-def _majority(c, specs, own, src, i, j, label, names, aggregation, power):
-    e1, e2 = specs[i].sources, specs[j].sources
+def _majority(c, recipes, own, src, i, j, label, names, aggregation, power):
+    e1, e2 = recipes[i].sources, recipes[j].sources
     dj = own[j][1]
     largest = max(src[i][1]) * max(s[1] for s in e1)
     one = largest ** power if aggregation == "psum" else largest
     top = 1 + len(e1) * max(one, 1)
     c.ok("Maj")
     for n in range(1, top + 1):
-        spec = specs[i].derived(sources=e1 + e2 * n)
-        p, d, _ = c.merged(spec)
+        recipe = recipes[i].derived(sources=e1 + e2 * n)
+        p, d, _ = c.merged(recipe)
         if not d - dj:
             return
     c.fail(names, "Maj", "Maj: for every n from 1 to %d the merged base of E1+E2^n has a model outside that of E2; for "
@@ -387,17 +387,17 @@ def _majority(c, specs, own, src, i, j, label, names, aggregation, power):
            {label[i]: own[i][:2], label[j]: own[j][:2], "%s+%s^%d under mu" % (label[i], label[j], top): (p, d)})
 
 
-def _arbitration(c, specs, own, i, j, label, names):
+def _arbitration(c, recipes, own, i, j, label, names):
     (pi, d1, m1), (pj, d2, m2) = own[i], own[j]
     if d1 != d2 or not (m1 - m2) or not (m2 - m1):
         return
-    pair = specs[i].sources + specs[j].sources
+    pair = recipes[i].sources + recipes[j].sources
     x = m1 ^ m2
-    px, dx, _ = c.merged(specs[i].derived(constraint=_clauses_of(x, names), sources=pair))
+    px, dx, _ = c.merged(recipes[i].derived(constraint=_clauses_of(x, names), sources=pair))
     if dx != x:
         return
     c.ok("Arb")
-    pu, du, _ = c.merged(specs[i].derived(constraint=_clauses_of(m1 | m2, names), sources=pair))
+    pu, du, _ = c.merged(recipes[i].derived(constraint=_clauses_of(m1 | m2, names), sources=pair))
     if du != d1:
         c.fail(names, "Arb", "Arb: K1 under mu1 and K2 under mu2 merge to the same base, every model of mu1 xor mu2 is "
                "merged for K1+K2 under it, neither of mu1, mu2 entails the other; under mu1 | mu2 the merged base is "
