@@ -221,5 +221,31 @@ PYBIND11_MODULE(_vantrel, m) {
     m.def("equivalent_to_formula", py::overload_cast<const vantrel::Result&, const std::string&>(&vantrel::equivalent),
           py::call_guard<py::gil_scoped_release>());
 
+    // The postulate checker (vantrel.postulates on random profiles).
+    py::class_<vantrel::PostulatePiece>(m, "PostulatePiece")
+        .def_readonly("label", &vantrel::PostulatePiece::label)
+        .def_readonly("profile", &vantrel::PostulatePiece::profile)
+        .def_readonly("text", &vantrel::PostulatePiece::text)
+        .def_readonly("merged", &vantrel::PostulatePiece::merged);
+    py::class_<vantrel::PostulateVerdict>(m, "PostulateVerdict")
+        .def_readonly("name", &vantrel::PostulateVerdict::name)
+        .def_readonly("holds", &vantrel::PostulateVerdict::holds)
+        .def_readonly("has_premise", &vantrel::PostulateVerdict::hasPremise)
+        .def_readonly("premise_met", &vantrel::PostulateVerdict::premiseMet)
+        .def_readonly("counterexample", &vantrel::PostulateVerdict::counterexample)
+        .def_readonly("why", &vantrel::PostulateVerdict::why);
+    m.def("postulates", [](const std::string& distance, const std::string& aggregation, const std::string& within,
+                           int count, unsigned seed, int atoms) {
+        vantrel::PostulateOptions o;
+        o.distance = distance;
+        o.aggregation = aggregation;
+        o.within = within;
+        o.count = count;
+        o.seed = seed;
+        o.atoms = atoms;
+        py::gil_scoped_release unlocked;
+        return vantrel::postulates(o);
+    });
+
     m.attr("__version__") = vantrel::version();
 }

@@ -94,8 +94,8 @@ ModelSet modelsOf(const SmallCnf& cnf, int N) {
     return set;
 }
 
-InProcessMerge::InProcessMerge(OperatorWords _op, int _N, const OperatorSettings& _settings)
-    : op(_op), N(_N), settings(_settings) {
+InProcessMerge::InProcessMerge(OperatorWords _op, int _N, const OperatorSettings& _settings, bool _silence)
+    : op(_op), N(_N), settings(_settings), silence(_silence) {
     // In memory when the system offers a memory file system: the runs write
     // thousands of small files.
     std::string name;
@@ -111,7 +111,8 @@ InProcessMerge::InProcessMerge(OperatorWords _op, int _N, const OperatorSettings
               strerror(errno));
     folder = name;
     snprintf(folderAtExit, sizeof folderAtExit, "%s", name.c_str());
-    atexit(removeFolder);
+    static const bool registered = atexit(removeFolder) == 0;
+    (void)registered;
 }
 
 InProcessMerge::~InProcessMerge() { removeFolder(); }
@@ -154,7 +155,7 @@ ModelSet InProcessMerge::run(const SmallProfile& p) {
 
     const std::string base = folder + "/m";
     {
-        SilentStdout silent;
+        std::unique_ptr<SilentStdout> silent(silence ? new SilentStdout() : nullptr);
         std::unique_ptr<MergingOperator> merging;
         if (removed != nullptr)
             merging.reset(new MergingRemoved(base, sources, ws, wv, "in-process", *removed, a.get(), options,

@@ -54,10 +54,12 @@ struct OperatorWords {
 
 class InProcessMerge {
    public:
-    // Makes the private folder (status 1 when it cannot); it goes at exit.
-    // `settings`: the operator's options (-quota, -owa: their rules for
-    // every total source weight are quotaOf and owaWeightsFor).
-    InProcessMerge(OperatorWords op, int N, const OperatorSettings& settings = OperatorSettings());
+    // Makes the private folder (status 1 when it cannot); it goes with the
+    // object, or at exit.  `settings`: the operator's options (-quota, -owa:
+    // their rules for every total source weight are quotaOf and
+    // owaWeightsFor).  `silence`: standard output is silenced during each run
+    // (the program's runs print there; a library call's print nowhere).
+    InProcessMerge(OperatorWords op, int N, const OperatorSettings& settings = OperatorSettings(), bool silence = true);
     ~InProcessMerge();
     InProcessMerge(const InProcessMerge&) = delete;
     InProcessMerge& operator=(const InProcessMerge&) = delete;
@@ -65,8 +67,7 @@ class InProcessMerge {
     // The merged base of `p`, remembered by the profile's text.  A
     // constraint without model gives the empty set without a run (the
     // program refuses it); any other failure of the run ends the process
-    // as the run would (status 3).  Standard output is silenced during
-    // the run.
+    // as the run would (status 3).
     ModelSet merge(const SmallProfile& p);
 
     // Number of merging runs made so far.
@@ -78,6 +79,7 @@ class InProcessMerge {
     OperatorWords op;
     int N;
     OperatorSettings settings;
+    bool silence;
     std::string folder;
     std::map<std::string, ModelSet> cache;
     long nbRuns = 0;

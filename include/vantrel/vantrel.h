@@ -334,6 +334,50 @@ Result update(const Instance& instance, const std::string& op, const Options& op
 bool equivalent(const Result& a, const Result& b);
 bool equivalent(const Result& a, const std::string& formula);
 
+// The postulate checker of `vantrel -postulates`: the rationality
+// postulates IC0-IC8, Maj and Arb of an operator (its options at their
+// defaults) tried on `count` random profiles of `atoms` atoms named a, b,
+// c, ... drawn from `seed`, each merged in the process.  The same options
+// give the same verdicts and counterexamples as the command line.
+struct PostulateOptions {
+    std::string distance = "hamming";  // "hamming" or "drastic"
+    std::string aggregation = "sum";   // an operator the checker takes
+    std::string within;                // "sum" or "max" for DA²; "" for none
+    int count = 200;                   // 1 .. 1000000
+    unsigned seed = 0;
+    int atoms = 3;  // 1 .. 6
+};
+
+// A profile of a counterexample with its merged base, or a formula: `text`
+// is the profile in the profile format, or the formula's lines (conjoined),
+// each as the command line prints it; `merged` the merged interpretations
+// of a profile in increasing order, each as the names of its true atoms.
+struct PostulatePiece {
+    std::string label;  // "E1 under mu", "mu2", ...
+    bool profile = true;
+    std::string text;
+    std::vector<std::vector<std::string>> merged;
+};
+
+// A postulate's verdict: `holds` on every profile tried, else the smallest
+// counterexample found (its profiles and formulas) and `why` (the command
+// line's line "# IC6: ..." without "# "); for a postulate with a premise,
+// on how many profiles it was met.
+struct PostulateVerdict {
+    std::string name;  // "IC0" .. "IC8", "Maj", "Arb"
+    bool holds = true;
+    bool hasPremise = false;
+    int premiseMet = 0;
+    std::vector<PostulatePiece> counterexample;
+    std::string why;
+};
+
+// The verdicts in the order IC0 .. IC8, Maj, Arb.  An unknown distance,
+// operator or within-source aggregation, an operator the checker does not
+// take, a count or a number of atoms out of range is a UsageError with the
+// command line's line; an interrupt ends the rounds (Interrupted).
+std::vector<PostulateVerdict> postulates(const PostulateOptions& options = PostulateOptions());
+
 // The version of the library, as `vantrel --version` prints it.
 const char* version();
 

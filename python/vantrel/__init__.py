@@ -893,5 +893,53 @@ def equivalent(a, b):
 __all__ += ["equivalent"]
 
 
+# The rationality postulates as a call.
+
+from . import _postulates  # noqa: E402
+
+Counterexample = _postulates.Counterexample
+
+
+def postulates(distance="hamming", aggregation="sum", within=None, count=200, atoms=3, seed=0, profiles=None):
+    """Checks the rationality postulates of merging (IC0-IC8, Maj, Arb) for
+    the operator ``distance``, ``aggregation``, ``within`` (its options at
+    their defaults) and returns a dict from each postulate's name to None
+    (it holds on every profile tried) or a ``Counterexample`` (the profiles
+    involved as ``Profile`` objects, their merged bases as sets of models,
+    the formulas, and ``why``).
+
+    Without ``profiles``: on ``count`` random profiles of ``atoms`` atoms
+    (1 to 6, named a, b, c, ...) drawn from ``seed``, as ``vantrel
+    -postulates`` checks them: every postulate is a key, and the verdicts
+    and counterexamples are the command line's for the same options.
+    With ``profiles`` (a list of ``Profile`` objects over the same atoms):
+    on those profiles, each postulate wherever they meet its premises
+    (IC0-IC2 and IC4 on each profile, IC3, IC5, IC6 on two profiles with
+    equivalent constraints, IC7 and IC8 with the constraint of another
+    profile as mu2, Maj on two profiles of equivalent constraints as E1 and
+    E2, Arb on two profiles of one source each); a postulate whose premises
+    none meet is no key, and a counterexample is the first found.
+    An interrupt raises ``KeyboardInterrupt``."""
+    if profiles is None:
+        for what, value in (("count", count), ("atoms", atoms), ("seed", seed)):
+            if isinstance(value, bool) or not isinstance(value, int):
+                raise UsageError("postulates: %s must be an int, not %r" % (what, value), 64)
+        if not 0 <= seed <= 2 ** 32 - 1:
+            raise UsageError("The value of -seed must be an integer from 0 to 4294967295: %d" % seed, 64)
+        if not 1 <= count <= 1000000:
+            raise UsageError("The value of -count must be a number of profiles from 1 to 1000000: %d" % count, 64)
+        return _native(_postulates._random, Profile, distance, aggregation, within, count, atoms, seed)
+    profiles = list(profiles)
+    for k, p in enumerate(profiles):
+        if not isinstance(p, Profile):
+            raise UsageError("postulates: profiles[%d] is a %s, not a Profile" % (k, type(p).__name__), 64)
+    _native(_vantrel.postulates, distance, aggregation, within or "", 1, 0, 1)  # the operator's checks
+    return _postulates._users(Profile, merge, UsageError, InputError, profiles,
+                              {"distance": distance, "aggregation": aggregation, "within": within},
+                              aggregation, 2)
+
+
+__all__ += ["postulates", "Counterexample"]
+
 # Batches on every core (python/vantrel/_batch.py).
 from ._batch import merge_many  # noqa: E402

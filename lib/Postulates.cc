@@ -1,0 +1,80 @@
+// vantrel::postulates: the postulate checker of core/merging in a library
+// call, its verdicts as values.  The options are checked as the command line
+// checks those of -postulates, with its lines.
+#include <string>
+#include <vector>
+
+#include "core/encoding/Operators.h"
+#include "core/merging/PostulateChecker.h"
+#include "core/solving/CallContainment.h"
+#include "lib/CallGuard.h"
+#include "vantrel/vantrel.h"
+
+namespace vantrel {
+
+static void checkPostulateOptions(const PostulateOptions& o) {
+    if (o.distance != "hamming" && o.distance != "drastic") throw UsageError("c Unknown distance: " + o.distance);
+    const Minisat::Operator* op = Minisat::findOperator(o.aggregation);
+    if (op == nullptr)
+        throw UsageError("c Unknown aggregator: " + o.aggregation + " (" + Minisat::operatorNameList() + ")");
+    if (!op->postulates) throw UsageError("c The postulate checker does not take -a " + o.aggregation);
+    if (!o.within.empty() && Minisat::findWithin(o.within) == nullptr)
+        throw UsageError("c Unknown within-source aggregation: " + o.within);
+    if (o.count < 1 || o.count > 1000000)
+        throw UsageError("c The value of -count must be a number of profiles from 1 to 1000000: " +
+                         std::to_string(o.count));
+    if (o.atoms < 1 || o.atoms > Minisat::maxProfileAtoms)
+        throw UsageError("c The value of -atoms must be a number of atoms from 1 to 6: " + std::to_string(o.atoms));
+}
+
+// The merged interpretations of a model set, each as its true atoms a, b, ...
+static std::vector<std::vector<std::string>> interpretationsOf(Minisat::ModelSet set, int atoms) {
+    std::vector<std::vector<std::string>> all;
+    for (unsigned i = 0; i < (1u << atoms); ++i) {
+        if (!((set >> i) & 1)) continue;
+        std::vector<std::string> names;
+        for (int v = 1; v <= atoms; ++v)
+            if ((i >> (v - 1)) & 1) names.push_back(std::string(1, (char)('a' + v - 1)));
+        all.push_back(std::move(names));
+    }
+    return all;
+}
+
+std::vector<PostulateVerdict> postulates(const PostulateOptions& options) {
+    checkPostulateOptions(options);
+    std::vector<PostulateVerdict> verdicts;
+    guardedCall(
+        nullptr, nullptr,
+        [&] {
+            // For the interrupt only: the merges start no process.
+            Minisat::CallContainment containment;
+            Minisat::PostulateRequest request;
+            request.op = {options.distance.c_str(), options.aggregation.c_str(),
+                          options.within.empty() ? nullptr : options.within.c_str()};
+            request.count = options.count;
+            request.seed = options.seed;
+            request.atoms = options.atoms;
+            for (const Minisat::PostulateVerdict& v :
+                 Minisat::checkPostulates(request, false, [] { return Minisat::CallContainment::interrupted(); })) {
+                PostulateVerdict out;
+                out.name = v.name;
+                out.holds = !v.failed;
+                out.hasPremise = v.hasPremise;
+                out.premiseMet = v.premiseMet;
+                out.why = v.why;
+                for (const Minisat::PostulatePiece& p : v.pieces) {
+                    PostulatePiece piece;
+                    piece.label = p.label;
+                    piece.profile = p.profile;
+                    piece.text = p.text;
+                    if (p.profile) piece.merged = interpretationsOf(p.merged, options.atoms);
+                    out.counterexample.push_back(std::move(piece));
+                }
+                verdicts.push_back(std::move(out));
+            }
+        },
+        [] { return Minisat::CallContainment::interrupted(); });
+    return verdicts;
+}
+
+}  // namespace vantrel
