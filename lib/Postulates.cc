@@ -20,6 +20,25 @@ static void checkPostulateOptions(const PostulateOptions& o) {
     if (!op->postulates) throw UsageError("c The postulate checker does not take -a " + o.aggregation);
     if (!o.within.empty() && Minisat::findWithin(o.within) == nullptr)
         throw UsageError("c Unknown within-source aggregation: " + o.within);
+    const bool given[] = {o.quota != 0, !o.owa.empty()};
+    const Minisat::OperatorOptionId ids[] = {Minisat::optionQuota, Minisat::optionOwa};
+    for (int k = 0; k < 2; ++k) {
+        const Minisat::OperatorOption& option = Minisat::operatorOptions()[(size_t)ids[k]];
+        if (given[k] && !op->takes(ids[k]))
+            throw UsageError(std::string("c The option ") + option.word + " goes with " +
+                             Minisat::operatorsTaking(ids[k], "-a ") + " only, not -a " + o.aggregation);
+        if (!given[k] && op->takes(ids[k]) && option.isList)
+            throw UsageError(std::string("c The option ") + option.word + " is required with -a " + op->name);
+    }
+    const Minisat::OperatorOption& quota = Minisat::operatorOptions()[Minisat::optionQuota];
+    if (o.quota != 0 && (o.quota < quota.lowest || o.quota > quota.highest))
+        throw UsageError(Minisat::optionValueRefusal(Minisat::optionQuota, std::to_string(o.quota)));
+    const Minisat::OperatorOption& owa = Minisat::operatorOptions()[Minisat::optionOwa];
+    for (long long w : o.owa)
+        if (w < owa.lowest || w > owa.highest)
+            throw UsageError(Minisat::optionValueRefusal(Minisat::optionOwa, std::to_string(w)));
+    if (op->onlyDistance != nullptr && o.distance != op->onlyDistance)
+        throw UsageError("c -a " + o.aggregation + " takes -d " + op->onlyDistance + " only, not -d " + o.distance);
     if (o.count < 1 || o.count > 1000000)
         throw UsageError("c The value of -count must be a number of profiles from 1 to 1000000: " +
                          std::to_string(o.count));
@@ -51,6 +70,10 @@ std::vector<PostulateVerdict> postulates(const PostulateOptions& options) {
             Minisat::PostulateRequest request;
             request.op = {options.distance.c_str(), options.aggregation.c_str(),
                           options.within.empty() ? nullptr : options.within.c_str()};
+            request.settings.given[Minisat::optionQuota] = options.quota != 0;
+            request.settings.value[Minisat::optionQuota] = options.quota;
+            request.settings.given[Minisat::optionOwa] = !options.owa.empty();
+            request.settings.list[Minisat::optionOwa] = options.owa;
             request.count = options.count;
             request.seed = options.seed;
             request.atoms = options.atoms;

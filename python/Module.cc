@@ -235,8 +235,10 @@ PYBIND11_MODULE(_vantrel, m) {
         .def_readonly("counterexample", &vantrel::PostulateVerdict::counterexample)
         .def_readonly("why", &vantrel::PostulateVerdict::why);
     m.def("postulates", [](const std::string& distance, const std::string& aggregation, const std::string& within,
-                           int count, unsigned seed, int atoms) {
+                           int count, unsigned seed, int atoms, long long quota, const std::vector<long long>& owa) {
         vantrel::PostulateOptions o;
+        o.quota = quota;
+        o.owa = owa;
         o.distance = distance;
         o.aggregation = aggregation;
         o.within = within;

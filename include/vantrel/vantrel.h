@@ -343,7 +343,13 @@ struct PostulateOptions {
     std::string distance = "hamming";  // "hamming" or "drastic"
     std::string aggregation = "sum";   // an operator the checker takes
     std::string within;                // "sum" or "max" for DA²; "" for none
-    int count = 200;                   // 1 .. 1000000
+    // Of "quota" (with distance "drastic"): the quota K; 0 for a strict
+    // majority of each profile's total weight.
+    long long quota = 0;
+    // Of "owa" (required there): W1, ..., Wm; a profile of total weight
+    // above m takes Wm for the weights past the end.
+    std::vector<long long> owa;
+    int count = 200;  // 1 .. 1000000
     unsigned seed = 0;
     int atoms = 3;  // 1 .. 6
 };

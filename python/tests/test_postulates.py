@@ -23,10 +23,10 @@ from conftest import aggregate
 NAMES = ("IC0", "IC1", "IC2", "IC3", "IC4", "IC5", "IC6", "IC7", "IC8", "Maj", "Arb")
 
 
-def command_line(vantrel_bin, distance, aggregation, within, count, atoms, seed):
+def command_line(vantrel_bin, distance, aggregation, within, count, atoms, seed, extra=()):
     """The verdict of each postulate: None when it holds, else the lines of its counterexample."""
     args = [vantrel_bin, "-postulates", "-d", distance, "-a", aggregation, "-count", str(count),
-            "-atoms", str(atoms), "-seed", str(seed)] + (["-within", within] if within else [])
+            "-atoms", str(atoms), "-seed", str(seed)] + (["-within", within] if within else []) + list(extra)
     out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
     verdicts, current = {}, None
     for line in out.splitlines(keepends=True):
@@ -323,7 +323,42 @@ def test_own_profiles_of_formulas_and_a_file(source_dir):
     assert all(v is None for v in got.values())
 
 
+# The options of quota and owa reach the checker: the command line's
+# verdicts and counterexamples, each counterexample's profiles merged again
+# under the same options giving its bases.
+@pytest.mark.parametrize("distance,aggregation,options,extra", [
+    ("drastic", "quota", {}, []),
+    ("drastic", "quota", {"quota": 2}, ["-quota", "2"]),
+    ("hamming", "owa", {"owa": [3, 2, 1]}, ["-owa", "3,2,1"]),
+    ("drastic", "owa", {"owa": [1, 0]}, ["-owa", "1,0"]),
+])
+def test_quota_and_owa_give_the_command_lines_verdicts(vantrel_bin, distance, aggregation, options, extra):
+    got = vantrel.postulates(distance=distance, aggregation=aggregation, count=30, atoms=2, seed=1, **options)
+    expected = command_line(vantrel_bin, distance, aggregation, None, 30, 2, 1, extra)
+    assert list(got) == list(expected)
+    for name, c in got.items():
+        assert (c is None) == (expected[name] is None), name
+        if c is None:
+            continue
+        assert str(c) == expected[name], name
+        for label, profile in c.profiles.items():
+            weight = sum(s.weight for s in profile.sources)
+            merged_options = dict(options)
+            if aggregation == "quota" and "quota" not in options:
+                merged_options["quota"] = weight // 2 + 1
+            if merged_options.get("quota", 0) > weight:
+                continue  # the checker takes every model of mu there, as no source set reaches the quota
+            if aggregation == "owa":
+                ws = options["owa"]
+                merged_options["owa"] = (ws + [ws[-1]] * weight)[:weight]
+            r = vantrel.merge(profile, distance=distance, aggregation=aggregation, **merged_options)
+            assert r.base == c.bases[label], (name, label)
+
+
 @pytest.mark.parametrize("call,message", [
+    (lambda: vantrel.postulates(aggregation="owa"), "-owa is required with -a owa"),
+    (lambda: vantrel.postulates(aggregation="sum", quota=2), "-quota goes with -a quota only"),
+    (lambda: vantrel.postulates(aggregation="quota"), "-a quota takes -d drastic only"),
     (lambda: vantrel.postulates(aggregation="median"), "Unknown aggregator: median"),
     (lambda: vantrel.postulates(distance="euclid"), "Unknown distance: euclid"),
     (lambda: vantrel.postulates(within="min"), "Unknown within-source aggregation: min"),

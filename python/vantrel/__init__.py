@@ -900,13 +900,17 @@ from . import _postulates  # noqa: E402
 Counterexample = _postulates.Counterexample
 
 
-def postulates(distance="hamming", aggregation="sum", within=None, count=200, atoms=3, seed=0, profiles=None):
+def postulates(distance="hamming", aggregation="sum", within=None, count=200, atoms=3, seed=0, profiles=None,
+               quota=None, owa=None):
     """Checks the rationality postulates of merging (IC0-IC8, Maj, Arb) for
     the operator ``distance``, ``aggregation``, ``within`` (its options at
     their defaults) and returns a dict from each postulate's name to None
     (it holds on every profile tried) or a ``Counterexample`` (the profiles
     involved as ``Profile`` objects, their merged bases as sets of models,
-    the formulas, and ``why``).
+    the formulas, and ``why``).  ``quota`` (of "quota": K, None for a strict
+    majority of each profile's total weight) and ``owa`` (of "owa", required
+    there: its weights, the last repeated for heavier profiles) are the
+    operator's options.
 
     Without ``profiles``: on ``count`` random profiles of ``atoms`` atoms
     (1 to 6, named a, b, c, ...) drawn from ``seed``, as ``vantrel
@@ -928,15 +932,16 @@ def postulates(distance="hamming", aggregation="sum", within=None, count=200, at
             raise UsageError("The value of -seed must be an integer from 0 to 4294967295: %d" % seed, 64)
         if not 1 <= count <= 1000000:
             raise UsageError("The value of -count must be a number of profiles from 1 to 1000000: %d" % count, 64)
-        return _native(_postulates._random, Profile, distance, aggregation, within, count, atoms, seed)
+        return _native(_postulates._random, Profile, distance, aggregation, within, count, atoms, seed, quota, owa)
     profiles = list(profiles)
     for k, p in enumerate(profiles):
         if not isinstance(p, Profile):
             raise UsageError("postulates: profiles[%d] is a %s, not a Profile" % (k, type(p).__name__), 64)
-    _native(_vantrel.postulates, distance, aggregation, within or "", 1, 0, 1)  # the operator's checks
-    return _postulates._users(Profile, merge, UsageError, InputError, profiles,
-                              {"distance": distance, "aggregation": aggregation, "within": within},
-                              aggregation, 2)
+    # The operator's checks.
+    _native(_vantrel.postulates, distance, aggregation, within or "", 1, 0, 1, int(quota or 0), list(owa or []))
+    options = {"distance": distance, "aggregation": aggregation, "within": within}
+    options.update({k: v for k, v in (("quota", quota), ("owa", owa)) if v is not None})
+    return _postulates._users(Profile, merge, UsageError, InputError, profiles, options, aggregation, 2)
 
 
 __all__ += ["postulates", "Counterexample"]

@@ -69,8 +69,9 @@ def _formula_of_lines(text):
     return " & ".join("(%s)" % l if ("|" in l or "&" in l) else l for l in lines)
 
 
-def _random(Profile, distance, aggregation, within, count, atoms, seed):
-    verdicts = _vantrel.postulates(distance, aggregation, within or "", count, seed, atoms)
+def _random(Profile, distance, aggregation, within, count, atoms, seed, quota=None, owa=None):
+    verdicts = _vantrel.postulates(distance, aggregation, within or "", count, seed, atoms, int(quota or 0),
+                                   list(owa or []))
     names = [chr(ord("a") + v) for v in range(atoms)]
     out = {}
     for v in verdicts:
