@@ -18,6 +18,16 @@
 
 namespace Minisat {
 
+// The WCNF file an aggregator wrote, read back (status 3 when it cannot be).
+inline Wcnf readBack(const std::string& wcnf) {
+    std::ifstream in(wcnf);
+    Wcnf w;
+    std::string error;
+    if (!in || !readWcnf(in, w, error))
+        fatal(stderr, ExitStatus::BadInput, "c ERROR! %s cannot be read back: %s\n", wcnf.c_str(), error.c_str());
+    return w;
+}
+
 // No model of the hard clauses ends the run as the solver's verdict would
 // (the part without model named, status 3).
 template <class A>
@@ -28,11 +38,7 @@ class InProcess : public A {
    protected:
     Weight computeOptim(const char*, const std::string& outputBase, const std::vector<int>&) override {
         const std::string wcnf = OutputNames(outputBase).wcnf;
-        std::ifstream in(wcnf);
-        Wcnf w;
-        std::string error;
-        if (!in || !readWcnf(in, w, error))
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! %s cannot be read back: %s\n", wcnf.c_str(), error.c_str());
+        const Wcnf w = readBack(wcnf);
         Weight opt = exactOptimum(w);
         if (opt < 0) {
             this->refuseInconsistentInstance();
@@ -54,11 +60,7 @@ class InProcessEngine : public A {
    protected:
     Weight computeOptim(const char*, const std::string& outputBase, const std::vector<int>&) override {
         const std::string wcnf = OutputNames(outputBase).wcnf;
-        std::ifstream in(wcnf);
-        Wcnf w;
-        std::string error;
-        if (!in || !readWcnf(in, w, error))
-            fatal(stderr, ExitStatus::BadInput, "c ERROR! %s cannot be read back: %s\n", wcnf.c_str(), error.c_str());
+        const Wcnf w = readBack(wcnf);
         MaxSatEngine engine;
         const MaxSatEngine::Outcome outcome = engine.solve(w);
         if (outcome.status != MaxSatEngine::Status::Optimum) {

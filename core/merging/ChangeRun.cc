@@ -70,28 +70,6 @@ static void answerFormulas(const QuestionOptions& q, const Formula& entails, con
     }
 }
 
-// The statistics lines of a merging run, and the instance in the report.
-static void printStatistics(const ChangeRequest& request, const std::vector<ClauseSet>& sources,
-                            const std::vector<int>& weightSource, const std::vector<int>& weightVariable,
-                            const InstanceNotes& instanceNotes) {
-    FILE* out = progressStream();
-    size_t nbClauses = 0;
-    for (const ClauseSet& db : sources) nbClauses += db.size();
-    fprintf(out, "c                          [ Problem Statistics ]\n");
-    fprintf(out, "c Number of variables:  %12d\n", std::max((int)weightVariable.size() - 1, 0));
-    fprintf(out, "c Number of clauses: %12d\n", (int)nbClauses);
-    fprintf(out, "c Number of bases: %d\n", (int)sources.size() - 1);
-    const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
-    const int atoms = atomCount(instanceNotes, N);
-    if (instanceNotes.atoms >= 0) fprintf(out, "c Number of atoms:      %12d\n", atoms);
-    if (Report* report = request.options.report) {
-        report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
-                         instanceNotes.names);
-        if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
-        reportChange(*report, *request.op, nullptr);
-    }
-}
-
 // What the change found on the way, on `c` lines: an inconsistent base or
 // new information always, what was enumerated with -verbose 1.
 static void printOutcome(const ChangeOperator& op, const ChangeOutcome& out, bool verbose) {
@@ -118,7 +96,9 @@ void runChange(const ChangeRequest& request) {
     Stopwatch readClock;
     readInstance(request.input.c_str(), request.format, sources, weightSource, weightVariable, instanceNotes);
     if (request.afterRead != nullptr) request.afterRead();
-    printStatistics(request, sources, weightSource, weightVariable, instanceNotes);
+    printInstanceStatistics(request.input, sources, weightSource, weightVariable, instanceNotes,
+                            request.options.report);
+    if (request.options.report != nullptr) reportChange(*request.options.report, *request.op, nullptr);
     requireOneSource(*request.op, (int)sources.size() - 1);
     size_t nbClauses = 0;
     for (const ClauseSet& db : sources) nbClauses += db.size();

@@ -90,6 +90,27 @@ static QuestionScope questionScope(const std::vector<ClauseSet>& sources, const 
     return scope;
 }
 
+size_t printInstanceStatistics(const std::string& input, const std::vector<ClauseSet>& sources,
+                               const std::vector<int>& weightSource, const std::vector<int>& weightVariable,
+                               const InstanceNotes& instanceNotes, Report* report) {
+    FILE* out = progressStream();
+    size_t nbClauses = 0;
+    for (const ClauseSet& db : sources) nbClauses += db.size();
+    fprintf(out, "c                          [ Problem Statistics ]\n");
+    fprintf(out, "c Number of variables:  %12d\n", std::max((int)weightVariable.size() - 1, 0));
+    fprintf(out, "c Number of clauses: %12d\n", (int)nbClauses);
+    fprintf(out, "c Number of bases: %d\n", (int)sources.size() - 1);
+    const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
+    const int atoms = atomCount(instanceNotes, N);
+    if (instanceNotes.atoms >= 0) fprintf(out, "c Number of atoms:      %12d\n", atoms);
+    if (report != nullptr) {
+        report->instance(input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
+                         instanceNotes.names);
+        if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
+    }
+    return nbClauses;
+}
+
 void runMerging(const MergingRequest& request) {
     const RunOptions& options = request.options;
     // Removed-set merging aggregates the counts of falsified items by an
@@ -121,24 +142,14 @@ void runMerging(const MergingRequest& request) {
         if (!refusal.empty()) usageFailure("%s\n", refusal.c_str());
     }
 
-    FILE* out = progressStream();
-    size_t nbClauses = 0;
-    for (const ClauseSet& db : sources) nbClauses += db.size();
-    fprintf(out, "c                          [ Problem Statistics ]\n");
-    fprintf(out, "c Number of variables:  %12d\n", std::max((int)weightVariable.size() - 1, 0));
-    fprintf(out, "c Number of clauses: %12d\n", (int)nbClauses);
-    fprintf(out, "c Number of bases: %d\n", (int)sources.size() - 1);
     const int N = weightVariable.empty() ? 0 : (int)weightVariable.size() - 1;
+    const size_t nbClauses =
+        printInstanceStatistics(request.input, sources, weightSource, weightVariable, instanceNotes, options.report);
     // The merged base is over the atoms: every variable of a DIMACS
     // instance, the first ones of a profile (its auxiliaries follow them).
     const int atoms = atomCount(instanceNotes, N);
-    if (instanceNotes.atoms >= 0) fprintf(out, "c Number of atoms:      %12d\n", atoms);
-    if (Report* report = options.report) {
-        report->instance(request.input, sources, weightSource, weightVariable, instanceNotes.declaredVariables,
-                         instanceNotes.names);
-        if (instanceNotes.atoms >= 0) report->profile(atoms, N - atoms, instanceNotes.sourceNames);
-        if (request.change != nullptr) reportChange(*report, *request.change, nullptr);
-    }
+    FILE* out = progressStream();
+    if (request.change != nullptr && options.report != nullptr) reportChange(*options.report, *request.change, nullptr);
     if (request.change != nullptr) requireOneSource(*request.change, (int)sources.size() - 1);
     stageDone(options, "read", N, nbClauses, readClock.seconds());
     if (request.change != nullptr && !mergesAsRevision(sources)) {

@@ -21,6 +21,7 @@
 namespace Minisat {
 
 class MergingOperator;
+class Report;
 struct QuestionScope;
 
 struct MergingRequest {
@@ -58,6 +59,12 @@ struct MergingRequest {
 
 // The user CPU time of the process, in seconds.
 double processUserTime();
+
+// The "Problem Statistics" lines of an instance read, and the instance in
+// the report when there is one; returns its number of clauses.
+size_t printInstanceStatistics(const std::string& input, const std::vector<ClauseSet>& sources,
+                               const std::vector<int>& weightSource, const std::vector<int>& weightVariable,
+                               const InstanceNotes& instanceNotes, Report* report);
 
 // Runs the merging of `request` (see above).  Returns normally on success.
 void runMerging(const MergingRequest& request);
