@@ -609,8 +609,9 @@ class Result:
         as a string): ``r1.base == r2.base``, ``<=``, ``&`` compare merged
         bases directly.  It is made of the listed models: a listing cut short
         (``models_complete`` false: the ``models`` limit, ``models=-1``, the
-        timeout) raises ``UsageError``, as does ``problem_only``."""
-        if self.optimum is None:
+        timeout) raises ``UsageError``, as does ``problem_only``.  Of
+        ``revise`` and ``update``: the revised (updated) base."""
+        if self.optimum is None and self.optimum_expected:
             raise UsageError("base: no merged base, the problem only was written (problem_only)", 64)
         if not self.models_complete:
             raise UsageError("base: the listing holds %d merged models, not all of them (merge with models=0 "
