@@ -95,30 +95,37 @@ static std::vector<std::vector<std::string>> interpretationsOf(Minisat::ModelSet
 static std::vector<PostulateVerdict> changePostulates(const Minisat::ChangeOperator& op,
                                                       const PostulateOptions& options) {
     std::vector<PostulateVerdict> verdicts;
-    guardedCall(nullptr, nullptr, [&] {
-        const int N = options.atoms;
-        Minisat::InProcessChange change(op, N);
-        for (const Minisat::ChangeVerdict& v : Minisat::changePostulateVerdicts(
-                 op.kind,
-                 [&change](const Minisat::SmallCnf&k, const Minisat::SmallCnf&phi) { return change.change(k, phi); }, N,
-                 options.count, options.seed)) {
-            PostulateVerdict out;
-            out.name = v.name;
-            out.holds = !v.failed;
-            out.hasPremise = v.hasPremise;
-            out.premiseMet = v.premiseMet;
-            out.why = v.why;
-            for (const Minisat::ChangePiece& p : v.pieces) {
-                PostulatePiece piece;
-                piece.label = p.label;
-                piece.profile = p.pair;
-                piece.text = Minisat::changePieceText(p, N);
-                if (p.pair) piece.merged = interpretationsOf(p.changed, N);
-                out.counterexample.push_back(std::move(piece));
+    guardedCall(
+        nullptr, nullptr,
+        [&] {
+            // For the interrupt only: the changes start no process.
+            Minisat::CallContainment containment;
+            const int N = options.atoms;
+            Minisat::InProcessChange change(op, N);
+            for (const Minisat::ChangeVerdict& v : Minisat::changePostulateVerdicts(
+                     op.kind,
+                     [&change](const Minisat::SmallCnf&k, const Minisat::SmallCnf&phi) {
+                         return change.change(k, phi);
+                     },
+                     N, options.count, options.seed, [] { return Minisat::CallContainment::interrupted(); })) {
+                PostulateVerdict out;
+                out.name = v.name;
+                out.holds = !v.failed;
+                out.hasPremise = v.hasPremise;
+                out.premiseMet = v.premiseMet;
+                out.why = v.why;
+                for (const Minisat::ChangePiece& p : v.pieces) {
+                    PostulatePiece piece;
+                    piece.label = p.label;
+                    piece.profile = p.pair;
+                    piece.text = Minisat::changePieceText(p, N);
+                    if (p.pair) piece.merged = interpretationsOf(p.changed, N);
+                    out.counterexample.push_back(std::move(piece));
+                }
+                verdicts.push_back(std::move(out));
             }
-            verdicts.push_back(std::move(out));
-        }
-    });
+        },
+        [] { return Minisat::CallContainment::interrupted(); });
     return verdicts;
 }
 

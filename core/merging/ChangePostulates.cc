@@ -241,9 +241,9 @@ void Rounds::updateRound(const SmallCnf& k, const SmallCnf& phi, bool premise6) 
 }  // namespace
 
 std::vector<ChangeVerdict> changePostulateVerdicts(ChangeKind kind, const ChangeFunction& change, int N, int count,
-                                                   unsigned seed) {
+                                                   unsigned seed, const std::function<bool()>& stop) {
     Rounds rounds(kind, change, N, seed);
-    for (int r = 0; r < count; ++r) rounds.round();
+    for (int r = 0; r < count && !(stop && stop()); ++r) rounds.round();
     return rounds.verdicts;
 }
 

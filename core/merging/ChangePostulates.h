@@ -70,9 +70,10 @@ struct ChangeVerdict {
 std::string changePieceText(const ChangePiece& piece, int N);
 
 // The verdicts of `count` rounds from `seed`, in the order R1..R6 (revision)
-// or U1..U8 (update).
+// or U1..U8 (update).  `stop`, when given, is asked before each round: true
+// ends the rounds there.
 std::vector<ChangeVerdict> changePostulateVerdicts(ChangeKind kind, const ChangeFunction& change, int N, int count,
-                                                   unsigned seed);
+                                                   unsigned seed, const std::function<bool()>& stop = nullptr);
 
 // The program's own operator, with weights 1 on the N atoms: changeBase, or
 // for dalal (revision as one-source merging) the merging of K under the

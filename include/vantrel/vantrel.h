@@ -391,7 +391,7 @@ struct PostulateVerdict {
 // UsageError with the command line's line, so are revise and update both
 // given, an unknown revision or update operator and, with one, a distance,
 // aggregation, within, quota or owa other than the default; an interrupt
-// ends the rounds of merging (Interrupted).
+// ends the rounds (Interrupted).
 std::vector<PostulateVerdict> postulates(const PostulateOptions& options = PostulateOptions());
 
 // The version of the library, as `vantrel --version` prints it.

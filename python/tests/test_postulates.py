@@ -376,16 +376,17 @@ def test_refusals(call, message):
     assert message in e.value.message
 
 
-def test_an_interrupt_ends_the_rounds():
+@pytest.mark.parametrize("call", ['aggregation="max"', 'revise="satoh", atoms=6'])
+def test_an_interrupt_ends_the_rounds(call):
     # A million rounds would take hours: Ctrl-C ends them, KeyboardInterrupt.
     script = textwrap.dedent("""\
         import sys, vantrel
         print("started", flush=True)
         try:
-            vantrel.postulates(aggregation="max", count=1000000)
+            vantrel.postulates(%s, count=1000000)
         except KeyboardInterrupt:
             print("interrupted", flush=True); sys.exit(7)
-        """)
+        """) % call
     child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, env=os.environ.copy())
     try:
         assert child.stdout.readline().strip() == b"started"
