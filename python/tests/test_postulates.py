@@ -452,6 +452,7 @@ def test_change_postulates_give_the_command_lines_verdicts(vantrel_bin, op, coun
         assert c.postulate == name and ("# %s\n" % c.why) in str(c) and c.why.startswith(name + ": ")
         assert c.profiles and set(c.bases) == set(c.profiles)
         assert ("# %s base: " % ("updated" if update else "revised")) in str(c)
+        assert (", %s base: " % ("updated" if update else "revised")) in c._repr_html_()
         for label, profile in c.profiles.items():
             # K the one source, phi the constraint; the changed base is the
             # operator's on that profile, and inside phi (R1, U1).
@@ -515,6 +516,7 @@ def test_change_postulates_refusals_are_the_command_lines(vantrel_bin, options, 
      "profiles=[...] goes with merging, not with revise"),
     (dict(update="forbus", profiles=[]), "profiles=[...] goes with merging, not with update"),
     (dict(revise=3), "revise must be an operator's name, not 3"),
+    (dict(update=""), "update must be an operator's name, not ''"),
 ])
 def test_change_postulates_refuse_profiles(options, message):
     with pytest.raises(vantrel.UsageError) as e:

@@ -932,7 +932,7 @@ def postulates(distance="hamming", aggregation="sum", within=None, count=200, at
     the changed bases, as ``revise`` and ``update`` give them.
     An interrupt raises ``KeyboardInterrupt``."""
     for what, value in (("revise", revise), ("update", update)):
-        if value is not None and not isinstance(value, str):
+        if value is not None and (not isinstance(value, str) or not value):
             raise UsageError("postulates: %s must be an operator's name, not %r" % (what, value), 64)
     if (revise is not None or update is not None) and profiles is not None:
         raise UsageError("postulates: profiles=[...] goes with merging, not with %s: the postulates of change are "
