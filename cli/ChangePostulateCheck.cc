@@ -10,23 +10,6 @@
 
 namespace Minisat {
 
-namespace {
-
-std::string formulaText(const SmallCnf& cnf, bool asWritten, int N) {
-    if (!asWritten) return modelsFormula(modelsOf(cnf, N), N);
-    return cnf.empty() ? "  true\n" : formulaLines(cnf, N);
-}
-
-// A base with its information as a profile: φ the constraint, K the source.
-std::string pairText(const ChangePiece& piece, int N) {
-    std::string t = "atoms";
-    for (int v = 1; v <= N; ++v) t += " " + std::string(1, (char)('a' + v - 1));
-    return t + "\nconstraint\n" + formulaText(piece.information, piece.asWritten, N) + "source K\n" +
-           formulaText(piece.base, piece.asWritten, N);
-}
-
-}  // namespace
-
 void checkChangePostulates(const PostulateParameters& p) {
     const int N = p.atoms;
     InProcessChange op(*p.change, N);
@@ -44,11 +27,10 @@ void checkChangePostulates(const PostulateParameters& p) {
         printf("%s fails\n", v.name);
         for (const ChangePiece& piece : v.pieces) {
             if (piece.pair) {
-                printf("# profile %s\n%s", piece.label.c_str(), pairText(piece, N).c_str());
+                printf("# profile %s\n%s", piece.label.c_str(), changePieceText(piece, N).c_str());
                 printf("# %s base: %s\n", changed, modelSetText(piece.changed, N).c_str());
             } else {
-                printf("# formula %s\n%s", piece.label.c_str(),
-                       formulaText(piece.information, piece.asWritten, N).c_str());
+                printf("# formula %s\n%s", piece.label.c_str(), changePieceText(piece, N).c_str());
             }
         }
         printf("# %s\n", v.why.c_str());

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "core/encoding/BeliefChange.h"
 #include "core/encoding/Operators.h"
+#include "core/merging/ChangePostulates.h"
 #include "core/merging/PostulateChecker.h"
 #include "core/solving/CallContainment.h"
 #include "lib/CallGuard.h"
@@ -46,6 +48,35 @@ static void checkPostulateOptions(const PostulateOptions& o) {
         throw UsageError("c The value of -atoms must be a number of atoms from 1 to 6: " + std::to_string(o.atoms));
 }
 
+// With revise or update: one of them, a known operator, the merging options
+// at their defaults; the command line's lines.  Null for merging.
+static const Minisat::ChangeOperator* changeOperatorOf(const PostulateOptions& o) {
+    if (o.revise.empty() && o.update.empty()) return nullptr;
+    if (!o.revise.empty() && !o.update.empty())
+        throw UsageError("c The options -revise and -update name two changes: give one");
+    const std::string word = !o.revise.empty() ? "-revise" : "-update";
+    const std::pair<const char*, bool> merging[] = {
+        {"-d", o.distance != "hamming"}, {"-a", o.aggregation != "sum"}, {"-within", !o.within.empty()}};
+    for (const auto& option : merging)
+        if (option.second)
+            throw UsageError(std::string("c The option ") + option.first + " goes with merging, not with " + word);
+    const Minisat::ChangeKind kind = !o.revise.empty() ? Minisat::ChangeKind::Revision : Minisat::ChangeKind::Update;
+    const std::string& name = !o.revise.empty() ? o.revise : o.update;
+    const Minisat::ChangeOperator* op = Minisat::findChangeOperator(kind, name);
+    if (op == nullptr)
+        throw UsageError(std::string("c Unknown ") + (kind == Minisat::ChangeKind::Revision ? "revision" : "update") +
+                         " operator: " + name + " (" + Minisat::changeOperatorNames(kind, nullptr) + ")");
+    if (o.count < 1 || o.count > 1000000)
+        throw UsageError("c The value of -count must be a number of profiles from 1 to 1000000: " +
+                         std::to_string(o.count));
+    if (o.atoms < 1 || o.atoms > Minisat::maxProfileAtoms)
+        throw UsageError("c The value of -atoms must be a number of atoms from 1 to 6: " + std::to_string(o.atoms));
+    const char* given = o.quota != 0 ? "-quota" : !o.owa.empty() ? "-owa" : nullptr;
+    if (given != nullptr)
+        throw UsageError(std::string("c The option ") + given + " goes with merging, not with " + word);
+    return op;
+}
+
 // The merged interpretations of a model set, each as its true atoms a, b, ...
 static std::vector<std::vector<std::string>> interpretationsOf(Minisat::ModelSet set, int atoms) {
     std::vector<std::vector<std::string>> all;
@@ -59,7 +90,47 @@ static std::vector<std::vector<std::string>> interpretationsOf(Minisat::ModelSet
     return all;
 }
 
+// The postulates of a revision or an update, each piece printed as the
+// command line prints it.
+static std::vector<PostulateVerdict> changePostulates(const Minisat::ChangeOperator& op,
+                                                      const PostulateOptions& options) {
+    std::vector<PostulateVerdict> verdicts;
+    guardedCall(
+        nullptr, nullptr,
+        [&] {
+            // For the interrupt only: the changes start no process.
+            Minisat::CallContainment containment;
+            const int N = options.atoms;
+            Minisat::InProcessChange change(op, N);
+            for (const Minisat::ChangeVerdict& v : Minisat::changePostulateVerdicts(
+                     op.kind,
+                     [&change](const Minisat::SmallCnf&k, const Minisat::SmallCnf&phi) {
+                         return change.change(k, phi);
+                     },
+                     N, options.count, options.seed, [] { return Minisat::CallContainment::interrupted(); })) {
+                PostulateVerdict out;
+                out.name = v.name;
+                out.holds = !v.failed;
+                out.hasPremise = v.hasPremise;
+                out.premiseMet = v.premiseMet;
+                out.why = v.why;
+                for (const Minisat::ChangePiece& p : v.pieces) {
+                    PostulatePiece piece;
+                    piece.label = p.label;
+                    piece.profile = p.pair;
+                    piece.text = Minisat::changePieceText(p, N);
+                    if (p.pair) piece.merged = interpretationsOf(p.changed, N);
+                    out.counterexample.push_back(std::move(piece));
+                }
+                verdicts.push_back(std::move(out));
+            }
+        },
+        [] { return Minisat::CallContainment::interrupted(); });
+    return verdicts;
+}
+
 std::vector<PostulateVerdict> postulates(const PostulateOptions& options) {
+    if (const Minisat::ChangeOperator* op = changeOperatorOf(options)) return changePostulates(*op, options);
     checkPostulateOptions(options);
     std::vector<PostulateVerdict> verdicts;
     guardedCall(

@@ -235,8 +235,11 @@ PYBIND11_MODULE(_vantrel, m) {
         .def_readonly("counterexample", &vantrel::PostulateVerdict::counterexample)
         .def_readonly("why", &vantrel::PostulateVerdict::why);
     m.def("postulates", [](const std::string& distance, const std::string& aggregation, const std::string& within,
-                           int count, unsigned seed, int atoms, long long quota, const std::vector<long long>& owa) {
+                           int count, unsigned seed, int atoms, long long quota, const std::vector<long long>& owa,
+                           const std::string& revise, const std::string& update) {
         vantrel::PostulateOptions o;
+        o.revise = revise;
+        o.update = update;
         o.quota = quota;
         o.owa = owa;
         o.distance = distance;

@@ -8,6 +8,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/Support.h"
@@ -125,6 +126,106 @@ TEST(LibraryPostulates, RefusalsAreTheCommandLinesLines) {
     for (const Case& c : cases) {
         try {
             vantrel::postulates(c.options);
+            ADD_FAILURE() << c.message;
+        } catch (const vantrel::UsageError& e) {
+            EXPECT_EQ(e.message().rfind(c.message, 0), 0u) << e.message();
+            EXPECT_EQ(e.status(), vantrel::Status::Usage);
+        }
+    }
+}
+
+// Of revision and update: each counterexample's profile revised (updated)
+// back from its text by vantrel::revise (update) has the changed base the
+// verdict gives it, and R6's violation reads off the bases.
+class LibraryChangePostulates : public ::testing::TestWithParam<std::pair<const char*, int>> {};
+
+TEST_P(LibraryChangePostulates, CounterexamplesChangeAsTheySay) {
+    const std::string op = GetParam().first;
+    const bool update = op == "forbus" || op == "winslett";
+    vantrel::PostulateOptions o;
+    (update ? o.update : o.revise) = op;
+    o.count = 60;
+    o.seed = 3;
+    o.atoms = GetParam().second;
+    const std::vector<vantrel::PostulateVerdict> verdicts = vantrel::postulates(o);
+    ASSERT_EQ(verdicts.size(), update ? 8u : 6u);
+    test::TempDir dir;
+    int failed = 0;
+    for (size_t q = 0; q < verdicts.size(); ++q) {
+        const vantrel::PostulateVerdict& v = verdicts[q];
+        failed += !v.holds;
+        EXPECT_EQ(v.name, std::string(update ? "U" : "R") + std::to_string(q + 1));
+        EXPECT_EQ(v.holds, v.counterexample.empty()) << v.name;
+        std::vector<Base> bases;
+        for (const vantrel::PostulatePiece& piece : v.counterexample) {
+            if (!piece.profile) continue;
+            EXPECT_NE(piece.text.find("\nsource K\n"), std::string::npos) << piece.text;
+            const std::string path = dir.file("piece.profile");
+            std::ofstream(path) << piece.text;
+            const Base got = baseOf(update ? vantrel::update(path, op) : vantrel::revise(path, op));
+            EXPECT_EQ(got, Base(piece.merged.begin(), piece.merged.end())) << v.name << " " << piece.label;
+            bases.push_back(got);
+        }
+        if (v.name == "R6" && !v.holds) {
+            // K o phi, then K o (phi & psi): a model of the second outside the first.
+            ASSERT_EQ(bases.size(), 2u);
+            bool outside = false;
+            for (const auto& m : bases[1]) outside = outside || !bases[0].count(m);
+            EXPECT_TRUE(outside);
+        }
+    }
+    // Satoh's, Weber's and Borgida's revisions break R6 on these draws; Dalal's
+    // revision and Winslett's update hold throughout.
+    EXPECT_EQ(failed > 0, op == "satoh" || op == "weber" || op == "borgida");
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, LibraryChangePostulates,
+                         ::testing::Values(std::make_pair("satoh", 3), std::make_pair("weber", 3),
+                                           std::make_pair("borgida", 3), std::make_pair("dalal", 2),
+                                           std::make_pair("winslett", 3)),
+                         [](const ::testing::TestParamInfo<std::pair<const char*, int>>& p) {
+                             return std::string(p.param.first) + "_" + std::to_string(p.param.second);
+                         });
+
+TEST(LibraryChangePostulates, RefusalsAreTheCommandLinesLines) {
+    struct Case {
+        const char* revise;
+        const char* update;
+        const char* distance;
+        const char* aggregation;
+        const char* within;
+        long long quota;
+        std::vector<long long> owa;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"satoh",
+         "forbus",
+         "hamming",
+         "sum",
+         "",
+         0,
+         {},
+         "c The options -revise and -update name two changes: give one"},
+        {"satoh", "", "drastic", "sum", "", 0, {}, "c The option -d goes with merging, not with -revise"},
+        {"", "forbus", "hamming", "max", "", 0, {}, "c The option -a goes with merging, not with -update"},
+        {"dalal", "", "hamming", "sum", "sum", 0, {}, "c The option -within goes with merging, not with -revise"},
+        {"weber", "", "hamming", "sum", "", 2, {}, "c The option -quota goes with merging, not with -revise"},
+        {"", "winslett", "hamming", "sum", "", 0, {1}, "c The option -owa goes with merging, not with -update"},
+        {"forbus", "", "hamming", "sum", "", 0, {}, "c Unknown revision operator: forbus (dalal, fullmeet, "},
+        {"", "satoh", "hamming", "sum", "", 0, {}, "c Unknown update operator: satoh (forbus or winslett)"},
+    };
+    for (const Case& c : cases) {
+        vantrel::PostulateOptions o;
+        o.revise = c.revise;
+        o.update = c.update;
+        o.distance = c.distance;
+        o.aggregation = c.aggregation;
+        o.within = c.within;
+        o.quota = c.quota;
+        o.owa = c.owa;
+        try {
+            vantrel::postulates(o);
             ADD_FAILURE() << c.message;
         } catch (const vantrel::UsageError& e) {
             EXPECT_EQ(e.message().rfind(c.message, 0), 0u) << e.message();

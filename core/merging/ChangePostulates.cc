@@ -7,6 +7,19 @@
 
 namespace Minisat {
 
+static std::string formulaText(const SmallCnf& cnf, bool asWritten, int N) {
+    if (!asWritten) return modelsFormula(modelsOf(cnf, N), N);
+    return cnf.empty() ? "  true\n" : formulaLines(cnf, N);
+}
+
+std::string changePieceText(const ChangePiece& piece, int N) {
+    if (!piece.pair) return formulaText(piece.information, piece.asWritten, N);
+    std::string t = "atoms";
+    for (int v = 1; v <= N; ++v) t += " " + std::string(1, (char)('a' + v - 1));
+    return t + "\nconstraint\n" + formulaText(piece.information, piece.asWritten, N) + "source K\n" +
+           formulaText(piece.base, piece.asWritten, N);
+}
+
 namespace {
 
 SmallCnf conjunction(const SmallCnf& a, const SmallCnf& b) {
@@ -228,9 +241,9 @@ void Rounds::updateRound(const SmallCnf& k, const SmallCnf& phi, bool premise6) 
 }  // namespace
 
 std::vector<ChangeVerdict> changePostulateVerdicts(ChangeKind kind, const ChangeFunction& change, int N, int count,
-                                                   unsigned seed) {
+                                                   unsigned seed, const std::function<bool()>& stop) {
     Rounds rounds(kind, change, N, seed);
-    for (int r = 0; r < count; ++r) rounds.round();
+    for (int r = 0; r < count && !(stop && stop()); ++r) rounds.round();
     return rounds.verdicts;
 }
 

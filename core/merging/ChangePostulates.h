@@ -63,10 +63,17 @@ struct ChangeVerdict {
     std::string why;
 };
 
+// A piece's text as the checker prints it: a pair as a profile of the
+// profile format over the atoms a, b, ... (φ the constraint, K the one
+// source "K"), a formula alone as its lines; drawn as clauses (asWritten)
+// as they are written, else as short formulas of their models.
+std::string changePieceText(const ChangePiece& piece, int N);
+
 // The verdicts of `count` rounds from `seed`, in the order R1..R6 (revision)
-// or U1..U8 (update).
+// or U1..U8 (update).  `stop`, when given, is asked before each round: true
+// ends the rounds there.
 std::vector<ChangeVerdict> changePostulateVerdicts(ChangeKind kind, const ChangeFunction& change, int N, int count,
-                                                   unsigned seed);
+                                                   unsigned seed, const std::function<bool()>& stop = nullptr);
 
 // The program's own operator, with weights 1 on the N atoms: changeBase, or
 // for dalal (revision as one-source merging) the merging of K under the

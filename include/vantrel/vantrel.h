@@ -352,12 +352,19 @@ struct PostulateOptions {
     int count = 200;  // 1 .. 1000000
     unsigned seed = 0;
     int atoms = 3;  // 1 .. 6
+    // In place of distance .. owa: the postulates R1-R6 of this revision or
+    // U1-U8 of this update (`vantrel -postulates -revise OP`, `-update OP`),
+    // each change made by the program's own operator; "" for merging.
+    std::string revise;
+    std::string update;
 };
 
 // A profile of a counterexample with its merged base, or a formula: `text`
 // is the profile in the profile format, or the formula's lines (conjoined),
 // each as the command line prints it; `merged` the merged interpretations
 // of a profile in increasing order, each as the names of its true atoms.
+// Of revision and update: a profile is a base K (its one source "K")
+// changed by φ (its constraint), `merged` the changed base.
 struct PostulatePiece {
     std::string label;  // "E1 under mu", "mu2", ...
     bool profile = true;
@@ -370,7 +377,7 @@ struct PostulatePiece {
 // line's line "# IC6: ..." without "# "); for a postulate with a premise,
 // on how many profiles it was met.
 struct PostulateVerdict {
-    std::string name;  // "IC0" .. "IC8", "Maj", "Arb"
+    std::string name;  // "IC0" .. "IC8", "Maj", "Arb"; "R1" .. "R6"; "U1" .. "U8"
     bool holds = true;
     bool hasPremise = false;
     int premiseMet = 0;
@@ -378,10 +385,13 @@ struct PostulateVerdict {
     std::string why;
 };
 
-// The verdicts in the order IC0 .. IC8, Maj, Arb.  An unknown distance,
-// operator or within-source aggregation, an operator the checker does not
-// take, a count or a number of atoms out of range is a UsageError with the
-// command line's line; an interrupt ends the rounds (Interrupted).
+// The verdicts in the order IC0 .. IC8, Maj, Arb (R1 .. R6, U1 .. U8).  An
+// unknown distance, operator or within-source aggregation, an operator the
+// checker does not take, a count or a number of atoms out of range is a
+// UsageError with the command line's line, so are revise and update both
+// given, an unknown revision or update operator and, with one, a distance,
+// aggregation, within, quota or owa other than the default; an interrupt
+// ends the rounds (Interrupted).
 std::vector<PostulateVerdict> postulates(const PostulateOptions& options = PostulateOptions());
 
 // The version of the library, as `vantrel --version` prints it.

@@ -376,16 +376,17 @@ def test_refusals(call, message):
     assert message in e.value.message
 
 
-def test_an_interrupt_ends_the_rounds():
+@pytest.mark.parametrize("call", ['aggregation="max"', 'revise="satoh", atoms=6'])
+def test_an_interrupt_ends_the_rounds(call):
     # A million rounds would take hours: Ctrl-C ends them, KeyboardInterrupt.
     script = textwrap.dedent("""\
         import sys, vantrel
         print("started", flush=True)
         try:
-            vantrel.postulates(aggregation="max", count=1000000)
+            vantrel.postulates(%s, count=1000000)
         except KeyboardInterrupt:
             print("interrupted", flush=True); sys.exit(7)
-        """)
+        """) % call
     child = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, env=os.environ.copy())
     try:
         assert child.stdout.readline().strip() == b"started"
@@ -407,3 +408,117 @@ def test_a_counterexample_in_a_notebook():
         assert "<b>%s</b>, merged base: " % label in page
         assert profile.text.splitlines()[1] in page
     assert "IC6: the merged bases of E1 and E2 meet" in page
+
+
+# The postulates of revision and update.
+
+REVISIONS = ("dalal", "fullmeet", "satoh", "weber", "borgida")
+UPDATES = ("forbus", "winslett")
+
+
+def change_command_line(vantrel_bin, word, op, count, atoms, seed):
+    """Each verdict of `vantrel -postulates -revise OP` (`-update OP`): None
+    when it holds, else the lines of its counterexample."""
+    out = subprocess.run([vantrel_bin, "-postulates", word, op, "-count", str(count), "-atoms", str(atoms),
+                          "-seed", str(seed)], capture_output=True, text=True, check=True).stdout
+    verdicts, current = {}, None
+    for line in out.splitlines(keepends=True):
+        m = re.match(r"([RU]\d) (holds|fails)", line)
+        if m:
+            current = m.group(1)
+            verdicts[current] = None if m.group(2) == "holds" else ""
+        else:
+            verdicts[current] += line
+    return verdicts
+
+
+@pytest.mark.parametrize("op,count,atoms,seed", [(op, 40, 3, 3) for op in REVISIONS + UPDATES] + [
+    ("weber", 30, 2, 1), ("satoh", 25, 4, 5), ("borgida", 20, 3, 9), ("winslett", 20, 4, 2), ("forbus", 30, 1, 0)])
+def test_change_postulates_give_the_command_lines_verdicts(vantrel_bin, op, count, atoms, seed):
+    update = op in UPDATES
+    word, names = ("-update", ["U%d" % k for k in range(1, 9)]) if update else \
+        ("-revise", ["R%d" % k for k in range(1, 7)])
+    expected = change_command_line(vantrel_bin, word, op, count, atoms, seed)
+    got = vantrel.postulates(count=count, atoms=atoms, seed=seed, **{word[1:]: op})
+    assert list(got) == names == list(expected)
+    atom_names = [chr(ord("a") + v) for v in range(atoms)]
+    call = vantrel.update if update else vantrel.revise
+    for name in names:
+        c = got[name]
+        assert (c is None) == (expected[name] is None), name
+        if c is None:
+            continue
+        assert str(c) == expected[name]
+        assert c.postulate == name and ("# %s\n" % c.why) in str(c) and c.why.startswith(name + ": ")
+        assert c.profiles and set(c.bases) == set(c.profiles)
+        assert ("# %s base: " % ("updated" if update else "revised")) in str(c)
+        assert (", %s base: " % ("updated" if update else "revised")) in c._repr_html_()
+        for label, profile in c.profiles.items():
+            # K the one source, phi the constraint; the changed base is the
+            # operator's on that profile, and inside phi (R1, U1).
+            assert isinstance(profile, vantrel.Profile) and profile.atom_names == atom_names
+            assert [s.name for s in profile._read.instance.sources] == ["K"]
+            base = c.bases[label]
+            assert isinstance(base, frozenset) and all(isinstance(m, frozenset) for m in base)
+            assert call(profile, op, models=0).base == base, (name, label)
+            phi = frozenset(frozenset(m) for m in formula_models(
+                " & ".join("(%s)" % l.strip() for l in profile.text.split("constraint\n")[1]
+                           .split("source K\n")[0].splitlines()), atom_names))
+            assert base <= phi
+        if name in ("R5", "R6", "U5"):
+            # What breaks, from the bases: (K o phi) & psi against K o (phi & psi).
+            first, second = c.bases.values()
+            psi = frozenset(frozenset(m) for m in formula_models(c.formulas["psi"], atom_names))
+            if name == "R6":
+                assert first & psi and not second <= first & psi
+            else:
+                assert not first & psi <= second
+
+
+def test_some_change_postulates_fail():
+    # The random bases find the known failures: Satoh's and Borgida's
+    # revisions break R6, Weber's R5 and R6; the others hold throughout.
+    failing = {op: [n for n, c in vantrel.postulates(count=60, seed=3, **{
+        "update" if op in UPDATES else "revise": op}).items() if c is not None] for op in REVISIONS + UPDATES}
+    assert failing == {"dalal": [], "fullmeet": [], "satoh": ["R6"], "weber": ["R5", "R6"], "borgida": ["R6"],
+                       "forbus": [], "winslett": []}
+
+
+@pytest.mark.parametrize("options,word", [
+    (dict(revise="satoh", update="forbus"), ["The options -revise and -update name two changes: give one"]),
+    (dict(revise="satoh", distance="drastic"), ["-d", "drastic"]),
+    (dict(update="forbus", aggregation="max"), ["-a", "max"]),
+    (dict(revise="dalal", within="sum"), ["-within", "sum"]),
+    (dict(revise="weber", quota=2), ["-quota", "2"]),
+    (dict(update="winslett", owa=[1, 2]), ["-owa", "1,2"]),
+    (dict(revise="forbus"), ["Unknown revision operator: forbus (dalal, fullmeet, satoh, weber or borgida)"]),
+    (dict(update="satoh"), ["Unknown update operator: satoh (forbus or winslett)"]),
+    (dict(revise="satoh", atoms=7), ["-atoms", "7"]),
+])
+def test_change_postulates_refusals_are_the_command_lines(vantrel_bin, options, word):
+    with pytest.raises(vantrel.UsageError) as e:
+        vantrel.postulates(**options)
+    if len(word) == 1:
+        assert e.value.message == word[0]
+        return
+    # The same line as the command line's for the same options.
+    args = [vantrel_bin, "-postulates"]
+    for key in ("revise", "update"):
+        if key in options:
+            args += ["-" + key, options[key]]
+    args += word
+    line = subprocess.run(args, capture_output=True, text=True).stderr.splitlines()[0]
+    assert "c " + e.value.message == line
+
+
+@pytest.mark.parametrize("options,message", [
+    (dict(revise="satoh", profiles=[vantrel.Profile([[[1]]], atoms=["a"])]),
+     "profiles=[...] goes with merging, not with revise"),
+    (dict(update="forbus", profiles=[]), "profiles=[...] goes with merging, not with update"),
+    (dict(revise=3), "revise must be an operator's name, not 3"),
+    (dict(update=""), "update must be an operator's name, not ''"),
+])
+def test_change_postulates_refuse_profiles(options, message):
+    with pytest.raises(vantrel.UsageError) as e:
+        vantrel.postulates(**options)
+    assert message in e.value.message

@@ -609,8 +609,9 @@ class Result:
         as a string): ``r1.base == r2.base``, ``<=``, ``&`` compare merged
         bases directly.  It is made of the listed models: a listing cut short
         (``models_complete`` false: the ``models`` limit, ``models=-1``, the
-        timeout) raises ``UsageError``, as does ``problem_only``."""
-        if self.optimum is None:
+        timeout) raises ``UsageError``, as does ``problem_only``.  Of
+        ``revise`` and ``update``: the revised (updated) base."""
+        if self.optimum is None and self.optimum_expected:
             raise UsageError("base: no merged base, the problem only was written (problem_only)", 64)
         if not self.models_complete:
             raise UsageError("base: the listing holds %d merged models, not all of them (merge with models=0 "
@@ -901,7 +902,7 @@ Counterexample = _postulates.Counterexample
 
 
 def postulates(distance="hamming", aggregation="sum", within=None, count=200, atoms=3, seed=0, profiles=None,
-               quota=None, owa=None):
+               quota=None, owa=None, revise=None, update=None):
     """Checks the rationality postulates of merging (IC0-IC8, Maj, Arb) for
     the operator ``distance``, ``aggregation``, ``within`` (its options at
     their defaults) and returns a dict from each postulate's name to None
@@ -923,7 +924,19 @@ def postulates(distance="hamming", aggregation="sum", within=None, count=200, at
     profile as mu2, Maj on two profiles of equivalent constraints as E1 and
     E2, Arb on two profiles of one source each); a postulate whose premises
     none meet is no key, and a counterexample is the first found.
+    With ``revise`` or ``update`` (an operator's name, in place of
+    ``distance`` .. ``owa``): the postulates R1-R6 of that revision or
+    U1-U8 of that update on random bases, as ``vantrel -postulates -revise
+    OP`` (``-update OP``) checks them; a counterexample's profiles are each
+    a base K (the one source) changed by phi (the constraint), its bases
+    the changed bases, as ``revise`` and ``update`` give them.
     An interrupt raises ``KeyboardInterrupt``."""
+    for what, value in (("revise", revise), ("update", update)):
+        if value is not None and (not isinstance(value, str) or not value):
+            raise UsageError("postulates: %s must be an operator's name, not %r" % (what, value), 64)
+    if (revise is not None or update is not None) and profiles is not None:
+        raise UsageError("postulates: profiles=[...] goes with merging, not with %s: the postulates of change are "
+                         "tried on random bases" % ("revise" if revise is not None else "update"), 64)
     if profiles is None:
         for what, value in (("count", count), ("atoms", atoms), ("seed", seed)):
             if isinstance(value, bool) or not isinstance(value, int):
@@ -932,13 +945,15 @@ def postulates(distance="hamming", aggregation="sum", within=None, count=200, at
             raise UsageError("The value of -seed must be an integer from 0 to 4294967295: %d" % seed, 64)
         if not 1 <= count <= 1000000:
             raise UsageError("The value of -count must be a number of profiles from 1 to 1000000: %d" % count, 64)
-        return _native(_postulates._random, Profile, distance, aggregation, within, count, atoms, seed, quota, owa)
+        return _native(_postulates._random, Profile, distance, aggregation, within, count, atoms, seed, quota, owa,
+                       revise, update)
     profiles = list(profiles)
     for k, p in enumerate(profiles):
         if not isinstance(p, Profile):
             raise UsageError("postulates: profiles[%d] is a %s, not a Profile" % (k, type(p).__name__), 64)
     # The operator's checks.
-    _native(_vantrel.postulates, distance, aggregation, within or "", 1, 0, 1, int(quota or 0), list(owa or []))
+    _native(_vantrel.postulates, distance, aggregation, within or "", 1, 0, 1, int(quota or 0), list(owa or []), "",
+            "")
     options = {"distance": distance, "aggregation": aggregation, "within": within}
     options.update({k: v for k, v in (("quota", quota), ("owa", owa)) if v is not None})
     return _postulates._users(Profile, merge, UsageError, InputError, profiles, options, aggregation, 2)

@@ -25,7 +25,8 @@ class Counterexample:
     the command line's ``# IC6: ...`` line says it).  ``str()`` gives the
     counterexample in the command line's lines."""
 
-    def __init__(self, postulate, why, profiles, bases, formulas, lines):
+    def __init__(self, postulate, why, profiles, bases, formulas, lines, changed="merged"):
+        self._changed = changed
         self.postulate = postulate
         self.why = why
         self.profiles = profiles
@@ -46,7 +47,8 @@ class Counterexample:
         out = ["<div><p><b>%s</b></p>" % _html._e(self.why)]
         for label, p in self.profiles.items():
             base = "; ".join(sorted("{" + ", ".join(sorted(m)) + "}" for m in self.bases[label])) or "none"
-            out.append("<p><b>%s</b>, merged base: %s</p>%s" % (_html._e(label), _html._e(base), _html.profile(p)))
+            out.append("<p><b>%s</b>, %s base: %s</p>%s" % (_html._e(label), self._changed, _html._e(base),
+                                                             _html.profile(p)))
         for label, f in self.formulas.items():
             out.append("<p><b>%s</b>: <code>%s</code></p>" % (_html._e(label), _html._e(f)))
         return "\n".join(out) + "</div>"
@@ -69,9 +71,14 @@ def _formula_of_lines(text):
     return " & ".join("(%s)" % l if ("|" in l or "&" in l) else l for l in lines)
 
 
-def _random(Profile, distance, aggregation, within, count, atoms, seed, quota=None, owa=None):
+def _random(Profile, distance, aggregation, within, count, atoms, seed, quota=None, owa=None, revise=None,
+            update=None):
+    """On random profiles.  With ``revise`` or ``update``: a profile is a
+    base K (its one source) changed by phi (its constraint), its base the
+    changed base, printed "# revised base: ..." ("# updated base: ...")."""
     verdicts = _vantrel.postulates(distance, aggregation, within or "", count, seed, atoms, int(quota or 0),
-                                   list(owa or []))
+                                   list(owa or []), revise or "", update or "")
+    changed = "revised" if revise else "updated" if update else "merged"
     names = [chr(ord("a") + v) for v in range(atoms)]
     out = {}
     for v in verdicts:
@@ -83,13 +90,13 @@ def _random(Profile, distance, aggregation, within, count, atoms, seed, quota=No
             if piece.profile:
                 profiles[piece.label] = Profile.from_text(piece.text, format="profile")
                 bases[piece.label] = frozenset(frozenset(m) for m in piece.merged)
-                lines += "# profile %s\n%s# merged base: %s\n" % (piece.label, piece.text,
-                                                                   _set_text(bases[piece.label], names))
+                lines += "# profile %s\n%s# %s base: %s\n" % (piece.label, piece.text, changed,
+                                                               _set_text(bases[piece.label], names))
             else:
                 formulas[piece.label] = _formula_of_lines(piece.text)
                 lines += "# formula %s\n%s" % (piece.label, piece.text)
         lines += "# %s\n" % v.why
-        out[v.name] = Counterexample(v.name, v.why, profiles, bases, formulas, lines)
+        out[v.name] = Counterexample(v.name, v.why, profiles, bases, formulas, lines, changed)
     return out
 
 
