@@ -201,7 +201,7 @@ void changeRead(const ChangeRequest& request, const std::vector<ClauseSet>& sour
         listingDone(options, count, clock.seconds());
     }
     if (q.explain) {
-        const ChangeVerdict v = explainChange(op, in, outcome, explained, scope);
+        const ChangeExplanation v = explainChange(op, in, outcome, explained, scope);
         printChangeVerdict(op, q.explainAtoms, explained, v, scope, report);
     }
     if (q.entails || q.consistent) answerFormulas(q, entails, consistent, cnf, scope, report);
