@@ -85,6 +85,7 @@ struct Explainer {
     static ChangeExplanation with(ChangeExplanation v, const std::vector<int>& difference,
                                   const std::vector<int>& minimal, const std::vector<bool>* baseModel) {
         v.difference = difference;
+        v.hasDifference = true;
         v.minimal = minimal;
         if (baseModel != nullptr) {
             v.baseModel = trueOf(*baseModel);
@@ -165,7 +166,9 @@ struct Explainer {
             return with(in_("it differs from the base model " + model(m) + " only on atoms of " + union_),
                         difference(m), all, &m);
         }
-        return with(out_("it differs from every base model on an atom outside " + union_), {}, all, nullptr);
+        ChangeExplanation v = out_("it differs from every base model on an atom outside " + union_);
+        v.minimal = all;
+        return v;
     }
 
     ChangeExplanation winslett() const {
@@ -189,7 +192,11 @@ struct Explainer {
                                 " is minimal among those of the new information's models"),
                             d, {}, &m);
             if (example.empty()) {
-                const std::vector<int> inside = difference(modelOf(information));
+                // Its difference with m, not with i.
+                const std::vector<bool> v = modelOf(information);
+                std::vector<int> inside;
+                for (int a : d)
+                    if (v[(size_t)a] != m[(size_t)a]) inside.push_back(a);
                 example = " (with " + model(m) + ": " + atoms(inside) + " inside " + atoms(d) + ")";
                 facts = with(facts, d, inside, &m);
             }

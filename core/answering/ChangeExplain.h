@@ -23,7 +23,7 @@ struct ChangeExplanation {
     bool inResult = false;
     std::string reason;  // "in the result: ..." or "not in the result: ..."
     // The facts the reason names, atoms increasing (empty when it names
-    // none): `difference`, the interpretation's difference with `baseModel`
+    // none): `difference` (when `hasDifference`), the interpretation's difference with `baseModel`
     // (a model of the base, its true atoms, when `hasBaseModel`);
     // `minimal`, the minimal difference it is checked against (satoh: the
     // one inside its least difference; weber: Ω, their union; winslett: a
@@ -31,7 +31,7 @@ struct ChangeExplanation {
     // forbus: its distance to `baseModel` and that model's least distance
     // to the new information (-1 otherwise).
     std::vector<int> difference, minimal, baseModel;
-    bool hasBaseModel = false;
+    bool hasDifference = false, hasBaseModel = false;
     int64_t distance = -1, leastDistance = -1;
 };
 

@@ -185,7 +185,7 @@ void changeRead(const ChangeRequest& request, const std::vector<ClauseSet>& sour
         report->file("cnf", cnf);
         report->result(outcome.variables, outcome.clauses.size());
     }
-    if (request.afterChange) request.afterChange(scope);
+    if (request.afterChange) request.afterChange(scope, op, in, outcome);
     fprintf(out, "c Compilation result in %s\n", cnf.c_str());
     fprintf(out, "c Compilation time: %12.2f\n", processUserTime() - request.startTime);
 
