@@ -318,6 +318,18 @@ TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats)
                       show(expected))
                 << where << report["formula"]["text"];
             EXPECT_EQ(report["change"]["operator"], op);
+            // The answers' lines name the models by the change, or by
+            // dalal's merging.
+            const bool merges = op == "dalal" && !def.K.empty() && !def.phi.empty();
+            const std::string kind = merges ? "merged" : op == "forbus" || op == "winslett" ? "updated" : "revised";
+            const std::string entailsLine = "c Entails " + lit + ": " +
+                                            (entails ? "yes, every " + kind + " model satisfies it\n"
+                                                     : "no, this " + kind + " model falsifies it:");
+            const std::string consistentLine = "c Consistent " + lit + ": " +
+                                               (consistent ? "yes, this " + kind + " model satisfies it:"
+                                                           : "no, no " + kind + " model satisfies it\n");
+            EXPECT_NE(r.out.find(entailsLine), std::string::npos) << where << entailsLine << "\n" << r.out;
+            EXPECT_NE(r.out.find(consistentLine), std::string::npos) << where << consistentLine << "\n" << r.out;
             if (asProfile) auxiliaries += report["instance"]["auxiliary_variables"].get<int>() > 0;
             EXPECT_EQ(report["status"], 0);
             if (op == "dalal" && !def.K.empty() && !def.phi.empty()) {

@@ -257,6 +257,10 @@ def check_facts(op, e, w, k, phi, weights, names):
         else:
             assert m < d and any(difference(v, b, weights) == m for v in phi)
 
+            def shown(s):
+                return "{" + ", ".join(names[i] for i in sorted(s)) + "}"
+            assert e.verdict.endswith("(with %s: %s inside %s)" % (shown(atoms_of(e.base_model)), shown(m), shown(d)))
+
 
 @pytest.mark.parametrize("op", REVISIONS + UPDATES)
 def test_explanations_against_the_twin(op):
