@@ -334,7 +334,10 @@ def test_a_pickled_result_answers_again():
     import pickle
     k = vantrel.Profile([["!a & !b & !c"]], constraint=["a | (b & c)"], atoms=["a", "b", "c"])
     for op, entailed in (("satoh", "!a -> (b & c)"), ("forbus", "a & !b & !c")):
-        r = pickle.loads(pickle.dumps(change(op, k)))
+        kept = change(op, k)
+        r = pickle.loads(pickle.dumps(kept))
         assert r.operator == op
         assert bool(r.entails(entailed))
         assert not r.entails("b")
+        for atoms in ("a", "b c", "a b"):
+            assert r.explain(atoms).verdict == kept.explain(atoms).verdict
