@@ -274,8 +274,9 @@ static void runChangeOf(const std::string& input, const Options& options, const 
     request.startTime = Minisat::processUserTime();
     const std::string cnf = Minisat::OutputNames(outputBase).cnf;
     if (options.questions)
-        request.afterChange = [&questions, cnf](const Minisat::QuestionScope& scope) {
-            questions = std::make_shared<RunQuestions>(scope, cnf);
+        request.afterChange = [&questions, cnf](const Minisat::QuestionScope& scope, const Minisat::ChangeOperator& op,
+                                                const Minisat::ChangeInput& in, const Minisat::ChangeOutcome& out) {
+            questions = std::make_shared<RunQuestions>(scope, cnf, op, in, out);
         };
     Minisat::runChange(request);
 }
@@ -342,8 +343,10 @@ static Result mergeInput(const std::string& input, const Options& options, std::
                     questions = std::make_shared<RunQuestions>(scope, frame, names.cnf, !options.problemOnly);
                 };
             if (options.questions && change != nullptr)
-                request.afterChange = [&questions, cnf = names.cnf](const Minisat::QuestionScope& scope) {
-                    questions = std::make_shared<RunQuestions>(scope, cnf);
+                request.afterChange = [&questions, cnf = names.cnf](
+                                          const Minisat::QuestionScope& scope, const Minisat::ChangeOperator& op,
+                                          const Minisat::ChangeInput& in, const Minisat::ChangeOutcome& out) {
+                    questions = std::make_shared<RunQuestions>(scope, cnf, op, in, out);
                 };
             Minisat::runMerging(request);
             containment.reset();

@@ -26,9 +26,34 @@ RunQuestions::RunQuestions(const Minisat::QuestionScope& scope, const Minisat::M
     keepRemoved(scope, frame);
 }
 
-RunQuestions::RunQuestions(const Minisat::QuestionScope& scope, std::string cnf)
-    : kept(scope), cnfFile(std::move(cnf)), optimised(true) {
+RunQuestions::RunQuestions(const Minisat::QuestionScope& scope, std::string cnf, const Minisat::ChangeOperator& op,
+                           const Minisat::ChangeInput& in, const Minisat::ChangeOutcome& out)
+    : kept(scope),
+      cnfFile(std::move(cnf)),
+      optimised(true),
+      changeOp(&op),
+      changeWeights(*in.weightVariable),
+      changeIn(in) {
     keepConstraint(scope);
+    for (Minisat::ClauseSet::Clause c : *in.base) changeBase.add(0, c.begin(), (size_t)c.size());
+    for (Minisat::ClauseSet::Clause c : *in.information) changeInformation.add(0, c.begin(), (size_t)c.size());
+    changeIn.base = &changeBase;
+    changeIn.information = &changeInformation;
+    changeIn.weightVariable = &changeWeights;
+    // The outcome but its clauses (the result CNF holds them).
+    changeOut.variables = out.variables;
+    changeOut.baseConsistent = out.baseConsistent;
+    changeOut.informationConsistent = out.informationConsistent;
+    changeOut.bothConsistent = out.bothConsistent;
+    changeOut.minimalDifferences = out.minimalDifferences;
+    changeOut.baseModels = out.baseModels;
+    changeOut.differences = out.differences;
+    changeOut.models = out.models;
+    changeOut.leastDistances = out.leastDistances;
+}
+
+Minisat::ChangeExplanation RunQuestions::explainChange(const Minisat::Interpretation& i) const {
+    return Minisat::explainChange(*changeOp, changeIn, changeOut, i, kept);
 }
 
 void RunQuestions::keepConstraint(const Minisat::QuestionScope& scope) {
@@ -137,8 +162,34 @@ DistanceTable Result::table(long long limit) const {
 
 Explanation Result::explain(const std::string& atoms) const {
     RunQuestions& q = askable(questions);
-    Minisat::SourceDistances& distances = q.distances("explanation");
     Explanation x;
+    if (q.change() != nullptr) {
+        guardedCall(nullptr, nullptr, [&] {
+            const Minisat::QuestionScope& scope = q.scope();
+            const Minisat::Interpretation i = Minisat::interpretationOf(atoms, scope);
+            const Minisat::ChangeExplanation v = q.explainChange(i);
+            auto named = [&scope](const std::vector<int>& set) {
+                std::vector<std::string> names;
+                for (int a : set) names.push_back(scope.atom(a));
+                return names;
+            };
+            x.literals = literalsOf(i);
+            x.atoms = trueAtoms(i, scope);
+            x.change = true;
+            x.changeOperator = q.change()->name;
+            x.inResult = v.inResult;
+            x.verdict = v.reason;
+            x.changeDifference = named(v.difference);
+            x.changeMinimal = named(v.minimal);
+            x.baseModel = named(v.baseModel);
+            x.hasBaseModel = v.hasBaseModel;
+            x.hasDifference = v.hasDifference;
+            x.changeDistance = v.distance;
+            x.leastDistance = v.leastDistance;
+        });
+        return x;
+    }
+    Minisat::SourceDistances& distances = q.distances("explanation");
     guardedCall(nullptr, nullptr, [&] {
         const Minisat::QuestionScope& scope = q.scope();
         const Minisat::Interpretation i = Minisat::interpretationOf(atoms, scope);
@@ -180,6 +231,16 @@ Explanation Result::explain(const std::string& atoms) const {
         x.removedSet = e.removedSet;
         if (e.hasSmaller) x.smaller = trueAtoms(e.smaller, scope);
         x.hasSmaller = e.hasSmaller;
+        if (e.sourceWithoutModel || e.removedTerms) return;
+        const Minisat::OperatorTerms terms = Minisat::operatorTerms(e, scope);
+        x.quotaTerms = terms.quota;
+        for (int k : terms.satisfiedSources) x.satisfiedSources.push_back(scope.source(k));
+        x.satisfiedWeight = terms.satisfiedWeight;
+        x.quota = terms.quotaValue;
+        x.quotaMet = terms.quotaMet;
+        x.owaTerms = terms.owa;
+        x.sortedDistances.assign(terms.sortedDistances.begin(), terms.sortedDistances.end());
+        x.placeWeights = terms.placeWeights;
     });
     return x;
 }

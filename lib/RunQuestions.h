@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/answering/ChangeExplain.h"
 #include "core/answering/Explain.h"
 #include "core/answering/ProjectedBase.h"
 #include "core/answering/QuestionScope.h"
 #include "core/answering/ResultModels.h"
 #include "core/answering/SourceDistances.h"
+#include "core/encoding/BeliefChange.h"
 #include "core/encoding/MergingOperator.h"
 #include "core/reading/Dimacs.h"
 
@@ -26,9 +28,10 @@ class RunQuestions {
     // `optimised`: a solver ran, so `cnfFile` holds the merged base.
     RunQuestions(const Minisat::QuestionScope& scope, const Minisat::MergingOperator& frame, std::string cnfFile,
                  bool optimised);
-    // A revision or an update: the result CNF without distances (no table,
-    // no explanation).
-    RunQuestions(const Minisat::QuestionScope& scope, std::string cnfFile);
+    // A revision or an update: the result CNF without distances (no
+    // table), and the change's input and outcome its explanation reads.
+    RunQuestions(const Minisat::QuestionScope& scope, std::string cnfFile, const Minisat::ChangeOperator& op,
+                 const Minisat::ChangeInput& in, const Minisat::ChangeOutcome& out);
     RunQuestions(const RunQuestions&) = delete;
     RunQuestions& operator=(const RunQuestions&) = delete;
 
@@ -41,6 +44,10 @@ class RunQuestions {
     // Removed-set merging: the falsified items and their minimality added
     // to `e` (Minisat::explainRemoved); nothing for the other operators.
     void explainRemoved(Minisat::Explanation& e) const;
+    // A revision or an update (not dalal's merging): the change's verdict
+    // on `i` (Minisat::explainChange); null otherwise.
+    const Minisat::ChangeOperator* change() const { return changeOp; }
+    Minisat::ChangeExplanation explainChange(const Minisat::Interpretation& i) const;
     // The merged base as the projection of the result CNF on the atoms,
     // for the formula and the equivalences; null without a solver.
     Minisat::ProjectedBase* projected();
@@ -63,6 +70,14 @@ class RunQuestions {
     std::vector<Minisat::ClauseSet> sourceClauses;
     std::vector<std::vector<Minisat::WrittenFormula>> sourceFormulas;
     std::unique_ptr<Minisat::ProjectedBase> projection;
+    // A change: its operator, its input (pointing at the copies of the
+    // base, the information and the weights) and its outcome without the
+    // result's clauses.
+    const Minisat::ChangeOperator* changeOp = nullptr;
+    Minisat::ClauseSet changeBase, changeInformation;
+    std::vector<int> changeWeights;
+    Minisat::ChangeInput changeIn;
+    Minisat::ChangeOutcome changeOut;
 };
 
 }  // namespace vantrel

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/Support.h"
+#include "vantrel/vantrel.h"
 
 using nlohmann::json;
 
@@ -318,6 +319,18 @@ TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats)
                       show(expected))
                 << where << report["formula"]["text"];
             EXPECT_EQ(report["change"]["operator"], op);
+            // The answers' lines name the models by the change, or by
+            // dalal's merging.
+            const bool merges = op == "dalal" && !def.K.empty() && !def.phi.empty();
+            const std::string kind = merges ? "merged" : op == "forbus" || op == "winslett" ? "updated" : "revised";
+            const std::string entailsLine = "c Entails " + lit + ": " +
+                                            (entails ? "yes, every " + kind + " model satisfies it\n"
+                                                     : "no, this " + kind + " model falsifies it:");
+            const std::string consistentLine = "c Consistent " + lit + ": " +
+                                               (consistent ? "yes, this " + kind + " model satisfies it:"
+                                                           : "no, no " + kind + " model satisfies it\n");
+            EXPECT_NE(r.out.find(entailsLine), std::string::npos) << where << entailsLine << "\n" << r.out;
+            EXPECT_NE(r.out.find(consistentLine), std::string::npos) << where << consistentLine << "\n" << r.out;
             if (asProfile) auxiliaries += report["instance"]["auxiliary_variables"].get<int>() > 0;
             EXPECT_EQ(report["status"], 0);
             if (op == "dalal" && !def.K.empty() && !def.phi.empty()) {
@@ -338,6 +351,59 @@ TEST_P(ChangeRunRandom, ModelsVerdictAndAnswersFollowTheDefinitionInBothFormats)
     EXPECT_GT(inconsistent, 0);
     EXPECT_GT(changed, 0);
     EXPECT_GT(auxiliaries, 0);
+}
+
+// The library's explanation of every interpretation of random instances is
+// the command line's verdict, in the result exactly as the definition has
+// it, its base model one of K's; dalal's merging explains as a merging.
+TEST_P(ChangeRunRandom, TheLibrarysExplanationIsTheCommandLines) {
+    const std::string op = GetParam().name;
+    const bool update = op == "forbus" || op == "winslett";
+    std::mt19937 rng(91 + (unsigned)op.size() * 17 + (unsigned)op[1]);
+    test::TempDir dir;
+    int named = 0;
+    for (int round = 0; round < 12; round++) {
+        const Instance in = randomInstance(rng);
+        const Definition def(in);
+        const Models expected = def.result(op);
+        const std::string input = dir.file("in.txt");
+        test::writeFile(input, dimacs(in));
+        vantrel::Options options;
+        options.models = -1;
+        const vantrel::Result result =
+            update ? vantrel::update(input, op, options) : vantrel::revise(input, op, options);
+        const bool merges = op == "dalal" && !def.K.empty() && !def.phi.empty();
+        for (unsigned m = 0; m < (1u << in.atoms); m++) {
+            std::string atoms;
+            for (int i = 0; i < in.atoms; i++)
+                if ((m >> i) & 1) atoms += (atoms.empty() ? "" : " ") + std::to_string(i + 1);
+            const vantrel::Explanation x = result.explain(atoms);
+            const std::string where = dimacs(in) + "explained {" + atoms + "}: " + x.verdict;
+            if (merges) {
+                EXPECT_FALSE(x.change) << where;
+                EXPECT_EQ(x.merged, expected.count(m) == 1) << where;
+                continue;
+            }
+            ASSERT_TRUE(x.change) << where;
+            EXPECT_EQ(x.changeOperator, op);
+            EXPECT_EQ(x.inResult, expected.count(m) == 1) << where;
+            std::vector<std::string> args = {input, dir.file("out"), "-explain", atoms, "-report", dir.file("r.json")};
+            for (const auto& a : changeArgs(op)) args.push_back(a);
+            const test::RunResult r = test::runVantrel(args);
+            ASSERT_EQ(r.status, 0) << where << r.err;
+            const json report = json::parse(test::readFile(dir.file("r.json")));
+            EXPECT_EQ(report["explain"]["verdict"], x.verdict) << where;
+            EXPECT_NE(r.out.find("c   " + op + ": " + x.verdict + "\n"), std::string::npos) << where << r.out;
+            if (!x.hasBaseModel) continue;
+            named++;
+            unsigned base = 0;
+            for (const std::string& a : x.baseModel) base |= 1u << (std::stoi(a) - 1);
+            EXPECT_EQ(def.K.count(base), 1u) << where;
+        }
+    }
+    if (op != "fullmeet" && op != "dalal") {
+        EXPECT_GT(named, 0);
+    }
 }
 
 const OperatorRow operatorRows[] = {{"dalal"},   {"fullmeet"}, {"satoh"},   {"weber"},

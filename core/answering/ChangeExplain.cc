@@ -75,6 +75,24 @@ struct Explainer {
             if (m[(size_t)a]) set.push_back(a);
         return atoms(set);
     }
+    static std::vector<int> trueOf(const std::vector<bool>& m) {
+        std::vector<int> set;
+        for (size_t a = 1; a < m.size(); a++)
+            if (m[a]) set.push_back((int)a);
+        return set;
+    }
+    // A verdict with the facts it names.
+    static ChangeExplanation with(ChangeExplanation v, const std::vector<int>& difference,
+                                  const std::vector<int>& minimal, const std::vector<bool>* baseModel) {
+        v.difference = difference;
+        v.hasDifference = true;
+        v.minimal = minimal;
+        if (baseModel != nullptr) {
+            v.baseModel = trueOf(*baseModel);
+            v.hasBaseModel = true;
+        }
+        return v;
+    }
     std::vector<int> difference(const std::vector<bool>& m) const {
         std::vector<int> d;
         for (int a : weighted)
@@ -87,10 +105,19 @@ struct Explainer {
         return m;
     }
 
-    ChangeVerdict in_(const std::string& why) const { return {true, "in the result: " + why}; }
-    ChangeVerdict out_(const std::string& why) const { return {false, "not in the result: " + why}; }
+    ChangeExplanation in_(const std::string& why) const {
+        ChangeExplanation v;
+        v.inResult = true;
+        v.reason = "in the result: " + why;
+        return v;
+    }
+    ChangeExplanation out_(const std::string& why) const {
+        ChangeExplanation v;
+        v.reason = "not in the result: " + why;
+        return v;
+    }
 
-    ChangeVerdict satoh() const {
+    ChangeExplanation satoh() const {
         // The ⊆-least differences of i with the base's models.
         std::vector<int> indicators;
         for (int a : weighted) indicators.push_back(value(a) ? -a : a);
@@ -105,7 +132,8 @@ struct Explainer {
             if (minimal.count(d)) {
                 std::vector<bool> m((size_t)in.atoms + 1, false);
                 for (int a = 1; a <= in.atoms; a++) m[(size_t)a] = least.value(a);
-                return in_("its difference " + atoms(d) + " with the base model " + model(m) + " is minimal");
+                return with(in_("its difference " + atoms(d) + " with the base model " + model(m) + " is minimal"), d,
+                            d, &m);
             }
             if (count == 1) first = d;
         }
@@ -113,15 +141,17 @@ struct Explainer {
         for (const auto& d : out.differences)
             if (std::includes(first.begin(), first.end(), d.begin(), d.end())) {
                 if (count == 1)
-                    return out_("its least difference with a base model, " + atoms(first) +
-                                ", contains the minimal difference " + atoms(d));
-                return out_("each of its least differences with a base model contains a smaller minimal one: " +
-                            atoms(first) + " contains " + atoms(d));
+                    return with(out_("its least difference with a base model, " + atoms(first) +
+                                     ", contains the minimal difference " + atoms(d)),
+                                first, d, nullptr);
+                return with(out_("each of its least differences with a base model contains a smaller minimal one: " +
+                                 atoms(first) + " contains " + atoms(d)),
+                            first, d, nullptr);
             }
         return out_("its differences with the base models are not minimal");
     }
 
-    ChangeVerdict weber() const {
+    ChangeExplanation weber() const {
         std::set<int> omega;
         for (const auto& d : out.differences) omega.insert(d.begin(), d.end());
         const std::string union_ =
@@ -130,13 +160,20 @@ struct Explainer {
         std::vector<int> same;
         for (int a : weighted)
             if (!omega.count(a)) same.push_back(agree(a));
-        if (base.solve(same))
-            return in_("it differs from the base model " + model(modelOf(base)) + " only on atoms of " + union_);
-        return out_("it differs from every base model on an atom outside " + union_);
+        const std::vector<int> all(omega.begin(), omega.end());
+        if (base.solve(same)) {
+            const std::vector<bool> m = modelOf(base);
+            return with(in_("it differs from the base model " + model(m) + " only on atoms of " + union_),
+                        difference(m), all, &m);
+        }
+        ChangeExplanation v = out_("it differs from every base model on an atom outside " + union_);
+        v.minimal = all;
+        return v;
     }
 
-    ChangeVerdict winslett() const {
+    ChangeExplanation winslett() const {
         std::string example;
+        ChangeExplanation facts;
         for (const auto& m : out.models) {
             const std::vector<int> d = difference(m);
             // A model of φ whose difference with m is a proper subset of d.
@@ -151,33 +188,55 @@ struct Explainer {
             }
             information.add(smaller);
             if (!information.solve(same))
-                return in_("its difference " + atoms(d) + " with the base model " + model(m) +
-                           " is minimal among those of the new information's models");
-            if (example.empty())
-                example =
-                    " (with " + model(m) + ": " + atoms(difference(modelOf(information))) + " inside " + atoms(d) + ")";
+                return with(in_("its difference " + atoms(d) + " with the base model " + model(m) +
+                                " is minimal among those of the new information's models"),
+                            d, {}, &m);
+            if (example.empty()) {
+                // Its difference with m, not with i.
+                const std::vector<bool> v = modelOf(information);
+                std::vector<int> inside;
+                for (int a : d)
+                    if (v[(size_t)a] != m[(size_t)a]) inside.push_back(a);
+                example = " (with " + model(m) + ": " + atoms(inside) + " inside " + atoms(d) + ")";
+                facts = with(facts, d, inside, &m);
+            }
         }
-        return out_("with each base model, a model of the new information has a smaller difference" + example);
+        facts.reason =
+            out_("with each base model, a model of the new information has a smaller difference" + example).reason;
+        return facts;
     }
 
-    ChangeVerdict forbus() const {
+    ChangeExplanation forbus() const {
         std::string example;
+        ChangeExplanation facts;
         for (size_t k = 0; k < out.models.size(); k++) {
             int64_t d = 0;
-            for (int a : difference(out.models[k])) d += (*in.weightVariable)[(size_t)a];
-            if (d == out.leastDistances[k])
-                return in_("its distance " + std::to_string(d) + " to the base model " + model(out.models[k]) +
-                           " is the least distance from that model to the new information");
+            const std::vector<int> diff = difference(out.models[k]);
+            for (int a : diff) d += (*in.weightVariable)[(size_t)a];
+            if (d == out.leastDistances[k] || example.empty()) {
+                facts = with(ChangeExplanation(), diff, {}, &out.models[k]);
+                facts.distance = d;
+                facts.leastDistance = out.leastDistances[k];
+            }
+            if (d == out.leastDistances[k]) {
+                facts.inResult = true;
+                facts.reason = in_("its distance " + std::to_string(d) + " to the base model " + model(out.models[k]) +
+                                   " is the least distance from that model to the new information")
+                                   .reason;
+                return facts;
+            }
             if (example.empty())
                 example = " (to " + model(out.models[k]) + ": " + std::to_string(d) + " against " +
                           std::to_string(out.leastDistances[k]) + ")";
         }
-        return out_("its distance to each base model passes that model's least distance to the new information" +
-                    example);
+        facts.reason =
+            out_("its distance to each base model passes that model's least distance to the new information" + example)
+                .reason;
+        return facts;
     }
 
     // K ∧ φ consistent (fullmeet, borgida): the models of both.
-    ChangeVerdict meet() const {
+    ChangeExplanation meet() const {
         Check base(*in.base, in.variables);
         if (base.solve(fixed())) return in_("a model of the base and of the new information, which are consistent");
         return out_("not a model of the base, which is consistent with the new information");
@@ -186,8 +245,8 @@ struct Explainer {
 
 }  // namespace
 
-ChangeVerdict explainChange(const ChangeOperator& op, const ChangeInput& in, const ChangeOutcome& out,
-                            const Interpretation& i, const QuestionScope& scope) {
+ChangeExplanation explainChange(const ChangeOperator& op, const ChangeInput& in, const ChangeOutcome& out,
+                                const Interpretation& i, const QuestionScope& scope) {
     const Explainer e(in, out, i, scope);
     const std::string name = op.name;
     Check information(*in.information, in.variables);
@@ -203,7 +262,7 @@ ChangeVerdict explainChange(const ChangeOperator& op, const ChangeInput& in, con
     if (name == "satoh") return e.satoh();
     if (name == "weber") return e.weber();
     if (name == "forbus") return e.forbus();
-    ChangeVerdict v = e.winslett();
+    ChangeExplanation v = e.winslett();
     if (name == "borgida") {
         const size_t colon = v.reason.find(": ");
         v.reason.insert(colon + 2, "the base contradicts the new information, so Winslett's update decides: ");
@@ -212,7 +271,7 @@ ChangeVerdict explainChange(const ChangeOperator& op, const ChangeInput& in, con
 }
 
 void printChangeVerdict(const ChangeOperator& op, const std::string& text, const Interpretation& i,
-                        const ChangeVerdict& v, const QuestionScope& scope, Report* report) {
+                        const ChangeExplanation& v, const QuestionScope& scope, Report* report) {
     fprintf(progressStream(), "c Explain %s\n", scope.trueAtoms(i).c_str());
     fprintf(progressStream(), "c   %s: %s\n", op.name, v.reason.c_str());
     fflush(progressStream());

@@ -64,7 +64,7 @@ FormulaAnswer consistentWith(const Formula& f, ResultModels& result) {
 }
 
 void printFormulaAnswer(const char* question, const std::string& text, const FormulaAnswer& answer,
-                        const QuestionScope& scope) {
+                        const QuestionScope& scope, const std::string& kind) {
     std::string formula = text;
     for (char& c : formula)
         if (c == '\n' || c == '\r' || c == '\t') c = ' ';
@@ -73,9 +73,10 @@ void printFormulaAnswer(const char* question, const std::string& text, const For
     if (!answer.known)
         line += std::string("unknown, no merged base without -path");
     else if (entails)
-        line += answer.holds ? "yes, every merged model satisfies it" : "no, this merged model falsifies it:";
+        line +=
+            answer.holds ? "yes, every " + kind + " model satisfies it" : "no, this " + kind + " model falsifies it:";
     else
-        line += answer.holds ? "yes, this merged model satisfies it:" : "no, no merged model satisfies it";
+        line += answer.holds ? "yes, this " + kind + " model satisfies it:" : "no, no " + kind + " model satisfies it";
     if (answer.hasModel && answer.model.empty()) line += " (no atom)";
     if (answer.hasModel)
         for (size_t v = 0; v < answer.model.size(); ++v)

@@ -36,9 +36,10 @@ FormulaAnswer consistentWith(const Formula& f, ResultModels& result);
 // F: no, this merged model falsifies it: LITERALS", "c Consistent F: yes,
 // this merged model satisfies it: LITERALS", "c Consistent F: no merged
 // model satisfies it"; without an optimised result, that it needs -path.
-// `question` is "Entails" or "Consistent".
+// `question` is "Entails" or "Consistent"; `kind` the word before "model"
+// ("revised" and "updated" after a change).
 void printFormulaAnswer(const char* question, const std::string& text, const FormulaAnswer& answer,
-                        const QuestionScope& scope);
+                        const QuestionScope& scope, const std::string& kind = "merged");
 
 }  // namespace Minisat
 

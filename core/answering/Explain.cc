@@ -106,34 +106,48 @@ static std::string verdict(const Explanation& e, const QuestionScope& scope) {
            std::to_string(loss.mine) + " against " + std::to_string(loss.theirs);
 }
 
+OperatorTerms operatorTerms(const Explanation& e, const QuestionScope& scope) {
+    OperatorTerms t;
+    const std::string name = scope.op->name;
+    if (name == "quota") {
+        t.quota = true;
+        int64_t total = 0;
+        for (size_t k = 0; k < e.distances.size(); ++k) {
+            total += scope.sourceWeights[k];
+            if (e.distances[k] != 0) continue;
+            t.satisfiedWeight += scope.sourceWeights[k];
+            t.satisfiedSources.push_back((int)k + 1);
+        }
+        t.quotaValue = quotaOf(scope.settings, total);
+        t.quotaMet = t.satisfiedWeight >= t.quotaValue;
+    } else if (name == "owa") {
+        t.owa = true;
+        for (size_t k = 0; k < e.distances.size(); ++k)
+            t.sortedDistances.insert(t.sortedDistances.end(), (size_t)scope.sourceWeights[k], e.distances[k]);
+        std::sort(t.sortedDistances.rbegin(), t.sortedDistances.rend());
+        t.placeWeights = owaWeightsFor(scope.settings.list[optionOwa], (int64_t)t.sortedDistances.size());
+    }
+    return t;
+}
+
 // The aggregate in the terms of quota and owa, one line: the sources
 // satisfied (distance 0) and their weight against the quota; the distances
 // repeated by weight and sorted, with the weights of their places.
 static void printOperatorTerms(const Explanation& e, const QuestionScope& scope) {
-    const std::string name = scope.op->name;
-    if (name == "quota") {
-        int64_t total = 0, satisfied = 0;
+    const OperatorTerms t = operatorTerms(e, scope);
+    if (t.quota) {
         std::string which;
-        for (size_t k = 0; k < e.distances.size(); ++k) {
-            total += scope.sourceWeights[k];
-            if (e.distances[k] != 0) continue;
-            satisfied += scope.sourceWeights[k];
-            which += (which.empty() ? " " : ", ") + scope.source((int)k + 1);
-        }
-        const int64_t quota = quotaOf(scope.settings, total);
+        for (int k : t.satisfiedSources) which += (which.empty() ? " " : ", ") + scope.source(k);
         fprintf(progressStream(), "c   satisfied sources:%s (weight %lld, quota %lld): %s\n",
-                which.empty() ? " none" : which.c_str(), (long long)satisfied, (long long)quota,
-                satisfied >= quota ? "met" : "not met");
-    } else if (name == "owa") {
-        std::vector<int64_t> sorted;
-        for (size_t k = 0; k < e.distances.size(); ++k)
-            sorted.insert(sorted.end(), (size_t)scope.sourceWeights[k], e.distances[k]);
-        std::sort(sorted.rbegin(), sorted.rend());
-        const std::vector<long long> w = owaWeightsFor(scope.settings.list[optionOwa], (int64_t)sorted.size());
+                which.empty() ? " none" : which.c_str(), (long long)t.satisfiedWeight, (long long)t.quotaValue,
+                t.quotaMet ? "met" : "not met");
+    } else if (t.owa) {
         std::string line;
-        for (size_t j = 0; j < sorted.size(); ++j)
-            line += (j > 0 ? " + " : " ") + std::to_string(w[j]) + "*" + std::to_string(sorted[j]);
-        fprintf(progressStream(), "c   sorted distances weighed:%s\n", sorted.empty() ? " none" : line.c_str());
+        for (size_t j = 0; j < t.sortedDistances.size(); ++j)
+            line +=
+                (j > 0 ? " + " : " ") + std::to_string(t.placeWeights[j]) + "*" + std::to_string(t.sortedDistances[j]);
+        fprintf(progressStream(), "c   sorted distances weighed:%s\n",
+                t.sortedDistances.empty() ? " none" : line.c_str());
     }
 }
 

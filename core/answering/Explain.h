@@ -65,6 +65,20 @@ struct Explanation {
 Explanation explain(const std::string& text, const Interpretation& i, const QuestionScope& scope,
                     SourceDistances& distances, ResultModels* result);
 
+// The aggregate in the terms of quota and owa (scope.op), as the explain
+// line prints it: quota, the sources at distance 0 (from 1), their weight,
+// the quota and whether it is met; owa, the distances repeated by the
+// sources' weights and sorted decreasing, and the weight of each place.
+struct OperatorTerms {
+    bool quota = false, owa = false;
+    std::vector<int> satisfiedSources;
+    int64_t satisfiedWeight = 0, quotaValue = 0;
+    bool quotaMet = false;
+    std::vector<int64_t> sortedDistances;
+    std::vector<long long> placeWeights;
+};
+OperatorTerms operatorTerms(const Explanation& e, const QuestionScope& scope);
+
 // Prints the explanation as comment lines on standard output.
 void printExplanation(const Explanation& e, const QuestionScope& scope);
 

@@ -55,17 +55,19 @@ void reportChange(Report& report, const ChangeOperator& op, const ChangeOutcome*
 }
 
 // -entails and -consistent on the result.
-static void answerFormulas(const QuestionOptions& q, const Formula& entails, const Formula& consistent,
-                           const std::string& cnf, const QuestionScope& scope, Report* report) {
+static void answerFormulas(const ChangeOperator& op, const QuestionOptions& q, const Formula& entails,
+                           const Formula& consistent, const std::string& cnf, const QuestionScope& scope,
+                           Report* report) {
     ResultModels result(cnf, scope.atoms);
+    const std::string kind = op.kind == ChangeKind::Revision ? "revised" : "updated";
     if (q.entails) {
         const FormulaAnswer a = entailedBy(entails, result);
-        printFormulaAnswer("Entails", q.entailsFormula, a, scope);
+        printFormulaAnswer("Entails", q.entailsFormula, a, scope, kind);
         if (report != nullptr) reportQuestion(*report, "entails", q.entailsFormula, a, scope);
     }
     if (q.consistent) {
         const FormulaAnswer a = consistentWith(consistent, result);
-        printFormulaAnswer("Consistent", q.consistentFormula, a, scope);
+        printFormulaAnswer("Consistent", q.consistentFormula, a, scope, kind);
         if (report != nullptr) reportQuestion(*report, "consistent", q.consistentFormula, a, scope);
     }
 }
@@ -165,7 +167,7 @@ void changeRead(const ChangeRequest& request, const std::vector<ClauseSet>& sour
         report->file("cnf", cnf);
         report->result(outcome.variables, outcome.clauses.size());
     }
-    if (request.afterChange) request.afterChange(scope);
+    if (request.afterChange) request.afterChange(scope, op, in, outcome);
     fprintf(out, "c Compilation result in %s\n", cnf.c_str());
     fprintf(out, "c Compilation time: %12.2f\n", processUserTime() - request.startTime);
 
@@ -181,10 +183,10 @@ void changeRead(const ChangeRequest& request, const std::vector<ClauseSet>& sour
         listingDone(options, count, clock.seconds());
     }
     if (q.explain) {
-        const ChangeVerdict v = explainChange(op, in, outcome, explained, scope);
+        const ChangeExplanation v = explainChange(op, in, outcome, explained, scope);
         printChangeVerdict(op, q.explainAtoms, explained, v, scope, report);
     }
-    if (q.entails || q.consistent) answerFormulas(q, entails, consistent, cnf, scope, report);
+    if (q.entails || q.consistent) answerFormulas(op, q, entails, consistent, cnf, scope, report);
     if (q.formula) {
         ProjectedBase base(cnf, atoms);
         const BaseFormula f = baseFormula(base);

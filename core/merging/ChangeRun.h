@@ -34,8 +34,10 @@ struct ChangeRequest {
     // Called once the instance is read (the program's signal handlers).
     void (*afterRead)() = nullptr;
     // Called once OUT.cnf is written, with the instance as the questions
-    // see it (the library keeps it for the questions asked later).
-    std::function<void(const QuestionScope&)> afterChange;
+    // see it, the change's input and outcome (the library keeps them for
+    // the questions asked later).
+    std::function<void(const QuestionScope&, const ChangeOperator&, const ChangeInput&, const ChangeOutcome&)>
+        afterChange;
 };
 
 // "-revise satoh" or "-update forbus".

@@ -51,7 +51,8 @@ struct MergingRequest {
     std::function<void(const QuestionScope&, const MergingOperator&)> afterRun;
     // -revise dalal on a base or information without model, which changes
     // without merging: ChangeRequest::afterChange.
-    std::function<void(const QuestionScope&)> afterChange;
+    std::function<void(const QuestionScope&, const ChangeOperator&, const ChangeInput&, const ChangeOutcome&)>
+        afterChange;
     // Asked before each listed model: true ends the listing there, as the
     // models limit would.  May be empty.
     std::function<bool()> stopListing;

@@ -241,6 +241,37 @@ struct Explanation {
     bool removedSet = false;
     bool hasSmaller = false;
     std::vector<std::string> smaller;
+    // Aggregation "quota": the sources at distance 0 (each by its name, else
+    // its number from 1), their total weight, the quota and whether that
+    // weight reaches it.  "owa": the distances repeated by the sources'
+    // weights and sorted decreasing, and the weight W1, W2, ... of each
+    // place (the aggregate is their weighed sum).  Both as -explain's line.
+    bool quotaTerms = false;
+    std::vector<std::string> satisfiedSources;
+    long long satisfiedWeight = 0, quota = 0;
+    bool quotaMet = false;
+    bool owaTerms = false;
+    std::vector<long long> sortedDistances, placeWeights;
+    // A revision or an update (not dalal's, which merges and explains as a
+    // merging): `change` true, the operator's verdict as -explain prints it
+    // (`verdict`, "in the result: ..." or "not in the result: ..."), and the
+    // facts it names, each a set of true atoms: `changeDifference` (when
+    // `hasDifference`) the
+    // interpretation's difference with `baseModel` (a model of the base,
+    // when `hasBaseModel`), `changeMinimal` the minimal difference it is
+    // checked against (satoh: inside its least difference; weber: Ω, the
+    // union of the minimal differences; winslett: a smaller difference of
+    // a model of the new information); forbus: `changeDistance`, its
+    // distance to `baseModel`, and `leastDistance`, that model's least
+    // distance to the new information (-1 otherwise).  The merging's fields
+    // stay at their defaults, but literals and atoms.
+    bool change = false;
+    std::string changeOperator;
+    bool inResult = false;
+    std::string verdict;
+    std::vector<std::string> changeDifference, changeMinimal, baseModel;
+    bool hasDifference = false, hasBaseModel = false;
+    long long changeDistance = -1, leastDistance = -1;
 };
 
 // The answer to entails / consistent: `known` false without a solver;
@@ -319,7 +350,8 @@ Result merge(const Instance& instance, const Options& options = Options());
 // must stay empty.  Dalal is the merging of the one source under hamming
 // and sum (solver, optimum and questions as for merge); the other
 // operators need no solver and have no optimum nor distances: their result
-// answers entails and consistent, not table nor explain (a UsageError).
+// answers entails, consistent and explain (the operator's verdict,
+// Explanation::change), not table (a UsageError).
 // Result::models are the models of the result projected on the atoms.
 Result revise(const std::string& path, const std::string& op, const Options& options = Options());
 Result revise(const Instance& instance, const std::string& op, const Options& options = Options());

@@ -6,6 +6,7 @@ against the merge of the one source; the errors."""
 
 import itertools
 import random
+import subprocess
 
 import pytest
 
@@ -175,7 +176,7 @@ def test_a_profile_of_formulas_from_text_and_file(op, tmp_path):
 @pytest.mark.parametrize("op", REVISIONS + UPDATES)
 def test_entailment_and_consistency_against_the_twin(op):
     """Every result answers entails and consistent about its models; only
-    dalal's, a merge, has a table and explanations."""
+    dalal's, a merge, has a table."""
     rng = random.Random("questions " + op)
     formulas = [("a", lambda w: w[0]), ("!a | b", lambda w: not w[0] or w[1]), ("a & c", lambda w: w[0] and w[2]),
                 ("b -> (a | c)", lambda w: not w[1] or w[0] or w[2]), ("false", lambda w: False),
@@ -199,11 +200,111 @@ def test_entailment_and_consistency_against_the_twin(op):
                 assert tuple(l > 0 for l in consistent.witness.literals[:n]) in changed & satisfying
         if op == "dalal" and not degenerate:
             assert result.table(frame=False)
-        else:  # no merge ran
-            for question in (lambda: result.table(), lambda: result.explain("a")):
-                with pytest.raises(vantrel.UsageError) as e:
-                    question()
-                assert "no distances" in e.value.message
+            assert result.explain("a").change is None
+        else:  # no merge ran: no table, the explanation in the operator's terms
+            with pytest.raises(vantrel.UsageError) as e:
+                result.table()
+            assert "no distances" in e.value.message
+            assert result.explain("a").change == op
+
+
+def least_differences(w, k, weights):
+    """The ⊆-least differences of w with the models of K."""
+    return minimal({difference(w, b, weights) for b in k})
+
+
+def check_facts(op, e, w, k, phi, weights, names):
+    """The facts an explanation names hold by the definitions: its base
+    model is one of K, its difference is w's with it, the minimal
+    difference and the distances are those the verdict claims."""
+    index = {a: i for i, a in enumerate(names)}
+
+    def atoms_of(listed_atoms):
+        return frozenset(index[a] for a in listed_atoms)
+
+    b = None
+    if e.base_model is not None:
+        b = tuple(i in atoms_of(e.base_model) for i in range(len(w)))
+        assert b in k
+        assert atoms_of(e.change_difference) == difference(w, b, weights)
+    if w not in phi or not k or (op in ("fullmeet", "borgida") and k & phi) or op == "fullmeet":
+        return
+    everyone = minimal({difference(m, v, weights) for m in phi for v in k})
+    d = atoms_of(e.change_difference) if e.change_difference is not None else None
+    m = atoms_of(e.change_minimal) if e.change_minimal is not None else frozenset()
+    if op == "satoh":
+        assert d is not None
+        if e.in_result:
+            assert d in everyone
+        else:  # a least difference of w, containing a smaller minimal one
+            assert d in least_differences(w, k, weights) and m in everyone and m < d
+    elif op == "weber":
+        omega = frozenset().union(*everyone) if everyone else frozenset()
+        assert m == omega
+        if e.in_result:
+            assert d <= omega
+    elif op == "forbus":
+        assert b is not None
+        least = min(cost(difference(v, b, weights), weights) for v in phi)
+        assert e.least_distance == least
+        assert e.change_distance == cost(difference(w, b, weights), weights)
+        assert (e.change_distance == least) == e.in_result
+    else:  # winslett, borgida when K ∧ φ has no model
+        assert b is not None
+        theirs = minimal({difference(v, b, weights) for v in phi})
+        if e.in_result:
+            assert d in theirs
+        else:
+            assert m < d and any(difference(v, b, weights) == m for v in phi)
+
+            def shown(s):
+                return "{" + ", ".join(names[i] for i in sorted(s)) + "}"
+            assert e.verdict.endswith("(with %s: %s inside %s)" % (shown(atoms_of(e.base_model)), shown(m), shown(d)))
+
+
+@pytest.mark.parametrize("op", REVISIONS + UPDATES)
+def test_explanations_against_the_twin(op):
+    """Every interpretation of random small profiles explained: in the
+    result exactly when the twin has it, the verdict the command line's,
+    and the facts it names true by the definitions."""
+    rng = random.Random("explain " + op)
+    names = ["a", "b", "c", "d"]
+    verdicts = set()
+    for _ in range(12):
+        n, base, information, weights = random_case(rng)
+        k, phi = models_of(base, n), models_of(information, n)
+        profile = vantrel.Profile([base], information, atoms=names[:n], atom_weights=weights)
+        result = change(op, profile)
+        changed = twin(op, k, phi, weights)
+        for w in itertools.product((False, True), repeat=n):
+            e = result.explain([a for a, t in zip(names, w) if t])
+            where = (op, n, base, information, weights, w, e.verdict)
+            if op == "dalal" and k and phi:  # a merge
+                assert e.change is None and e.merged == (w in changed), where
+                continue
+            assert e.change == op, where
+            assert e.in_result == (w in changed), where
+            assert e.verdict.startswith("in the result: " if e.in_result else "not in the result: "), where
+            assert e.atoms == [a for a, t in zip(names, w) if t]
+            assert e.distances is None and e.merged is None and e.aggregate is None
+            check_facts(op, e, w, k, phi, weights, names)
+            verdicts.add((e.in_result, e.base_model is not None))
+    assert {True, False} <= {i for i, _ in verdicts}
+    if op in ("satoh", "weber", "forbus", "winslett", "borgida"):
+        assert (True, True) in verdicts
+
+
+def test_an_explanation_is_the_command_lines_line(tmp_path, vantrel_bin):
+    """The verdict is the line -explain prints, word for word."""
+    path = tmp_path / "k.profile"
+    path.write_text(PROFILE)
+    for op in REVISIONS[1:] + UPDATES:
+        for atoms in ("", "a", "a b", "c"):
+            e = change(op, str(path)).explain(atoms)
+            word = "-update" if op in UPDATES else "-revise"
+            run = subprocess.run([vantrel_bin, str(path), str(tmp_path / "out"), word, op, "-explain", atoms],
+                                 capture_output=True, text=True)
+            assert "c   %s: %s\n" % (op, e.verdict) in run.stdout + run.stderr, (op, atoms)
 
 
 @pytest.mark.parametrize("call, error, words", [
@@ -233,7 +334,10 @@ def test_a_pickled_result_answers_again():
     import pickle
     k = vantrel.Profile([["!a & !b & !c"]], constraint=["a | (b & c)"], atoms=["a", "b", "c"])
     for op, entailed in (("satoh", "!a -> (b & c)"), ("forbus", "a & !b & !c")):
-        r = pickle.loads(pickle.dumps(change(op, k)))
+        kept = change(op, k)
+        r = pickle.loads(pickle.dumps(kept))
         assert r.operator == op
         assert bool(r.entails(entailed))
         assert not r.entails("b")
+        for atoms in ("a", "b c", "a b"):
+            assert r.explain(atoms).verdict == kept.explain(atoms).verdict

@@ -192,6 +192,30 @@ def test_explanation_shows_each_field():
     assert e.loses_at is not None and vantrel.merge(council).explain("pool tennis").difference > 0
 
 
+def test_explanation_of_a_change_and_of_quota_and_owa_shows_their_terms():
+    k = vantrel.Profile([["!a & !b & !c"]], constraint=["a | (b & c)"], atoms=["a", "b", "c"])
+    cases = [  # the explanation, the rows it shows beyond the first ones
+        (vantrel.revise(k, "satoh").explain("a b"), {"difference": "a, b", "minimal difference": "a"}),
+        (vantrel.revise(k, "satoh").explain("a"), {"difference": "a", "minimal difference": "a",
+                                                   "base model": "\u2205"}),
+        (vantrel.update(k, "forbus").explain("a"), {"difference": "a", "base model": "\u2205",
+                                                    "distance, least distance": "(1, 1)"}),
+    ]
+    for e, extra in cases:
+        (table,) = Tables(e._repr_html_()).tables
+        got = {cells[0]: cells[1] for cells, _ in table["rows"]}
+        want = {"atoms": shown_atoms(e.atoms), "operator": e.change, "in the result": str(e.in_result),
+                "verdict": e.verdict, **extra}
+        assert got == want, e.verdict
+    p = vantrel.Profile([["a"], ["b"], ["!a"]], atoms=["a", "b"])
+    terms = [(dict(distance="drastic", aggregation="quota", quota=2), "satisfied sources (weight, quota, met)",
+              "('1, 2', 2, 2, True)"),
+             (dict(aggregation="owa", owa=[3, 2, 1]), "sorted distances, their weights", "([1, 0, 0], [3, 2, 1])")]
+    for options, label, value in terms:
+        (table,) = Tables(vantrel.merge(p, **options).explain("a b")._repr_html_()).tables
+        assert {cells[0]: cells[1] for cells, _ in table["rows"]}[label] == value
+
+
 def test_table_of_ones_own_rows_prints_and_shows():
     rows = vantrel.Table([{"operator": "sum", "models": 12, "same": True},
                           {"operator": "leximax <", "models": 3, "same": False}])

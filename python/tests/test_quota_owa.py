@@ -96,3 +96,37 @@ def test_option_errors(options, message):
     with pytest.raises(vantrel.UsageError) as e:
         vantrel.merge(vantrel.Profile([[[1]], [[-1]]]), **options)
     assert message in e.value.message and e.value.status == 64
+
+
+@pytest.mark.parametrize("seed", range(4))
+def test_explanations_in_the_operators_terms(seed):
+    """Every interpretation explained: quota's satisfied sources (distance 0
+    by the brute force), their weight and whether the quota is met; owa's
+    distances spread by the sources' weights and sorted, the weights of the
+    places, and the aggregate their weighed sum; None for the other."""
+    rng = random.Random(seed + 70)
+    profile = random_profile(rng)
+    weights = [s.weight for s in profile.sources]
+    total = sum(weights)
+    k = rng.randint(1, total)
+    owa = [rng.randint(0, 3) for _ in range(total)]
+    dist = rng.choice(["hamming", "drastic"])
+    quota = vantrel.merge(profile, distance="drastic", aggregation="quota", quota=k)
+    weighed = vantrel.merge(profile, distance=dist, aggregation="owa", owa=owa)
+    for w in interpretations(profile.atom_count):
+        atoms = [i + 1 for i, t in enumerate(w) if t]
+        e = quota.explain(atoms)
+        ds = distances_of(profile, "drastic", w)
+        satisfied = [j for j, d in enumerate(ds) if d == 0]
+        assert e.satisfied_sources == [str(j + 1) for j in satisfied], (w, ds)
+        assert e.satisfied_weight == sum(weights[j] for j in satisfied)
+        assert e.quota == k and e.quota_met == (e.satisfied_weight >= k)
+        assert e.sorted_distances is None and e.place_weights is None and e.change is None
+        e = weighed.explain(atoms)
+        ds = distances_of(profile, dist, w)
+        assert e.sorted_distances == sorted((d for d, m in zip(ds, weights) for _ in range(m)), reverse=True)
+        assert e.place_weights == owa
+        assert e.aggregate == sum(p * d for p, d in zip(e.place_weights, e.sorted_distances))
+        assert e.satisfied_sources is None and e.quota is None and e.quota_met is None
+    plain = vantrel.merge(profile).explain([])
+    assert plain.satisfied_sources is None and plain.sorted_distances is None and plain.in_result is None

@@ -454,7 +454,25 @@ class Explanation:
     (the items it falsifies, as (source, formula) pairs), ``removed_set``
     (they form a removed set; None outside the constraint) and ``smaller``
     (else the true atoms of a model of the constraint falsifying fewer);
-    all three None for the other operators."""
+    all three None for the other operators.  With aggregation "quota":
+    ``satisfied_sources`` (the names, else numbers from 1, of the sources at
+    distance 0), ``satisfied_weight`` (their weight), ``quota`` and
+    ``quota_met``; with "owa": ``sorted_distances`` (the distances repeated
+    by the sources' weights, sorted decreasing) and ``place_weights`` (the
+    weight of each place); None otherwise, as -explain's line.
+
+    A revised or updated result (not dalal's, a merge) explains in the
+    operator's terms: ``change`` (the operator's name; None for a merge),
+    ``in_result``, ``verdict`` (the command line's line, "in the result:
+    ..." or "not in the result: ..."), ``change_difference`` (its
+    difference with ``base_model``, a model of the base), ``change_minimal``
+    (the minimal difference it is checked against: satoh, the one inside
+    its least difference; weber, Ω, the union of the minimal differences;
+    winslett, a smaller difference of a model of the new information),
+    ``change_distance`` and ``least_distance`` (forbus: its distance to
+    ``base_model`` and that model's least distance to the new information),
+    each None where the verdict names none; the merging's fields are None
+    (``violated`` empty, ``satisfies_constraint`` None)."""
 
     def __init__(self, native, result):
         self.atoms = list(native.atoms)
@@ -474,12 +492,36 @@ class Explanation:
         self.falsified = [tuple(f) for f in native.falsified] if removed else None
         self.removed_set = native.removed_set if removed and native.satisfies_constraint else None
         self.smaller = list(native.smaller) if removed and native.has_smaller else None
+        quota, owa = native.quota_terms, native.owa_terms
+        self.satisfied_sources = list(native.satisfied_sources) if quota else None
+        self.satisfied_weight = native.satisfied_weight if quota else None
+        self.quota = native.quota if quota else None
+        self.quota_met = native.quota_met if quota else None
+        self.sorted_distances = list(native.sorted_distances) if owa else None
+        self.place_weights = list(native.place_weights) if owa else None
+        change = native.change
+        self.change = native.change_operator if change else None
+        self.in_result = native.in_result if change else None
+        self.verdict = native.verdict if change else None
+        self.change_difference = list(native.change_difference) if change and native.has_difference else None
+        self.change_minimal = list(native.change_minimal) if change and len(native.change_minimal) > 0 else None
+        self.base_model = list(native.base_model) if change and native.has_base_model else None
+        forbus = change and native.least_distance >= 0
+        self.change_distance = native.change_distance if forbus else None
+        self.least_distance = native.least_distance if forbus else None
+        if change:
+            self.satisfies_constraint = None
+            self.distances = None
+            self.aggregate = None
+            self.merged = None
 
     def _repr_html_(self):
         from . import _html
         return _html.explanation(self)
 
     def __repr__(self):
+        if self.change is not None:
+            return "Explanation(%s, %s: %s)" % (self.atoms, self.change, self.verdict)
         return "Explanation(%s, distances=%s, aggregate=%s, optimum=%s, merged=%s)" % (
             self.atoms, self.distances, self.aggregate, self.optimum, self.merged)
 
@@ -847,7 +889,8 @@ def revise(profile, operator, solver=None, timeout=None, models=None, show=False
     of φ that differ from a model of K only on atoms of some minimal
     difference) or "borgida" (K ∧ φ if consistent, else the Winslett
     update).  Every result answers ``entails`` and ``consistent``; only
-    dalal's, a merge, has a ``table`` and ``explain``.  Another count of sources
+    dalal's, a merge, has a ``table``; the others' ``explain`` gives the
+    operator's verdict (``Explanation.change``).  Another count of sources
     than one is an ``InputError``.  ``solver``, ``timeout``, ``models``,
     ``show``, ``output`` and ``questions`` as for ``merge``;
     ``enumeration_limit``: the most minimal differences or models of K

@@ -111,6 +111,18 @@ def _first_lines(path):
 
 def explanation(x):
     """Each field of the explanation as a row."""
+    if getattr(x, "change", None) is not None:
+        # A revision or an update: the operator's verdict and its facts.
+        fields = [("atoms", _atoms(x.atoms)), ("operator", x.change), ("in the result", x.in_result),
+                  ("verdict", x.verdict)]
+        for label, value in (("difference", x.change_difference), ("minimal difference", x.change_minimal),
+                             ("base model", x.base_model)):
+            if value is not None:
+                fields.append((label, _atoms(value)))
+        if x.least_distance is not None:
+            fields.append(("distance, least distance", (x.change_distance, x.least_distance)))
+        return "<div><p><b>explanation</b></p>%s</div>" % _table(["", ""], [[k, v] for k, v in fields],
+                                                                  [False] * len(fields))
     fields = [("atoms", _atoms(x.atoms)), ("satisfies the constraint", x.satisfies_constraint),
               ("violated", "; ".join(str(v) for v in x.violated) or "\u2014"),
               ("distances", x.distances), ("aggregate", x.aggregate), ("optimum", x.optimum),
@@ -125,6 +137,11 @@ def explanation(x):
         fields.append(("removed set", x.removed_set))
         if x.smaller is not None:
             fields.append(("falsifies fewer", _atoms(x.smaller)))
+    if getattr(x, "quota", None) is not None:
+        fields.append(("satisfied sources (weight, quota, met)",
+                       (", ".join(x.satisfied_sources) or "\u2014", x.satisfied_weight, x.quota, x.quota_met)))
+    if getattr(x, "sorted_distances", None) is not None:
+        fields.append(("sorted distances, their weights", (x.sorted_distances, x.place_weights)))
     return "<div><p><b>explanation</b></p>%s</div>" % _table(["", ""], [[k, v] for k, v in fields],
                                                               [False] * len(fields))
 
