@@ -77,6 +77,18 @@ static const Minisat::ChangeOperator* changeOperatorOf(const PostulateOptions& o
     return op;
 }
 
+// A verdict of the checker of merging or of change, without its pieces.
+template <class Verdict>
+static PostulateVerdict verdictOf(const Verdict& v) {
+    PostulateVerdict out;
+    out.name = v.name;
+    out.holds = !v.failed;
+    out.hasPremise = v.hasPremise;
+    out.premiseMet = v.premiseMet;
+    out.why = v.why;
+    return out;
+}
+
 // The merged interpretations of a model set, each as its true atoms a, b, ...
 static std::vector<std::vector<std::string>> interpretationsOf(Minisat::ModelSet set, int atoms) {
     std::vector<std::vector<std::string>> all;
@@ -108,12 +120,7 @@ static std::vector<PostulateVerdict> changePostulates(const Minisat::ChangeOpera
                          return change.change(k, phi);
                      },
                      N, options.count, options.seed, [] { return Minisat::CallContainment::interrupted(); })) {
-                PostulateVerdict out;
-                out.name = v.name;
-                out.holds = !v.failed;
-                out.hasPremise = v.hasPremise;
-                out.premiseMet = v.premiseMet;
-                out.why = v.why;
+                PostulateVerdict out = verdictOf(v);
                 for (const Minisat::ChangePiece& p : v.pieces) {
                     PostulatePiece piece;
                     piece.label = p.label;
@@ -150,12 +157,7 @@ std::vector<PostulateVerdict> postulates(const PostulateOptions& options) {
             request.atoms = options.atoms;
             for (const Minisat::PostulateVerdict& v :
                  Minisat::checkPostulates(request, false, [] { return Minisat::CallContainment::interrupted(); })) {
-                PostulateVerdict out;
-                out.name = v.name;
-                out.holds = !v.failed;
-                out.hasPremise = v.hasPremise;
-                out.premiseMet = v.premiseMet;
-                out.why = v.why;
+                PostulateVerdict out = verdictOf(v);
                 for (const Minisat::PostulatePiece& p : v.pieces) {
                     PostulatePiece piece;
                     piece.label = p.label;
