@@ -503,10 +503,10 @@ std::vector<std::string> changeSection() {
     return lines;
 }
 
-// The table of postulates in docs/semantics.md is the one the checker
-// derives at the defaults, operator by operator.
-TEST(ChangePostulateTable, TheDocumentedTableIsTheCheckers) {
-    int rows = 0;
+// The rows of the tables of postulates in docs/semantics.md, each with the
+// kind of its table: its cells, the operator's name first.
+std::vector<std::pair<ChangeKind, std::vector<std::string>>> documentedRows() {
+    std::vector<std::pair<ChangeKind, std::vector<std::string>>> rows;
     const char* header = nullptr;
     for (const std::string& line : changeSection()) {
         if (line.rfind("| revision | R1", 0) == 0) header = "R";
@@ -515,21 +515,42 @@ TEST(ChangePostulateTable, TheDocumentedTableIsTheCheckers) {
         if (header == nullptr || line.rfind("| revision", 0) == 0 || line.rfind("| update", 0) == 0 ||
             line.rfind("|-", 0) == 0)
             continue;
-        const std::vector<std::string> cells = cellsOf(line);
-        const ChangeKind kind = header[0] == 'R' ? ChangeKind::Revision : ChangeKind::Update;
-        const Minisat::ChangeOperator* op = Minisat::findChangeOperator(kind, cells[0]);
-        ASSERT_NE(op, nullptr) << line;
-        Minisat::InProcessChange change(*op, 3);
-        const auto verdicts = Minisat::changePostulateVerdicts(
-            kind, [&change](const Minisat::SmallCnf& k, const Minisat::SmallCnf& phi) { return change.change(k, phi); },
-            3, 200, 0);
-        ASSERT_EQ(cells.size(), verdicts.size() + 1) << line;
-        for (size_t q = 0; q < verdicts.size(); ++q)
-            EXPECT_EQ(cells[q + 1], verdicts[q].failed ? "✗" : "✓") << cells[0] << " " << verdicts[q].name;
-        ++rows;
+        rows.push_back({header[0] == 'R' ? ChangeKind::Revision : ChangeKind::Update, cellsOf(line)});
     }
-    EXPECT_EQ(rows, 7);
+    return rows;
 }
+
+// The tables hold every operator once, each in the table of its kind.
+TEST(ChangePostulateTable, TheDocumentedTablesHoldEveryOperator) {
+    const auto rows = documentedRows();
+    ASSERT_EQ(rows.size(), Minisat::changeOperators().size());
+    for (const auto& [kind, cells] : rows) EXPECT_NE(Minisat::findChangeOperator(kind, cells[0]), nullptr) << cells[0];
+}
+
+// Each row of those tables is what the checker derives at the defaults
+// (one operator per case, so that they run side by side).
+class ChangePostulateTableRow : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ChangePostulateTableRow, TheDocumentedRowIsTheCheckers) {
+    const auto rows = documentedRows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.second[0] == GetParam(); });
+    ASSERT_NE(row, rows.end()) << GetParam() << " has no row";
+    const ChangeKind kind = row->first;
+    const std::vector<std::string>& cells = row->second;
+    const Minisat::ChangeOperator* op = Minisat::findChangeOperator(kind, cells[0]);
+    ASSERT_NE(op, nullptr) << cells[0];
+    Minisat::InProcessChange change(*op, 3);
+    const auto verdicts = Minisat::changePostulateVerdicts(
+        kind, [&change](const Minisat::SmallCnf& k, const Minisat::SmallCnf& phi) { return change.change(k, phi); }, 3,
+        200, 0);
+    ASSERT_EQ(cells.size(), verdicts.size() + 1) << cells[0];
+    for (size_t q = 0; q < verdicts.size(); ++q)
+        EXPECT_EQ(cells[q + 1], verdicts[q].failed ? "✗" : "✓") << cells[0] << " " << verdicts[q].name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Operators, ChangePostulateTableRow,
+                         ::testing::Values("dalal", "fullmeet", "satoh", "weber", "borgida", "forbus", "winslett"),
+                         [](const ::testing::TestParamInfo<const char*>& p) { return std::string(p.param); });
 
 // The worked examples of docs/semantics.md: each changed base written there
 // is the program's and the twin's.
