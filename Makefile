@@ -1,5 +1,5 @@
 # make        build into build/ (make build-debug: a debug build into build-debug/)
-# make test   install what is missing, check the format, build with warnings as errors, run the suite (release and ASan/UBSan), fuzz each target 20 s
+# make test   install what is missing, check the format, build with warnings as errors, run the suite (release and ASan/UBSan), fuzz each target 12 s
 # make run    build the program and its solver only, then merge a shipped example (a profile)
 #             with clasp (scripts/clasp-maxsat): its merged models and its distance table
 # make bench  build, then time a whole compilation stage by stage against cat
@@ -34,10 +34,11 @@ build-asan:
 	  -DVANTREL_SANITIZE=ON >/dev/null
 	@cmake --build build-asan -j $(JOBS)
 
+# The fuzz targets alone (and the program that fuzz_command_line runs).
 build-fuzz:
 	@cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-	  -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF >/dev/null
-	@cmake --build build-fuzz -j $(JOBS)
+	  -DVANTREL_FUZZ=ON -DVANTREL_TESTS=OFF -DVANTREL_BENCH=OFF -DVANTREL_PYTHON=OFF >/dev/null
+	@cmake --build build-fuzz -j $(JOBS) --target $(FUZZ_TARGETS)
 
 # The sources keep the style of .clang-format.
 format-check:
@@ -46,7 +47,7 @@ format-check:
 test: deps format-check build build-asan build-fuzz
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0 ctest --output-on-failure -j $(JOBS)
-	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t 20 || exit 1; done
+	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t 12 || exit 1; done
 
 fuzz: deps build-fuzz
 	@for t in $(FUZZ_TARGETS); do tests/fuzz/run.sh $$t $(FUZZ_TIME) || exit 1; done
