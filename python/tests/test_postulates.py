@@ -23,20 +23,26 @@ from conftest import aggregate
 NAMES = ("IC0", "IC1", "IC2", "IC3", "IC4", "IC5", "IC6", "IC7", "IC8", "Maj", "Arb")
 
 
-def command_line(vantrel_bin, distance, aggregation, within, count, atoms, seed, extra=()):
-    """The verdict of each postulate: None when it holds, else the lines of its counterexample."""
-    args = [vantrel_bin, "-postulates", "-d", distance, "-a", aggregation, "-count", str(count),
-            "-atoms", str(atoms), "-seed", str(seed)] + (["-within", within] if within else []) + list(extra)
-    out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
+def verdict_blocks(out, names):
+    """The verdict of each postulate named by the pattern `names` in the
+    checker's output: None when it holds, else the lines that follow it."""
     verdicts, current = {}, None
     for line in out.splitlines(keepends=True):
-        m = re.match(r"(IC\d|Maj|Arb) (holds|fails)", line)
+        m = re.match(names + r" (holds|fails)", line)
         if m:
             current = m.group(1)
             verdicts[current] = None if m.group(2) == "holds" else ""
         else:
             verdicts[current] += line
     return verdicts
+
+
+def command_line(vantrel_bin, distance, aggregation, within, count, atoms, seed, extra=()):
+    """The verdict of each postulate: None when it holds, else the lines of its counterexample."""
+    args = [vantrel_bin, "-postulates", "-d", distance, "-a", aggregation, "-count", str(count),
+            "-atoms", str(atoms), "-seed", str(seed)] + (["-within", within] if within else []) + list(extra)
+    out = subprocess.run(args, capture_output=True, text=True, check=True).stdout
+    return verdict_blocks(out, r"(IC\d|Maj|Arb)")
 
 
 # A brute-force merging of a profile's text (the counterexamples' profile
@@ -421,15 +427,7 @@ def change_command_line(vantrel_bin, word, op, count, atoms, seed):
     when it holds, else the lines of its counterexample."""
     out = subprocess.run([vantrel_bin, "-postulates", word, op, "-count", str(count), "-atoms", str(atoms),
                           "-seed", str(seed)], capture_output=True, text=True, check=True).stdout
-    verdicts, current = {}, None
-    for line in out.splitlines(keepends=True):
-        m = re.match(r"([RU]\d) (holds|fails)", line)
-        if m:
-            current = m.group(1)
-            verdicts[current] = None if m.group(2) == "holds" else ""
-        else:
-            verdicts[current] += line
-    return verdicts
+    return verdict_blocks(out, r"([RU]\d)")
 
 
 @pytest.mark.parametrize("op,count,atoms,seed", [(op, 40, 3, 3) for op in REVISIONS + UPDATES] + [
